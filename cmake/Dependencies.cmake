@@ -1,0 +1,74 @@
+# Every third-party library as an imported target, whose headers the compiler treats as system headers.
+
+# Only named components: the whole of ITK needs FFTW, and brings DCMTK and HDF5 with it.
+find_package(ITK 5.2 REQUIRED COMPONENTS
+  ITKBiasCorrection
+  ITKCommon
+  ITKIOGDCM
+  ITKIOImageBase
+  ITKIOJPEG
+  ITKIOMeta
+  ITKIONIFTI
+  ITKIONRRD
+  ITKIOPNG
+  ITKIOTIFF
+  ITKIOVTK
+  ITKLabelMap
+  ITKMathematicalMorphology
+  ITKMesh
+  ITKOptimizers
+  ITKPath
+  ITKPolynomials
+  ITKSmoothing
+  ITKSpatialObjects
+  ITKStatistics
+  ITKTransform
+  ITKWatersheds)
+add_library(ITK::ITK INTERFACE IMPORTED)
+target_include_directories(ITK::ITK INTERFACE ${ITK_INCLUDE_DIRS})
+target_link_libraries(ITK::ITK INTERFACE ${ITK_LIBRARIES})
+
+find_package(Qt5 5.15 REQUIRED COMPONENTS Network Test WebKitWidgets Widgets)
+
+find_package(VTK 9.1 REQUIRED COMPONENTS
+  CommonComputationalGeometry
+  FiltersGeneral
+  FiltersGeometry
+  FiltersHybrid
+  FiltersModeling
+  FiltersSources
+  GUISupportQt
+  IOGeometry
+  IOImage
+  IOLegacy
+  IOPLY
+  IOXML
+  ImagingColor
+  ImagingGeneral
+  ImagingStencil
+  InteractionStyle
+  InteractionWidgets
+  RenderingAnnotation
+  RenderingContextOpenGL2
+  RenderingFreeType
+  RenderingOpenGL2
+  RenderingVolumeOpenGL2)
+
+find_package(Poco REQUIRED COMPONENTS Foundation Zip)
+find_package(Threads REQUIRED)
+
+# For the libraries that come without a CMake package.
+function(vantor_import_library target library header)
+  find_library(${library}_LIBRARY ${library} REQUIRED)
+  find_path(${library}_INCLUDE_DIR ${header} REQUIRED)
+  add_library(${target} UNKNOWN IMPORTED)
+  set_target_properties(${target} PROPERTIES
+    IMPORTED_LOCATION ${${library}_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${${library}_INCLUDE_DIR})
+endfunction()
+
+vantor_import_library(ANN::ANN ann ANN/ANN.h)
+vantor_import_library(TinyXML::TinyXML tinyxml tinyxml.h)
+
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
