@@ -1,0 +1,41 @@
+#pragma once
+
+// Each function here fails with an `itk::ExceptionObject` that names the file and the reason.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vesk
+{
+
+/// All bytes of a regular file.
+std::string ReadFile(const std::filesystem::path& path);
+
+/// Replaces `target` only once `write` has returned, so that a failed save leaves the earlier file.
+///
+/// `write` gets a path with the target's file name in a new directory beside the target, and throws if it fails. What
+/// else it puts there, such as the ".raw" file of a ".mhd", moves along.
+void WriteSafely(const std::filesystem::path& target, const std::function<void(const std::filesystem::path&)>& write);
+
+/// Makes `bytes` the content of `target`, in the safe way.
+void WriteFile(const std::filesystem::path& target, std::string_view bytes);
+
+/// A new, empty directory that is removed with all its content.
+class TemporaryDirectory
+{
+public:
+  explicit TemporaryDirectory(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  ~TemporaryDirectory();
+
+  const std::filesystem::path& Path() const { return m_Path; }
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return m_Path / name; }
+
+private:
+  std::filesystem::path m_Path;
+};
+
+} // namespace vesk

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <source_location>
+#include <sstream>
+#include <string>
+
+/// Streams for one log record each, from any thread: `VESK_WARN << "Skipped " << count << " files";`
+#define VESK_INFO ::vesk::LogStream(::vesk::LogLevel::Info)
+#define VESK_WARN ::vesk::LogStream(::vesk::LogLevel::Warning)
+#define VESK_ERROR ::vesk::LogStream(::vesk::LogLevel::Error)
+
+namespace vesk
+{
+
+enum class LogLevel
+{
+  Info = 0,
+  Warning = 1,
+  Error = 2
+};
+
+struct LogRecord
+{
+  LogLevel level;
+  std::string file;
+  unsigned line;
+  std::string function;
+  std::string message;
+};
+
+/// Gets one record at a time, on the thread that wrote it. It must not throw.
+using LogSink = std::function<void(const LogRecord&)>;
+
+/// While it lives, the records go to its sink instead of standard error.
+class ScopedLogSink
+{
+public:
+  explicit ScopedLogSink(LogSink sink);
+  ScopedLogSink(const ScopedLogSink&) = delete;
+  ScopedLogSink& operator=(const ScopedLogSink&) = delete;
+  ~ScopedLogSink();
+
+private:
+  LogSink m_Previous;
+};
+
+/// Collects a message, and hands it to the sink at the end of the statement.
+class LogStream
+{
+public:
+  explicit LogStream(LogLevel level, std::source_location where = std::source_location::current());
+  ~LogStream();
+
+  template <class T>
+  LogStream& operator<<(const T& value)
+  {
+    m_Message << value;
+    return *this;
+  }
+
+private:
+  LogLevel m_Level;
+  std::source_location m_Where;
+  std::ostringstream m_Message;
+};
+
+} // namespace vesk

@@ -1,0 +1,201 @@
+#include "platform/common/Error.h"
+#include "platform/common/Factory.h"
+#include "platform/common/Files.h"
+#include "platform/common/PixelTypes.h"
+#include "platform/common/Settings.h"
+#include "platform/common/Xml.h"
+#include "tests/support/Capture.h"
+#include "tests/support/Environment.h"
+
+#include <cstdio>
+
+namespace vesk
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using test::ThrowsError;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+
+class Probe : public itk::Object
+{
+public:
+  VESK_CLASS(Probe, itk::Object);
+  VESK_NEW();
+
+  void Fail() const { VESK_THROW("Level " << 2.5 << ": too deep"); }
+};
+
+class BetterProbe : public Probe
+{
+public:
+  VESK_CLASS(BetterProbe, Probe);
+  VESK_NEW();
+};
+
+template <class T, Literal Name>
+using ProbeFactory = OverrideFactory<T, Name + Literal("Factory"), "probe", Name, "A probe">;
+
+TEST(Log, RecordsLevelAndPlace)
+{
+  const test::LogCapture log;
+  VESK_WARN << "Skipped " << 3;
+  const unsigned line = __LINE__ - 1;
+
+  ASSERT_THAT(log.Messages(LogLevel::Warning), ElementsAre("Skipped 3"));
+  EXPECT_THAT(log.Records()[0].file, EndsWith("CommonTests.cpp"));
+  EXPECT_EQ(log.Records()[0].line, line);
+  EXPECT_THAT(log.Records()[0].function, HasSubstr("TestBody"));
+}
+
+TEST(Error, NamesTheObjectForDevelopersButNotForUsers)
+{
+  const Probe::Pointer probe = Probe::New();
+  try
+  {
+    probe->Fail();
+    FAIL();
+  }
+  catch (const itk::ExceptionObject& error)
+  {
+    EXPECT_EQ(error.GetDescription(),
+              VESK_TEXT("itk::ERROR: Probe(" << probe.GetPointer() << "): Level 2.5: too deep"));
+    EXPECT_EQ(MessageOf(error), "Level 2.5: too deep");
+  }
+}
+
+TEST(Numbers, AreReadWholeOrNotAtAll)
+{
+  EXPECT_EQ(ParseNumber<double>(" +1.5e2\r\n"), 150.0);
+  for (const char* text : {"", " ", "1,5", "1.5 mm", "+-1", "1e999"})
+    EXPECT_EQ(ParseNumber<double>(text), std::nullopt) << text;
+  EXPECT_EQ(ParseNumber<unsigned>("-1"), std::nullopt);
+  EXPECT_EQ(ParseNumber<short>("32768"), std::nullopt);
+
+  std::string_view text = " 7 mm";
+  EXPECT_EQ(ConsumeNumber<int>(text), 7);
+  EXPECT_EQ(text, " mm");
+}
+
+TEST(Xml, RoundTripsNumbersUnderADecimalComma)
+{
+  const test::DecimalCommaLocale german;
+  char printed[8];
+  std::snprintf(printed, sizeof printed, "%.1f", 1.5);
+  ASSERT_STREQ(printed, "1,5");
+  EXPECT_EQ(FormatSignificant(1234.5678), "1234.57");
+  EXPECT_EQ(FormatFixed(1234.5, 2), "1234.50");
+
+  const TemporaryDirectory directory;
+  TiXmlDocument written, read;
+  SetNumberAttribute(AddElement(written, "point"), "x", 1234.1 / 3);
+  SaveXml(written, directory / "a.xml");
+  LoadXml(read, directory / "a.xml");
+  EXPECT_EQ(NumberAttribute<double>(*read.RootElement(), "x"), 1234.1 / 3);
+  EXPECT_EQ(NumberAttribute<double>(*read.RootElement(), "y"), std::nullopt);
+}
+
+TEST(Xml, RefusesWhatIsBrokenOrAbsurdlyDeep)
+{
+  const auto repeated = [](std::string_view text) {
+    std::string result;
+    for (int i = 0; i < 100'000; ++i)
+      result += text;
+    return result;
+  };
+  TiXmlDocument document;
+  for (const std::string& text : {std::string(), std::string("<!-- -->"), std::string("<a><b></a>"), repeated("<a>"),
+                                  repeated("<a b='/>'>"), repeated("<a><!-- > </a> -->")})
+    EXPECT_THAT([&] { ParseXml(document, text, "scene"); }, ThrowsError("Cannot read scene")) << text.substr(0, 20);
+
+  ParseXml(document, "<a>" + repeated("<b c='>'/><d></d>") + "</a>", "wide");
+  EXPECT_STREQ(document.RootElement()->Value(), "a");
+}
+
+TEST(Files, AFailedSaveLeavesTheEarlierFileAndNothingElse)
+{
+  const TemporaryDirectory directory;
+  WriteFile(directory / "a.txt", "earlier");
+  const auto failHalfWay = [](const fs::path& draft) {
+    WriteFile(draft, "la");
+    VESK_THROW_FROM("Test", "Disk full");
+  };
+
+  EXPECT_THAT([&] { WriteSafely(directory / "a.txt", failHalfWay); }, ThrowsError("Disk full"));
+  EXPECT_EQ(ReadFile(directory / "a.txt"), "earlier");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory.Path()), {}), 1);
+}
+
+TEST(Files, CompanionsMoveWithTheMainFile)
+{
+  const TemporaryDirectory directory;
+  WriteSafely(directory / "a.mhd", [](fs::path draft) {
+    WriteFile(draft, "header");
+    WriteFile(draft.replace_extension(".raw"), "voxels");
+  });
+  EXPECT_EQ(ReadFile(directory / "a.mhd") + ReadFile(directory / "a.raw"), "headervoxels");
+}
+
+TEST(Files, ErrorsNameTheFile)
+{
+  const TemporaryDirectory directory;
+  for (const fs::path& path : {directory / "missing/a.txt", directory.Path()})
+  {
+    EXPECT_THAT([&] { ReadFile(path); }, ThrowsError("Cannot read " + path.string()));
+    EXPECT_THAT([&] { WriteFile(path, "text"); }, ThrowsError("Cannot write " + path.string()));
+  }
+}
+
+TEST(Factory, OffersItsProductOnceHoweverOftenItIsRegistered)
+{
+  using Factory = ProbeFactory<Probe, "Probe">;
+  Factory::RegisterOneFactory();
+  Factory::RegisterOneFactory();
+  itk::ObjectFactoryBase::RegisterFactory(Factory::New());
+
+  const auto probes = CreateAll<Probe>("probe");
+  ASSERT_EQ(probes.size(), 1u);
+  EXPECT_EQ(probes[0]->GetReferenceCount(), 1);
+  EXPECT_STREQ(Factory::New()->GetNameOfClass(), "ProbeFactory");
+}
+
+TEST(Factory, CanReplaceAClassInNew)
+{
+  struct Replacement : ProbeFactory<BetterProbe, "BetterProbe">
+  {
+    Replacement()
+    {
+      RegisterOverride(typeid(Probe).name(), "", "", true, itk::CreateObjectFunction<BetterProbe>::New());
+    }
+  };
+  const auto factory = Adopt(new Replacement);
+  itk::ObjectFactoryBase::RegisterFactory(factory);
+  const Probe::Pointer probe = Probe::New();
+  itk::ObjectFactoryBase::UnRegisterFactory(factory);
+
+  EXPECT_STREQ(probe->GetNameOfClass(), "BetterProbe");
+  EXPECT_EQ(probe->GetReferenceCount(), 1);
+}
+
+TEST(PixelTypes, DispatchCallsOnlyTheMatchingInstance)
+{
+  std::vector<std::size_t> sizes;
+  const auto noteSize = [&]<class T>() { sizes.push_back(sizeof(T)); };
+  EXPECT_TRUE(DispatchPixelType(typeid(short), noteSize));
+  EXPECT_FALSE(DispatchPixelType(typeid(long), noteSize));
+  EXPECT_THAT(sizes, ElementsAre(2));
+}
+
+TEST(Settings, AreCompletedOrRefused)
+{
+  const test::ScopedVariable server("VANTOR_MODEL_SERVER", "https://example.org/models");
+  const test::ScopedVariable key("VANTOR_SURFACE_KEY", "256");
+  EXPECT_EQ(settings::ModelServer(), "https://example.org/models/");
+  EXPECT_THAT(settings::SurfaceKey, ThrowsError("0 to 255"));
+}
+
+} // namespace
+} // namespace vesk
