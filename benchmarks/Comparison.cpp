@@ -1,0 +1,57 @@
+#include "benchmarks/Comparison.h"
+
+#include "platform/common/Error.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+namespace vesk::bench
+{
+namespace
+{
+
+constexpr int kRounds = 3;
+
+double SecondsOf(const std::function<void()>& work)
+{
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The two take turns and each keeps its best time, so that other load on the machine favours neither.
+void Compare(benchmark::State& state, const Contestants& contestants)
+{
+  double ours = std::numeric_limits<double>::infinity();
+  double peer = ours;
+  for ([[maybe_unused]] const auto round : state)
+  {
+    ours = std::min(ours, SecondsOf(contestants.ours));
+    peer = std::min(peer, SecondsOf(contestants.peer));
+  }
+  state.counters["ours"] = ours;
+  state.counters["peer"] = peer;
+}
+
+} // namespace
+
+Comparison::Comparison(const std::string& name, double target, std::function<Contestants()> prepare)
+{
+  const auto run = [=](benchmark::State& state) {
+    try
+    {
+      state.counters["target"] = target;
+      Compare(state, prepare());
+    }
+    catch (const std::exception& error)
+    {
+      state.SkipWithError(MessageOf(error).c_str());
+    }
+  };
+  benchmark::RegisterBenchmark(name.c_str(), run)->Iterations(kRounds);
+}
+
+} // namespace vesk::bench
