@@ -1,0 +1,194 @@
+#include "cardiac/circle/PointSetToCircleFitting.h"
+#include "cardiac/circle/PointTable.h"
+#include "tests/support/Capture.h"
+#include "tests/support/Environment.h"
+
+#include <numbers>
+#include <random>
+
+namespace
+{
+
+using namespace vesk::test;
+using testing::HasSubstr;
+using Fitting = itk::PointSetToCircleFitting;
+using Metric = itk::PointSetToCircleMetric;
+using Point = Fitting::PointType;
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr double kRadius = 15.0;
+
+Point At(double x, double y, double z)
+{
+  return Point(std::array{x, y, z});
+}
+
+struct Arc
+{
+  double tiltX, tiltY; ///< degrees
+  Point center;
+  double degrees;
+
+  Fitting::PointListType Points(double noise) const
+  {
+    const auto pose = itk::Euler3DTransform<double>::New();
+    pose->SetRotation(tiltX * kDegree, tiltY * kDegree, 0.0);
+    pose->SetTranslation(center.GetVectorFromOrigin());
+
+    std::mt19937 random(1);
+    std::normal_distribution<double> normal;
+    Fitting::PointListType points;
+    for (int i = 0; i < 24; ++i)
+    {
+      const double angle = degrees * kDegree * i / 24;
+      points.push_back(pose->TransformPoint(At(kRadius * std::cos(angle), kRadius * std::sin(angle), 0.0)));
+      for (double& coordinate : points.back())
+        coordinate += noise * normal(random);
+    }
+    return points;
+  }
+};
+
+std::vector<Arc> Arcs()
+{
+  std::vector<Arc> arcs;
+  for (const auto& [tiltX, tiltY] : {std::pair{0, 0}, {20, 30}, {60, 45}, {85, 0}, {90, 0}, {0, 90}})
+    for (const Point& center : {At(5, -3, 8), At(100, -80, 150)})
+      for (const double degrees : {360.0, 240.0})
+        arcs.push_back({1.0 * tiltX, 1.0 * tiltY, center, degrees});
+  return arcs;
+}
+
+class CircleFit : public testing::Test
+{
+protected:
+  Fitting::FittingStatistics Statistics() const
+  {
+    Fitting::FittingStatistics statistics;
+    fitting->ComputeFittingStatistics(statistics);
+    return statistics;
+  }
+
+  StreamCapture console{std::cout};
+  vesk::TemporaryDirectory directory;
+  Fitting::Pointer fitting = Fitting::New();
+};
+
+TEST_F(CircleFit, FindsCirclesAndArcsInAnyPose)
+{
+  for (const Arc& arc : Arcs())
+  {
+    SCOPED_TRACE(testing::Message() << arc.tiltX << ' ' << arc.tiltY << ' ' << arc.center << ' ' << arc.degrees);
+    fitting->SetPointSet(arc.Points(0.0));
+    fitting->StartRegistration();
+
+    Point center;
+    EXPECT_NEAR(fitting->GetTransformedPoint(arc.center, center), kRadius, 0.005);
+    EXPECT_LT(center.GetVectorFromOrigin().GetNorm(), 0.005);
+    EXPECT_NEAR(Statistics().Radius, kRadius, 0.005);
+    EXPECT_LT(Statistics().Max, 0.005);
+
+    fitting->SetPointSet(arc.Points(0.2));
+    fitting->StartRegistration();
+    EXPECT_NEAR(Statistics().Radius, kRadius, 0.25);
+  }
+}
+
+TEST_F(CircleFit, StartsFlatAroundTheCentreOfMass)
+{
+  const auto metric = Metric::New();
+  metric->SetPointSet({At(11, 2, 5), At(1, 12, 5), At(-9, 2, 5), At(1, -8, 5)});
+  Metric::ParametersType circle;
+  metric->GetInitialParameters(circle, 0.0);
+  EXPECT_THAT(std::vector(circle.begin(), circle.end()), testing::ElementsAre(0, 0, -1, -2, -5, 10));
+  EXPECT_EQ(console.Text(), "Initial radius: 10\n");
+
+  EXPECT_THAT([&] { metric->GetValue(circle); }, ThrowsError("Transform has not been assigned"));
+  metric->Initialize();
+  Metric::FittingStatistics statistics;
+  metric->ComputeFittingStatistics(circle, statistics);
+  EXPECT_EQ(statistics.RMS, 0.0);
+  EXPECT_EQ(statistics.Max, std::numeric_limits<double>::min());
+
+  // Distances 0, 3, 4 and, on the axis, 26.
+  metric->SetPointSet({At(11, 2, 5), At(14, 2, 5), At(1, 12, 9), At(1, 2, 29)});
+  metric->ComputeFittingStatistics(circle, statistics);
+  EXPECT_DOUBLE_EQ(statistics.Mean, 8.25);
+  EXPECT_DOUBLE_EQ(statistics.RMS, std::sqrt(701.0 / 4));
+  EXPECT_DOUBLE_EQ(statistics.SD, std::sqrt((701.0 - 4 * 8.25 * 8.25) / 3));
+  EXPECT_DOUBLE_EQ(statistics.Max, 26.0);
+}
+
+TEST_F(CircleFit, NeverPassesAGuessAsAFit)
+{
+  Point transformed;
+  EXPECT_THAT([&] { fitting->StartRegistration(); }, ThrowsError("MovingPointSet is not present"));
+  vesk::WriteFile(directory / "points.txt", "header\n1,10,0,0\n0,1,1,1\n1,0,10,0\n1,-10,0,0\n");
+  fitting->SetPointSet(directory / "points.txt", 0, 0);
+  fitting->Initialize();
+  EXPECT_TRUE(std::isnan(fitting->GetTransformedPoint(At(0, 0, 0), transformed)));
+  EXPECT_EQ(Statistics().NumberOfPoints, 0.0);
+
+  EXPECT_THAT([&] { fitting->StartRegistration(); }, ThrowsError("at least 6 points"));
+  EXPECT_EQ(fitting->GetLastTransformParameters(), fitting->GetInitialTransformParameters());
+  EXPECT_EQ(Statistics().NumberOfPoints, 4.0);
+  EXPECT_EQ(Statistics().InvalidPercentage, 25.0);
+}
+
+TEST_F(CircleFit, WritesItsStatisticsInAnyLocale)
+{
+  const DecimalCommaLocale locale;
+  Fitting::FittingStatistics statistics{0.5, 0.25, 0.75, 1.5, 15.125, 4, 1, 25};
+  Fitting::WriteFittingStatistics(statistics, "ring.txt", directory / "fit.csv");
+  EXPECT_EQ(vesk::ReadFile(directory / "fit.csv"),
+            "Data File: ;Number of points: ;Invalid points: ;Invalid percentage;Radius: ;MEAN: ;SD: ;RMS: ;MAX: \n"
+            "ring.txt;4;1;25%;15.125;0.5;0.25;0.75;1.5\n");
+
+  statistics.Radius = 0.0;
+  Fitting::WriteFittingStatistics(statistics, "ring.txt", directory / "fit.csv");
+  EXPECT_THAT(vesk::ReadFile(directory / "fit.csv"),
+              testing::EndsWith("percentage;MEAN: ;SD: ;RMS: ;MAX: \nring.txt;4;1;25%;0.5;0.25;0.75;1.5\n"));
+}
+
+TEST_F(CircleFit, ReportsFilesThatFail)
+{
+  const StreamCapture errors(std::cerr);
+  fitting->SetPointSet({At(1, 2, 3)});
+  fitting->SetPointSet(directory / "absent.txt", 0, 0);
+  EXPECT_THAT(errors.Text(), HasSubstr("absent.txt does not exist"));
+  Fitting::PointListType points;
+  fitting->GetPointSetAsVector(points);
+  EXPECT_EQ(points.size(), 1u);
+
+  Fitting::WriteFittingStatistics({}, "ring.txt", directory / "absent" / "fit.csv");
+  EXPECT_THAT(errors.Text(), HasSubstr("fit.csv"));
+  EXPECT_THAT(console.Text(), HasSubstr("STATISTICS: \nData File: ring.txt\n"));
+}
+
+TEST(PointTable, KeepsOnlyLinesThatAreValidAndReadable)
+{
+  const std::string good = "7;3.5;1;0;10.0;20.0;30.0";
+  const struct
+  {
+    std::string lines;
+    std::size_t points;
+    unsigned int invalid;
+  } cases[] = {
+    {good, 1, 0},
+    {" 7 , 3.5 | 1 ; 0 : 10 / 20 / 30\r\n" + good + "\r\n", 2, 0},
+    {"7;3.5;0;0;10.0;20.0;30.0\n" + good, 1, 1},
+    {good + "\n\n" + good, 1, 0},
+    {"7;3.5;1;0;10.0;abc;30.0\n7;3.5;1;0;10.0;nan;30.0\n7;3.5;1;0;10.0\n" + good, 1, 3},
+    {"7;3.5;1;0;10.5 20.5 30.5\n" + good, 1, 1},
+    {good + std::string(1000, ' ') + "\n" + good, 1, 1},
+  };
+  for (const auto& [lines, points, invalid] : cases)
+  {
+    SCOPED_TRACE(lines);
+    const auto table = vesk::ParsePointTable("header\n" + lines, 2, 1);
+    EXPECT_EQ(table.points, std::vector(points, At(10, 20, 30)));
+    EXPECT_EQ(table.invalidLines, invalid);
+  }
+}
+
+} // namespace
