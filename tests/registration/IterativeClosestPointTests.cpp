@@ -1,0 +1,114 @@
+#include "registration/IterativeClosestPointTransform.h"
+#include "tests/support/Capture.h"
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace
+{
+using Icp = IterativeClosestPointTransform;
+using PointSet = Icp::PointSetType;
+using Point = itk::Point<double, 3>;
+using testing::EndsWith;
+using testing::HasSubstr;
+using vesk::test::StreamCapture;
+
+PointSet::Pointer RandomPoints(double centre, unsigned count = 200)
+{
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> unit(-0.5, 0.5);
+  auto points = PointSet::New();
+  for (unsigned id = 0; id < count; ++id)
+    points->SetPoint(id, Point{{centre + 60 * unit(random), centre + 50 * unit(random), centre + 40 * unit(random)}});
+  return points;
+}
+
+/// Turned about z, scaled and shifted, and in reverse order so that equal identifiers say nothing.
+PointSet::Pointer Moved(const PointSet& points, double degrees, double scale)
+{
+  const double cosine = scale * std::cos(degrees * std::numbers::pi / 180);
+  const double sine = scale * std::sin(degrees * std::numbers::pi / 180);
+  auto moved = PointSet::New();
+  for (unsigned id = 0; id < points.GetNumberOfPoints(); ++id)
+  {
+    const Point p = points.GetPoint(points.GetNumberOfPoints() - 1 - id);
+    moved->SetPoint(id,
+                    Point{{cosine * p[0] - sine * p[1] + 1.5, sine * p[0] + cosine * p[1] - 1, scale * p[2] + 0.8}});
+  }
+  return moved;
+}
+
+double RmsToPartners(const Icp::TransformType& transform, const PointSet& moving, const PointSet& fixed)
+{
+  const auto count = moving.GetNumberOfPoints();
+  double sum = 0;
+  for (unsigned id = 0; id < count; ++id)
+    sum += transform.TransformPoint(moving.GetPoint(id)).SquaredEuclideanDistanceTo(fixed.GetPoint(count - 1 - id));
+  return std::sqrt(sum / count);
+}
+
+TEST(IterativeClosestPoint, MapsTheMovingPointsOntoTheirPartners)
+{
+  const struct
+  {
+    int kind;
+    std::string transformClass;
+    double degrees, scale, largestRms;
+  } cases[] = {{0, "TranslationTransform", 0, 1, 0.01},
+               {1, "Rigid3DTransform", 3, 1, 0.01},
+               {2, "Similarity3DTransform", 3, 1.03, 0.01},
+               {3, "AffineTransform", 3, 1.03, 0.3}};
+  const StreamCapture printed(std::cout);
+  for (const auto& c : cases)
+    for (const double centre : {0.0, 30.0})
+    {
+      SCOPED_TRACE(testing::Message() << c.transformClass << " at " << centre);
+      const auto fixed = RandomPoints(centre);
+      const auto moving = Moved(*fixed, c.degrees, c.scale);
+      const auto transform = Icp::ComputeTransform(moving, fixed, c.kind);
+      EXPECT_EQ(transform->GetNameOfClass(), c.transformClass);
+      EXPECT_LT(RmsToPartners(*transform, *moving, *fixed), c.largestRms);
+    }
+}
+
+TEST(IterativeClosestPoint, ARigidFitDoesNotScale)
+{
+  const StreamCapture printed(std::cout);
+  const auto fixed = RandomPoints(0);
+  const auto transform = Icp::ComputeTransform(Moved(*fixed, 3, 1.03), fixed, Icp::Rigid);
+  const vnl_matrix<double> matrix(transform->GetParameters().data_block(), 3, 3);
+  EXPECT_TRUE((matrix * matrix.transpose()).is_identity(1e-12));
+  EXPECT_FALSE(matrix.is_identity(0.01));
+}
+
+TEST(IterativeClosestPoint, UnusablePointsGiveAnErrorAndTheIdentity)
+{
+  const auto good = RandomPoints(0);
+  const auto notFinite = RandomPoints(0);
+  notFinite->SetPoint(7, Point(NAN));
+  for (const PointSet::Pointer& bad : {PointSet::Pointer(), PointSet::New(), notFinite})
+    for (const auto& [moving, fixed] : {std::pair(bad, good), std::pair(good, bad)})
+    {
+      const StreamCapture printed(std::cout);
+      EXPECT_NE(Icp::ComputeTransform(moving, fixed, Icp::Rigid), nullptr);
+      EXPECT_THAT(printed.Text(), HasSubstr("itk::ExceptionObject"));
+      EXPECT_THAT(printed.Text(), EndsWith("Solution = [1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0]\n"));
+    }
+}
+
+TEST(IterativeClosestPoint, SaysWhenThereAreTooFewPointsForTheFit)
+{
+  const StreamCapture printed(std::cout);
+  Icp::ComputeTransform(RandomPoints(0, 11), RandomPoints(1), Icp::Affine);
+  EXPECT_THAT(printed.Text(), HasSubstr("at least 12 moving points"));
+}
+
+TEST(IterativeClosestPoint, AnUnknownKindGivesAnErrorAndNull)
+{
+  const StreamCapture printed(std::cout);
+  EXPECT_EQ(Icp::ComputeTransform(RandomPoints(0), RandomPoints(0), 4), nullptr);
+  EXPECT_THAT(printed.Text(), HasSubstr("Transform is not present"));
+  EXPECT_THAT(printed.Text(), EndsWith("Solution = []\n"));
+}
+} // namespace
