@@ -1,0 +1,25 @@
+#pragma once
+
+#include "mesh/IndexedTriangleMesh.h"
+
+namespace vesk
+{
+
+struct RelaxationSettings
+{
+  double externalWeight; ///< share of the way to its target that a point is pulled in each step
+  double springWeight;   ///< stiffness of the edge lengths and of the angles between triangles
+  unsigned int steps;
+};
+
+/// Pulls the points toward their targets while springs on the edges, and on the angles across them, hold the surface
+/// in the shape of `rest`. All three spans have one entry for each point. Returns the new positions.
+///
+/// An edge without length has no spring, and a border edge does not bend. A bend that would move points by 100 mm or
+/// more is left out of its step, with a line on standard output. The steps are explicit, and stable at a spring weight
+/// of 0.25 only on evenly meshed surfaces such as a stretched geodesic sphere.
+std::vector<MeshPoint> Relax(std::span<const MeshPoint> points, std::span<const MeshPoint> targets,
+                             std::span<const MeshPoint> rest, std::span<const itk::MeshEdge> edges,
+                             const RelaxationSettings& settings);
+
+} // namespace vesk

@@ -1,0 +1,137 @@
+#include "shapesearch/SurfaceCut.h"
+#include "tests/support/Capture.h"
+
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/push_relabel_max_flow.hpp>
+
+#include <random>
+
+namespace vesk
+{
+namespace
+{
+
+using testing::Each;
+using testing::ElementsAre;
+
+struct Pipe
+{
+  int from, to, capacity;
+};
+
+int SolveWithBoost(int nodes, const std::vector<Pipe>& pipes, int source, int sink)
+{
+  using namespace boost;
+  using Arc = adjacency_list_traits<vecS, vecS, directedS>::edge_descriptor;
+  using Properties =
+    property<edge_capacity_t, int, property<edge_residual_capacity_t, int, property<edge_reverse_t, Arc>>>;
+  adjacency_list<vecS, vecS, directedS, no_property, Properties> graph(nodes);
+  for (const auto& [from, to, capacity] : pipes)
+  {
+    const Arc forward = add_edge(from, to, Properties(capacity), graph).first;
+    const Arc backward = add_edge(to, from, Properties(0), graph).first;
+    put(edge_reverse, graph, forward, backward);
+    put(edge_reverse, graph, backward, forward);
+  }
+  return push_relabel_max_flow(graph, source, sink);
+}
+
+TEST(MaxFlowGraph, AgreesWithPushRelabelAndCutsWhatFlows)
+{
+  std::mt19937 random(1);
+  const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+  for (int round = 0; round < 300; ++round)
+  {
+    const int nodes = 2 + below(120);
+    const int source = nodes, sink = nodes + 1;
+    MaxFlowGraph graph;
+    std::vector<Pipe> pipes;
+    for (int node = 0; node < nodes; ++node)
+    {
+      const int in = below(4) == 0 ? below(40) : 0, out = below(4) == 0 ? below(40) : 0;
+      graph.SetTerminalWeights(graph.AddNode(), in, out);
+      pipes.insert(pipes.end(), {{source, node, in}, {node, sink, out}});
+    }
+    for (int edges = nodes * below(5); edges > 0; --edges)
+    {
+      const int from = below(nodes), to = (from + 1 + below(nodes - 1)) % nodes, forward = below(10), back = below(3);
+      graph.AddEdgePair(from, to);
+      graph.SetEdgeCapacities(from, to, forward, back);
+      pipes.insert(pipes.end(), {{from, to, forward}, {to, from, back}});
+    }
+
+    const int expected = SolveWithBoost(nodes + 2, pipes, source, sink);
+    ASSERT_EQ(graph.ComputeMaxFlow(), expected) << round;
+
+    const auto onSourceSide = [&](int node) {
+      return node == source || (node != sink && graph.GetSegment(node) == MaxFlowGraph::Source);
+    };
+    int cut = 0;
+    for (const auto& [from, to, capacity] : pipes)
+      cut += onSourceSide(from) && !onSourceSide(to) ? capacity : 0;
+    ASSERT_EQ(cut, expected) << round;
+  }
+}
+
+constexpr unsigned int kCorners = 6, kCandidates = 5;
+constexpr SurfaceCut::Neighbours kOctahedron[] = {{0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 2}, {1, 3},
+                                                  {1, 4}, {1, 5}, {2, 4}, {2, 5}, {3, 4}, {3, 5}};
+
+/// Infinite for choices that break the shift.
+double TotalPenalty(const std::vector<unsigned int>& choices, const std::vector<float>& costs, int shift)
+{
+  for (const auto& [a, b] : kOctahedron)
+  {
+    if (std::abs(static_cast<int>(choices[a] - choices[b])) > shift)
+      return INFINITY;
+  }
+  double sum = 0;
+  for (unsigned int corner = 0; corner < kCorners; ++corner)
+    sum -= std::log(0.96 - 0.92 * costs[corner * kCandidates + choices[corner]]);
+  return sum;
+}
+
+double LeastPenaltyByBruteForce(const std::vector<float>& costs, int shift)
+{
+  double least = INFINITY;
+  std::vector<unsigned int> choices(kCorners);
+  for (unsigned int code = 0; code < std::pow(kCandidates, kCorners); ++code)
+  {
+    for (unsigned int corner = 0, rest = code; corner < kCorners; ++corner, rest /= kCandidates)
+      choices[corner] = rest % kCandidates;
+    least = std::min(least, TotalPenalty(choices, costs, shift));
+  }
+  return least;
+}
+
+TEST(SurfaceCut, FindsTheCheapestChoiceThatObeysTheShift)
+{
+  std::mt19937 random(2);
+  for (const int shift : {0, 1, 2, 7})
+  {
+    SurfaceCut cut(kCorners, kOctahedron, kCandidates, shift);
+    for (int round = 0; round < 20; ++round)
+    {
+      std::vector<float> costs(kCorners * kCandidates);
+      std::ranges::generate(costs, [&] { return std::uniform_real_distribution<float>()(random); });
+      const auto choices = cut.Choose(costs);
+      EXPECT_NEAR(TotalPenalty(choices, costs, shift), LeastPenaltyByBruteForce(costs, shift), 1e-4) << shift;
+      EXPECT_EQ(cut.Choose(costs), choices);
+    }
+  }
+}
+
+TEST(SurfaceCut, GivesTiesToTheInnermostCandidate)
+{
+  EXPECT_THAT(SurfaceCut(kCorners, kOctahedron, kCandidates, 1).Choose(std::vector(kCorners * kCandidates, 0.5f)),
+              Each(0u));
+  EXPECT_THAT(SurfaceCut(1, {}, 4, 1).Choose(std::array{0.9f, 0.1f, 0.1f, 0.9f}), ElementsAre(1u));
+}
+
+TEST(SurfaceCut, RefusesACostWithoutAPenalty)
+{
+  EXPECT_THAT([] { SurfaceCut(1, {}, 2, 1).Choose(std::array{0.5f, 1.5f}); }, test::ThrowsError("out of range"));
+}
+
+} // namespace
+} // namespace vesk
