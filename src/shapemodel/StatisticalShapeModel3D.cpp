@@ -1,0 +1,150 @@
+#include "shapemodel/StatisticalShapeModel3D.h"
+
+#include "platform/common/Error.h"
+#include "platform/common/Log.h"
+#include "shapemodel/ModelFiles.h"
+
+#include <vnl/vnl_det.h>
+
+namespace itk
+{
+namespace
+{
+
+template <class TLoad>
+bool TryToLoad(const std::string& path, TLoad load)
+{
+  try
+  {
+    load();
+    return true;
+  }
+  catch (const ExceptionObject& error)
+  {
+    VESK_WARN << "Cannot load the model file \"" << path << "\": " << vesk::MessageOf(error);
+    return false;
+  }
+}
+
+} // namespace
+
+bool StatisticalShapeModel3D::LoadShapeData(const std::string& path)
+{
+  return TryToLoad(path, [&] { SetShapeData(vesk::ReadShapeFile(path)); });
+}
+
+bool StatisticalShapeModel3D::LoadAppearanceData(const std::string& path)
+{
+  return TryToLoad(path, [&] { SetAppearanceData(vesk::ReadAppearanceFile(path)); });
+}
+
+void StatisticalShapeModel3D::SetShapeData(vesk::ShapeStatistics statistics)
+{
+  vesk::Validate(statistics);
+  RequireSameLandmarks(statistics, m_Appearance);
+
+  m_Statistics = std::move(statistics);
+  ResetShape(m_Statistics.modes.size());
+  Update();
+  m_Candidates = m_Landmarks;
+}
+
+void StatisticalShapeModel3D::SetAppearanceData(vesk::Appearance appearance)
+{
+  vesk::Validate(appearance);
+  RequireSameLandmarks(m_Statistics, appearance);
+
+  m_Appearance = std::move(appearance);
+  Modified();
+}
+
+void StatisticalShapeModel3D::RequireSameLandmarks(const vesk::ShapeStatistics& statistics,
+                                                   const vesk::Appearance& appearance) const
+{
+  if (statistics.mean.empty() || appearance.empty())
+    return;
+  if (const std::size_t count = appearance.front().landmarks.size(); count != statistics.LandmarkCount())
+    VESK_THROW("The shape has " << statistics.LandmarkCount() << " landmarks, but the appearance has " << count);
+}
+
+void StatisticalShapeModel3D::SetNumberOfParameters(unsigned int count)
+{
+  VectorType parameters(std::min<std::size_t>(count, m_Statistics.modes.size()), 0.0);
+  std::copy_n(m_Parameters.begin(), std::min(parameters.size(), m_Parameters.size()), parameters.begin());
+  m_Parameters = parameters;
+  ShapeParametersChanged();
+}
+
+void StatisticalShapeModel3D::SetShapeParameters(const VectorType& parameters)
+{
+  if (parameters.size() != m_Parameters.size())
+    VESK_THROW("The model has " << m_Parameters.size() << " shape parameters, not " << parameters.size());
+  m_Parameters = parameters;
+  ShapeParametersChanged();
+}
+
+void StatisticalShapeModel3D::ResetShape(unsigned int count)
+{
+  m_Parameters.clear();
+  SetNumberOfParameters(count);
+}
+
+void StatisticalShapeModel3D::ShapeParametersChanged()
+{
+  m_Shape = GetMean();
+  for (unsigned int k = 0; k < m_Parameters.size(); ++k)
+    m_Shape += m_Parameters[k] * GetPrincipalComponent(k);
+  Modified();
+}
+
+void StatisticalShapeModel3D::SetPoseTransform(const MatrixOffsetTransformBase<double, 3, 3>* pose)
+{
+  if (!pose)
+    VESK_THROW("The pose is null");
+  const TransformType::OffsetType offset = pose->GetOffset();
+  m_Pose->SetMatrix(pose->GetMatrix());
+  m_Pose->SetOffset(offset);
+  Modified();
+}
+
+void StatisticalShapeModel3D::Update()
+{
+  m_Landmarks = vesk::ToLandmarks(m_Shape);
+  for (PointType& landmark : m_Landmarks)
+    landmark = m_Pose->TransformPoint(landmark);
+}
+
+void StatisticalShapeModel3D::SetLandmarkCandidatePosition(unsigned int landmark, const PointType& position)
+{
+  m_Candidates[landmark] = position;
+}
+
+auto StatisticalShapeModel3D::CreateMesh() -> MeshType::Pointer
+{
+  Update();
+  vesk::TriangleMesh mesh{m_Landmarks, m_Statistics.triangles};
+  if (vnl_det(m_Pose->GetMatrix().GetVnlMatrix()) < 0)
+    for (vesk::Triangle& triangle : mesh.triangles)
+      std::swap(triangle[1], triangle[2]);
+  return vesk::MakeInteractiveMesh(mesh);
+}
+
+void StatisticalShapeModel3D::SetResolution(unsigned int level)
+{
+  m_Resolution = level;
+  Modified();
+}
+
+const LandmarkAppearanceModel* StatisticalShapeModel3D::GetLandmarkAppearance(unsigned int landmark) const
+{
+  return CurrentLevel().landmarks[landmark].record.get();
+}
+
+const vesk::AppearanceLevel& StatisticalShapeModel3D::CurrentLevel() const
+{
+  if (m_Resolution >= m_Appearance.size())
+    VESK_THROW("The model has no appearance for resolution " << m_Resolution);
+  return m_Appearance[m_Resolution];
+}
+
+} // namespace itk
