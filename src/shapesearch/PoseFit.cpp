@@ -12,8 +12,9 @@ constexpr double kRelativeNoise = 1e-24;
 
 } // namespace
 
-std::optional<Similarity> FitSimilarity(std::span<const MeshPoint> points, std::span<const MeshVector> displacements,
-                                        std::span<const float> weights)
+std::optional<AffineTransform3D> FitSimilarity(std::span<const MeshPoint> points,
+                                               std::span<const MeshVector> displacements,
+                                               std::span<const float> weights)
 {
   using Vector = vnl_vector_fixed<double, 3>;
   const auto position = [&](std::size_t i) { return Vector(points[i].GetDataPointer()); };
@@ -55,7 +56,7 @@ std::optional<Similarity> FitSimilarity(std::span<const MeshPoint> points, std::
   const double scale = (svd.W(0) + svd.W(1) + svd.W(2)) / spread;
   const vnl_matrix_fixed<double, 3, 3> matrix(svd.U() * svd.V().transpose() * scale);
   const Vector offset = centroid + (meanTarget - meanPosition) - matrix * centroid;
-  return Similarity{itk::Matrix<double, 3, 3>(matrix), MeshVector(offset.data_block())};
+  return AffineTransform3D{Matrix3D(matrix), MeshVector(offset.data_block())};
 }
 
 } // namespace vesk

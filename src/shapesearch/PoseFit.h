@@ -1,25 +1,19 @@
 #pragma once
 
 #include "mesh/TriangleMesh.h"
-
-#include <itkMatrix.h>
+#include "platform/data/Space.h"
 
 #include <optional>
 
 namespace vesk
 {
 
-/// The map x → matrix · x + offset, whose matrix is one scale factor times an orthogonal matrix.
-struct Similarity
-{
-  itk::Matrix<double, 3, 3> matrix;
-  MeshVector offset;
-};
-
-/// The similarity that carries the points nearest to their displaced positions, in the least-squares sense. It mirrors
-/// if the targets do. `weights` has one entry for each point, or none for equal weights; the fit turns about the
-/// unweighted centroid in either case. Empty when the weights add up to 0, or the points or the targets all coincide.
-std::optional<Similarity> FitSimilarity(std::span<const MeshPoint> points, std::span<const MeshVector> displacements,
-                                        std::span<const float> weights = {});
+/// The turn, even scaling and move that carry the points nearest to their displaced positions, in the least-squares
+/// sense. It mirrors if the targets do. `weights` has one entry for each point, or none for equal weights; the fit
+/// turns about the unweighted centroid in either case. Empty when the weights add up to 0, or the points or the targets
+/// all coincide.
+std::optional<AffineTransform3D> FitSimilarity(std::span<const MeshPoint> points,
+                                               std::span<const MeshVector> displacements,
+                                               std::span<const float> weights = {});
 
 } // namespace vesk

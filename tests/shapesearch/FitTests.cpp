@@ -5,7 +5,6 @@
 #include "shapesearch/ShapeFit.h"
 #include "tests/support/Capture.h"
 
-#include <itkVersor.h>
 #include <vnl/algo/vnl_qr.h>
 
 #include <numbers>
@@ -18,16 +17,11 @@ namespace
 
 using Vector = vnl_vector<double>;
 
-MeshPoint At(double x, double y, double z)
-{
-  return MeshPoint(std::array{x, y, z});
-}
-
 TriangleMesh Ellipsoid(unsigned int frequency)
 {
   TriangleMesh mesh = GeodesicSphere(frequency);
   for (MeshPoint& point : mesh.points)
-    point = At(100 + 75 * point[0], -40 + 60 * point[1], 55 * point[2]);
+    point = MakePoint(100 + 75 * point[0], -40 + 60 * point[1], 55 * point[2]);
   return mesh;
 }
 
@@ -44,16 +38,16 @@ double LargestDistance(std::span<const MeshPoint> a, std::span<const MeshPoint> 
 
 TEST(FitSimilarity, RecoversAKnownPoseAndIgnoresPointsWithoutWeight)
 {
-  itk::Versor<double> turn;
-  turn.Set(At(1, -2, 3).GetVectorFromOrigin(), 20 * std::numbers::pi / 180);
-  const Similarity truth{turn.GetMatrix() * 1.3, At(5, -8, 13).GetVectorFromOrigin()};
+  const Matrix3D turn =
+    AffineTransform3D::Rotation(MakePoint(0, 0, 0), MakeVector(1, -2, 3), 20 * std::numbers::pi / 180).matrix;
+  const AffineTransform3D truth{turn * 1.3, MakeVector(5, -8, 13)};
 
   const auto points = Ellipsoid(1).points;
   std::vector<MeshVector> displacements;
   for (const MeshPoint& point : points)
-    displacements.push_back(truth.matrix * point + truth.offset - point);
+    displacements.push_back(truth.TransformPoint(point) - point);
 
-  const auto expectTruth = [&](const std::optional<Similarity>& fit) {
+  const auto expectTruth = [&](const std::optional<AffineTransform3D>& fit) {
     ASSERT_TRUE(fit);
     EXPECT_LT((fit->matrix - truth.matrix).GetVnlMatrix().absolute_value_max(), 1e-9);
     EXPECT_LT((fit->offset - truth.offset).GetNorm(), 1e-9);
@@ -72,10 +66,10 @@ TEST(FitSimilarity, GivesNothingWhereThePoseIsUndetermined)
   const auto points = Ellipsoid(1).points;
   std::vector<MeshVector> toOnePoint;
   for (const MeshPoint& point : points)
-    toOnePoint.push_back(At(0.1, 70.7, 0.3) - point);
+    toOnePoint.push_back(MakePoint(0.1, 70.7, 0.3) - point);
 
   EXPECT_FALSE(FitSimilarity(points, toOnePoint));
-  EXPECT_FALSE(FitSimilarity(std::vector(points.size(), At(0.1, 70.7, 0.3)), toOnePoint));
+  EXPECT_FALSE(FitSimilarity(std::vector(points.size(), MakePoint(0.1, 70.7, 0.3)), toOnePoint));
   EXPECT_FALSE(FitSimilarity(points, std::vector(points.size(), MeshVector(1.0)), std::vector(points.size(), 0.0f)));
 }
 
@@ -142,10 +136,11 @@ TEST(Relax, ReachesTheTargetsWithoutSpringsAndRestsAtTheRestShape)
 TEST(Relax, PullsADoubledEdgeTogetherAndSkipsOneWithoutLength)
 {
   const std::vector<itk::MeshEdge> edge{{0, 1}};
-  const std::vector rest{At(0, 0, 0), At(4, 0, 0)};
-  const std::vector doubled{At(0, 0, 0), At(8, 0, 0)};
-  const std::vector collapsed{At(1, 0, 0), At(1, 0, 0)};
-  EXPECT_EQ(Relax(doubled, doubled, rest, edge, {0, 0.25, 1}), (std::vector{At(0.5, 0, 0), At(7.5, 0, 0)}));
+  const std::vector rest{MakePoint(0, 0, 0), MakePoint(4, 0, 0)};
+  const std::vector doubled{MakePoint(0, 0, 0), MakePoint(8, 0, 0)};
+  const std::vector collapsed{MakePoint(1, 0, 0), MakePoint(1, 0, 0)};
+  EXPECT_EQ(Relax(doubled, doubled, rest, edge, {0, 0.25, 1}),
+            (std::vector{MakePoint(0.5, 0, 0), MakePoint(7.5, 0, 0)}));
   EXPECT_EQ(Relax(collapsed, collapsed, rest, edge, {0, 0.25, 1}), collapsed);
 }
 
@@ -153,14 +148,15 @@ TEST(Relax, UnfoldsAHingeAboutItsCentroid)
 {
   // With weight 1 each wing of a right-angled fold turns by 45°, which lays both into the plane y + z = 0.
   const std::vector<itk::MeshEdge> hinge{{0, 1, 2, 3}};
-  const std::vector flat{At(0, 0, 0), At(1, 0, 0), At(0, 2, 0), At(0, -2, 0)};
-  const std::vector folded{At(0, 0, 0), At(1, 0, 0), At(0, 2, 0), At(0, 0, 2)};
+  const std::vector flat{MakePoint(0, 0, 0), MakePoint(1, 0, 0), MakePoint(0, 2, 0), MakePoint(0, -2, 0)};
+  const std::vector folded{MakePoint(0, 0, 0), MakePoint(1, 0, 0), MakePoint(0, 2, 0), MakePoint(0, 0, 2)};
   const double r = std::numbers::sqrt2;
-  const std::vector expected{At(0, 0.5, 0.5), At(1, 0.5, 0.5), At(0, 0.5 + r, 0.5 - r), At(0, 0.5 - r, 0.5 + r)};
+  const std::vector expected{MakePoint(0, 0.5, 0.5), MakePoint(1, 0.5, 0.5), MakePoint(0, 0.5 + r, 0.5 - r),
+                             MakePoint(0, 0.5 - r, 0.5 + r)};
   EXPECT_LT(LargestDistance(Relax(folded, folded, flat, hinge, {0, 1, 1}), expected), 1e-12);
 
   const test::StreamCapture output(std::cout);
-  const std::vector huge{At(0, 0, 0), At(1, 0, 0), At(0, 2000, 0), At(0, 0, 2000)};
+  const std::vector huge{MakePoint(0, 0, 0), MakePoint(1, 0, 0), MakePoint(0, 2000, 0), MakePoint(0, 0, 2000)};
   EXPECT_EQ(Relax(huge, huge, flat, hinge, {0, 1, 1}), huge);
   EXPECT_EQ(output.Text(), "Problem: Move too large!\n");
 }

@@ -1,0 +1,37 @@
+#include "shapesearch/Termination.h"
+
+#include <iostream>
+#include <string>
+#include <utility>
+
+namespace vesk
+{
+
+bool TerminationTest::IsDoneAfter(const Movement& movement)
+{
+  ++m_Iterations;
+  switch (m_Termination.rule)
+  {
+    case Termination::Rule::IterationCount:
+      return m_Iterations >= m_Termination.limit;
+    case Termination::Rule::MaximumDisplacement:
+      return IsDoneAfterMoving(movement.maximum);
+    case Termination::Rule::MeanDisplacement:
+      return IsDoneAfterMoving(movement.mean);
+  }
+  return false;
+}
+
+bool TerminationTest::IsDoneAfterMoving(double displacement)
+{
+  const bool isCalm = displacement < m_Termination.limit;
+  const bool wasCalm = std::exchange(m_WasCalm, isCalm);
+  if (isCalm)
+    return wasCalm || !m_Consecutive;
+  if (m_Iterations < m_MaximumIterations)
+    return false;
+  std::cout << "WARNING: Terminating iterations at " << std::to_string(m_MaximumIterations) << std::endl;
+  return true;
+}
+
+} // namespace vesk
