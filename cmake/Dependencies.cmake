@@ -19,6 +19,7 @@ find_package(ITK 5.2 REQUIRED COMPONENTS
   ITKOptimizers
   ITKPath
   ITKPolynomials
+  ITKRegionGrowing
   ITKSmoothing
   ITKSpatialObjects
   ITKStatistics
