@@ -1,0 +1,264 @@
+#include "segmentation/graphcut/GraphCutSegmentationFilter.h"
+
+#include "segmentation/ReservedValues.h"
+
+#include <chrono>
+#include <iomanip>
+#include <iostream>
+#include <numeric>
+#include <utility>
+
+namespace itk
+{
+using namespace segmentation;
+
+namespace
+{
+
+/// Leaves room for the numbers of the two terminals.
+constexpr SizeValueType kMostVoxels = std::numeric_limits<int>::max() - 2;
+
+/// Stands in for the extreme of a class that has no samples.
+constexpr double kFarIntensity = 100000;
+
+template <typename TPixel>
+Seed SeedOf(TPixel value)
+{
+  if (value == kObjectSeed<TPixel>)
+    return Seed::Object;
+  return value == kBackgroundSeed<TPixel> ? Seed::Background : Seed::None;
+}
+
+bool OnlyAdded(const std::vector<Seed>& before, const std::vector<Seed>& after)
+{
+  return std::ranges::equal(before, after, [](Seed old, Seed now) { return old == Seed::None || old == now; });
+}
+
+/// The outermost layer of voxels is left out, and the next counts as background whatever it is marked.
+template <typename TImage>
+SigmoidShape SigmoidBetweenSeeds(const TImage& input, const TImage& seeds)
+{
+  const Size<3> size = input.GetBufferedRegion().GetSize();
+  double objectMaximum = -kFarIntensity, backgroundMinimum = kFarIntensity;
+  for (SizeValueType z = 1; z + 1 < size[2]; ++z)
+    for (SizeValueType y = 1; y + 1 < size[1]; ++y)
+      for (SizeValueType x = 1; x + 1 < size[0]; ++x)
+      {
+        const SizeValueType layer = std::min({x, y, z, size[0] - 1 - x, size[1] - 1 - y, size[2] - 1 - z});
+        const SizeValueType voxel = (z * size[1] + y) * size[0] + x;
+        const Seed seed = layer == 1 ? Seed::Background : SeedOf(seeds.GetBufferPointer()[voxel]);
+        if (seed == Seed::Object)
+          objectMaximum = std::max<double>(objectMaximum, input.GetBufferPointer()[voxel]);
+        else if (seed == Seed::Background)
+          backgroundMinimum = std::min<double>(backgroundMinimum, input.GetBufferPointer()[voxel]);
+      }
+  return {.alpha = (objectMaximum - backgroundMinimum) * 0.25, .beta = (objectMaximum + backgroundMinimum) * 0.5};
+}
+
+void RunAndPrintTime(int width, const char* label, const std::function<void()>& stage)
+{
+  const auto start = std::chrono::steady_clock::now();
+  stage();
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  std::cout << VESK_TEXT(std::fixed << std::setprecision(2) << std::setw(width) << seconds.count() << label);
+}
+
+} // namespace
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::SetSeedImage(TInputImage* seeds)
+{
+  m_SeedImage = seeds;
+  m_SeedsChanged = true;
+  this->Modified();
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::SetSigmoidAlpha(double alpha)
+{
+  if (m_UserSigmoid)
+    ChangeSigmoid(m_UserSigmoidAlpha, alpha);
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::SetSigmoidBeta(double beta)
+{
+  std::cout << "SetSigmoidBeta( " << beta << " )" << std::endl;
+  if (m_UserSigmoid)
+    ChangeSigmoid(m_UserSigmoidBeta, beta);
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
+{
+  VerifyImages();
+  m_InputImage = this->GetInput();
+  this->AllocateOutputs();
+  ChooseSigmoid();
+
+  // Should a stage throw, the graph is half done, and the next run must find none.
+  const InputStamp input{m_InputImage, m_InputImage->GetLargestPossibleRegion(), m_InputImage->GetMTime()};
+  if (std::exchange(m_GraphInput, std::nullopt) != input || m_RebuildGraph)
+    BuildAndCut();
+  else
+    CutAgain();
+
+  m_GraphInput = input;
+  m_RebuildGraph = m_SeedsChanged = m_CostWeightsChanged = false;
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::VerifyImages() const
+{
+  const ImageRegion<3>& region = this->GetInput()->GetLargestPossibleRegion();
+  if (region.GetNumberOfPixels() > kMostVoxels)
+    VESK_THROW("The image has too many voxels for a graph.");
+  if (!m_SeedImage)
+    VESK_THROW("The seed image is not set.");
+  if (m_SeedImage->GetBufferedRegion().GetSize() != region.GetSize())
+    VESK_THROW("The seed image and the input differ in size.");
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::ChooseSigmoid()
+{
+  if (m_UserSigmoid)
+    m_Sigmoid = {m_UserSigmoidAlpha, m_UserSigmoidBeta};
+  else
+  {
+    m_Sigmoid = SigmoidBetweenSeeds(*m_InputImage, *m_SeedImage);
+    m_Sigmoid.beta += m_SigmoidBetaOffset;
+  }
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::BuildAndCut()
+{
+  GenerateGraph();
+  ComputeFeatureImages();
+  LinkSeeds();
+  MapIntensities();
+  SetCostWeights();
+  ComputeMaxFlow();
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::CutAgain()
+{
+  if (m_SeedsChanged || m_CostWeightsChanged)
+  {
+    const std::vector<Seed> earlierSeeds = std::move(m_LinkedSeeds);
+    ResetTerminalLinks();
+    LinkSeeds();
+
+    // The flow in the edges is of use only while it still starts at object seeds and ends at background seeds.
+    if (!OnlyAdded(earlierSeeds, m_LinkedSeeds))
+      m_CostWeightsChanged = true;
+  }
+
+  if (m_CostWeightsChanged)
+  {
+    MapIntensities();
+    RunAndPrintTime(4, " seconds set cost weights\n", [this] { SetCostWeights(); });
+  }
+  RunAndPrintTime(10, " seconds max flow\n", [this] { ComputeMaxFlow(); });
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::RecordGrid()
+{
+  const Size<3> size = m_InputImage->GetLargestPossibleRegion().GetSize();
+  m_SizeX = static_cast<int>(size[0]);
+  m_SizeY = static_cast<int>(size[1]);
+  m_SizeZ = static_cast<int>(size[2]);
+  m_SliceSize = m_SizeX * m_SizeY;
+  m_VoxelCount = m_SliceSize * m_SizeZ;
+  m_SourceIndex = m_VoxelCount;
+  m_SinkIndex = m_VoxelCount + 1;
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::GenerateGraph()
+{
+  std::cout << "generate_Graph" << std::endl;
+  RecordGrid();
+  m_NodeCount = m_VoxelCount + 2;
+  AllocateGraph(m_NodeCount);
+  for (int z = 0; z < m_SizeZ; ++z)
+    for (int y = 0; y < m_SizeY; ++y)
+      for (int x = 0; x < m_SizeX; ++x)
+        AddVoxelNode(x, y, z);
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::LinkSeeds()
+{
+  if (m_UseBorderBand)
+    AddBorderBand();
+  AddSeedTerminalLinks();
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::AddBorderBand()
+{
+  PaintFaces(*m_SeedImage, kBackgroundSeed<typename TInputImage::PixelType>);
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::AddSeedTerminalLinks()
+{
+  m_LinkedSeeds.resize(m_VoxelCount);
+  for (int node = 0; node < m_VoxelCount; ++node)
+  {
+    const Seed seed = m_LinkedSeeds[node] = SeedOf(m_SeedImage->GetBufferPointer()[node]);
+    if (seed != Seed::None)
+      AddTerminalLink(node, seed == Seed::Object ? m_SourceIndex : m_SinkIndex);
+  }
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::ComputeFeatureImages()
+{
+  m_Features = MakeFeatureImages(*CopyAs<float>(*m_InputImage), PixelRange::Of<typename TInputImage::PixelType>());
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::MapIntensities()
+{
+  const auto intensities = Voxels(*m_InputImage);
+  m_MappedIntensities.assign(intensities.begin(), intensities.end());
+  ApplySigmoid(m_Sigmoid, m_MappedIntensities);
+}
+
+template <typename TInputImage, typename TOutputImage>
+float GraphCutSegmentationFilter<TInputImage, TOutputImage>::ComputeEdgeWeight(const Index<3>& p,
+                                                                               const Index<3>& q) const
+{
+  const auto featuresOf = [this](int node) -> VoxelFeatures {
+    return {m_MappedIntensities[node], m_Features.m_GradientImage->GetBufferPointer()[node],
+            m_Features.m_LaplacianImage->GetBufferPointer()[node]};
+  };
+  return EdgeWeight(m_Weights, m_Features.m_GradientMinimum, featuresOf(NodeAt(p)), featuresOf(NodeAt(q)));
+}
+
+template <typename TInputImage, typename TOutputImage>
+void GraphCutSegmentationFilter<TInputImage, TOutputImage>::ComputeInputStatistics()
+{
+  if (!this->GetInput())
+    VESK_THROW("The input is not set.");
+
+  const auto values = Voxels(*this->GetInput());
+  const auto count = static_cast<double>(values.size());
+  const double mean = std::accumulate(values.begin(), values.end(), 0.0) / std::max(count, 1.0);
+  double squaredDeviations = 0;
+  for (const double value : values)
+    squaredDeviations += (value - mean) * (value - mean);
+
+  m_InputMean = static_cast<float>(mean);
+  m_InputVariance = static_cast<float>(squaredDeviations / std::max(count - 1, 1.0));
+}
+
+#define VESK_INSTANTIATE(TInput, TOutput) template class GraphCutSegmentationFilter<Volume<TInput>, Volume<TOutput>>;
+VESK_FOR_EACH_GRAPH_CUT(VESK_INSTANTIATE)
+
+} // namespace itk

@@ -1,0 +1,268 @@
+#include "segmentation/graphcut/GridMaxFlowGraph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+constexpr int kDirections = 6;
+constexpr int INFINITE_DISTANCE = std::numeric_limits<int>::max();
+
+static_assert(sizeof(GridMaxFlowNode) == 44, "A whole CT has some 80 million nodes");
+
+} // namespace
+
+GridMaxFlowGraph::GridMaxFlowGraph(int width, int height, int /*depth*/)
+  : m_Offset{1, -1, width, -width, width * height, -width * height}
+{}
+
+void GridMaxFlowGraph::SetNodeCount(int count)
+{
+  m_Nodes.assign(count, Node{});
+}
+
+void GridMaxFlowGraph::AddEdge(int from, int to, float capacity, float reverseCapacity)
+{
+  // In a box one voxel wide or high two axes share an offset, and only the later one has neighbours.
+  Edge edge{from, kDirections - 1};
+  while (edge.direction > 0 && Head(edge) != to)
+    --edge.direction;
+
+  Capacity(edge) = std::max(0.0f, capacity);
+  Capacity(Reversed(edge)) = std::max(0.0f, reverseCapacity);
+}
+
+void GridMaxFlowGraph::AddTerminalWeights(int node, float sourceCapacity, float sinkCapacity)
+{
+  float& residual = m_Nodes[node].terminalCapacity;
+  (residual > 0 ? sourceCapacity : sinkCapacity) += std::abs(residual);
+  m_Flow += std::min(sourceCapacity, sinkCapacity);
+  residual = sourceCapacity - sinkCapacity;
+}
+
+float GridMaxFlowGraph::MaxFlow()
+{
+  PlantTrees();
+  for (int node = TakeActiveNode(); node != Node::kNone; node = TakeActiveNode())
+  {
+    // The node counts as queued for as long as it is grown, so that an adoption does not queue it again.
+    m_Nodes[node].next = node;
+    while (const std::optional<Edge> bridge = Grow(node))
+    {
+      ++m_Time;
+      Augment(*bridge);
+      AdoptOrphans();
+    }
+    m_Nodes[node].next = Node::kNone;
+  }
+  return static_cast<float>(m_Flow);
+}
+
+void GridMaxFlowGraph::PlantTrees()
+{
+  m_Time = 0;
+  m_QueueFirst = m_QueueLast = Node::kNone;
+  for (int i = 0; i < std::ssize(m_Nodes); ++i)
+  {
+    Node& node = m_Nodes[i];
+    node.next = Node::kNone;
+    node.timestamp = 0;
+    node.distance = 1;
+    node.isSink = node.terminalCapacity < 0;
+    node.parent = node.terminalCapacity != 0 ? Node::TERMINAL : Node::NO_PARENT;
+    if (node.parent == Node::TERMINAL)
+      Activate(i);
+  }
+}
+
+void GridMaxFlowGraph::Activate(int node)
+{
+  if (m_Nodes[node].next != Node::kNone)
+    return;
+  (m_QueueLast == Node::kNone ? m_QueueFirst : m_Nodes[m_QueueLast].next) = node;
+  m_Nodes[node].next = m_QueueLast = node;
+}
+
+int GridMaxFlowGraph::TakeActiveNode()
+{
+  const int node = m_QueueFirst;
+  if (node == m_QueueLast)
+    m_QueueFirst = m_QueueLast = Node::kNone;
+  else
+    m_QueueFirst = m_Nodes[node].next;
+  return node;
+}
+
+/// Extends the node's tree over its neighbours, until it meets the other tree. Returns the edge at which it does, from
+/// the source's side to the sink's.
+std::optional<GridMaxFlowGraph::Edge> GridMaxFlowGraph::Grow(int node)
+{
+  const Node& self = m_Nodes[node];
+  if (self.parent == Node::NO_PARENT)
+    return std::nullopt;
+
+  for (Edge edge{node, 0}; edge.direction < kDirections; ++edge.direction)
+  {
+    if (!Exists(edge) || Capacity(AlongFlow(edge, self.isSink)) == 0)
+      continue;
+
+    const Node& neighbour = m_Nodes[Head(edge)];
+    if (neighbour.parent == Node::NO_PARENT)
+    {
+      Attach(Reversed(edge));
+      Activate(Head(edge));
+    }
+    else if (neighbour.isSink != self.isSink)
+      return AlongFlow(edge, self.isSink);
+    else if (neighbour.timestamp <= self.timestamp && neighbour.distance > self.distance)
+      Attach(Reversed(edge)); // a shorter way to the terminal
+  }
+  return std::nullopt;
+}
+
+void GridMaxFlowGraph::Attach(Edge childToParent)
+{
+  Node& child = m_Nodes[childToParent.node];
+  const Node& parent = m_Nodes[Head(childToParent)];
+  child.parent = static_cast<std::int8_t>(childToParent.direction);
+  child.isSink = parent.isSink;
+  child.timestamp = parent.timestamp;
+  child.distance = parent.distance + 1;
+}
+
+void GridMaxFlowGraph::Augment(Edge bridge)
+{
+  const float flow = std::min({Capacity(bridge), Bottleneck(bridge.node), Bottleneck(Head(bridge))});
+  Push(bridge, flow);
+  PushAlongBranch(bridge.node, flow);
+  PushAlongBranch(Head(bridge), flow);
+  m_Flow += flow;
+}
+
+/// The smallest capacity between the node and its terminal.
+float GridMaxFlowGraph::Bottleneck(int node)
+{
+  const bool inSinkTree = m_Nodes[node].isSink;
+  float smallest = std::numeric_limits<float>::infinity();
+  for (; m_Nodes[node].parent != Node::TERMINAL; node = Head(ToParent(node)))
+    smallest = std::min(smallest, Capacity(AlongFlow(Reversed(ToParent(node)), inSinkTree)));
+  return std::min(smallest, std::abs(m_Nodes[node].terminalCapacity));
+}
+
+/// The flow is one of the path's capacities, so at least one of them becomes exactly 0.
+void GridMaxFlowGraph::PushAlongBranch(int node, float flow)
+{
+  const bool inSinkTree = m_Nodes[node].isSink;
+  while (m_Nodes[node].parent != Node::TERMINAL)
+  {
+    const Edge toParent = ToParent(node);
+    const Edge edge = AlongFlow(Reversed(toParent), inSinkTree);
+    Push(edge, flow);
+    if (Capacity(edge) == 0)
+      MakeOrphan(node, m_PathOrphans);
+    node = Head(toParent);
+  }
+
+  m_Nodes[node].terminalCapacity += inSinkTree ? flow : -flow;
+  if (m_Nodes[node].terminalCapacity == 0)
+    MakeOrphan(node, m_PathOrphans);
+}
+
+void GridMaxFlowGraph::Push(Edge edge, float flow)
+{
+  Capacity(edge) -= flow;
+  Capacity(Reversed(edge)) += flow;
+}
+
+void GridMaxFlowGraph::MakeOrphan(int node, std::vector<int>& orphans)
+{
+  m_Nodes[node].parent = Node::ORPHAN;
+  orphans.push_back(node);
+}
+
+/// Orphans nearest to a terminal go first, each together with all those that it leaves behind.
+void GridMaxFlowGraph::AdoptOrphans()
+{
+  for (; !m_PathOrphans.empty(); m_PathOrphans.pop_back())
+  {
+    m_SubtreeOrphans.assign(1, m_PathOrphans.back());
+    for (std::size_t i = 0; i < m_SubtreeOrphans.size(); ++i)
+      if (!FindNewParent(m_SubtreeOrphans[i]))
+        SetFree(m_SubtreeOrphans[i]);
+  }
+}
+
+bool GridMaxFlowGraph::FindNewParent(int orphan)
+{
+  const bool inSinkTree = m_Nodes[orphan].isSink;
+  std::optional<Edge> best;
+  int bestDistance = INFINITE_DISTANCE;
+  for (Edge edge{orphan, 0}; edge.direction < kDirections; ++edge.direction)
+  {
+    if (!Exists(edge) || Capacity(AlongFlow(Reversed(edge), inSinkTree)) == 0)
+      continue;
+    const Node& neighbour = m_Nodes[Head(edge)];
+    if (neighbour.parent == Node::NO_PARENT || neighbour.isSink != inSinkTree)
+      continue;
+    if (const int distance = DistanceToTerminal(Head(edge)); distance < bestDistance)
+    {
+      best = edge;
+      bestDistance = distance;
+    }
+  }
+
+  if (best)
+    Attach(*best);
+  return best.has_value();
+}
+
+/// `INFINITE_DISTANCE` when the way up the tree ends at an orphan. Otherwise the nodes on the way are stamped with
+/// their distances, so that later walks can stop at them.
+int GridMaxFlowGraph::DistanceToTerminal(int node)
+{
+  int links = 0;
+  int top = node;
+  for (; m_Nodes[top].timestamp != m_Time; top = Head(ToParent(top)), ++links)
+  {
+    if (m_Nodes[top].parent == Node::ORPHAN)
+      return INFINITE_DISTANCE;
+    if (m_Nodes[top].parent == Node::TERMINAL)
+    {
+      m_Nodes[top].timestamp = m_Time;
+      m_Nodes[top].distance = 1;
+      break;
+    }
+  }
+
+  const int total = links + m_Nodes[top].distance;
+  for (int distance = total; node != top; node = Head(ToParent(node)), --distance)
+  {
+    m_Nodes[node].timestamp = m_Time;
+    m_Nodes[node].distance = distance;
+  }
+  return total;
+}
+
+/// Takes the orphan out of its tree. Its children become orphans, and neighbours that could win it back active.
+void GridMaxFlowGraph::SetFree(int orphan)
+{
+  Node& self = m_Nodes[orphan];
+  self.parent = Node::NO_PARENT;
+  self.timestamp = 0;
+
+  for (Edge edge{orphan, 0}; edge.direction < kDirections; ++edge.direction)
+  {
+    if (!Exists(edge))
+      continue;
+    const Edge back = Reversed(edge);
+    const Node& neighbour = m_Nodes[back.node];
+    if (neighbour.parent == Node::NO_PARENT || neighbour.isSink != self.isSink)
+      continue;
+    if (Capacity(AlongFlow(back, self.isSink)) > 0)
+      Activate(back.node);
+    if (neighbour.parent == back.direction)
+      MakeOrphan(back.node, m_SubtreeOrphans);
+  }
+}
