@@ -1,0 +1,48 @@
+#pragma once
+
+#include "segmentation/Volumes.h"
+#include "segmentation/WholeImageFilter.h"
+
+namespace itk
+{
+
+/// Base of the tumour filters that start from seeds.
+template <typename TInputImage, typename TOutputImage>
+class TumorSegmentationFilter : public WholeImageFilter<TInputImage, TOutputImage>
+{
+public:
+  VESK_CLASS_TYPES(TumorSegmentationFilter, WholeImageFilter<TInputImage, TOutputImage>);
+
+  /// Marks voxels with `kObjectSeed` and `kBackgroundSeed`. It is no pipeline input: set it again after editing it.
+  void SetSeedImage(TInputImage* seeds)
+  {
+    m_SeedImage = seeds;
+    this->Modified();
+  }
+
+protected:
+  typename TInputImage::Pointer m_SeedImage;
+};
+
+/// Segments one tumour of roughly uniform intensity in a box around it: a graph cut with the default weights, whose
+/// holes are then filled. The output is 1 on the tumour and 0 elsewhere, and never depends on earlier runs.
+/// The update throws `ExceptionObject` without a seed image of the input's size.
+template <typename TInputImage, typename TOutputImage>
+class HomogeneousTumorSegmentationFilter : public TumorSegmentationFilter<TInputImage, TOutputImage>
+{
+public:
+  VESK_CLASS_TYPES(HomogeneousTumorSegmentationFilter, TumorSegmentationFilter<TInputImage, TOutputImage>);
+  VESK_NEW();
+
+protected:
+  HomogeneousTumorSegmentationFilter() = default;
+
+  void GenerateData() override;
+};
+
+#define VESK_DECLARE(TInput, TOutput)                                                                                  \
+  extern template class HomogeneousTumorSegmentationFilter<Image<TInput, 3>, Image<TOutput, 3>>;
+VESK_FOR_EACH_SEGMENTATION(VESK_DECLARE)
+#undef VESK_DECLARE
+
+} // namespace itk

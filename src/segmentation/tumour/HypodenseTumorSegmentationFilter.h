@@ -1,0 +1,74 @@
+#pragma once
+
+#include "segmentation/graphcut/ConstrainedGraphCutSegmentationGridGraphFilter.h"
+
+namespace itk
+{
+
+template <typename TInputImage, typename TOutputImage>
+class CastImageFilter;
+template <typename TInputImage, typename TOutputImage>
+class GradientAnisotropicDiffusionImageFilter;
+
+/// Segments the dark lesion at the centre of a box, without seeds from the user. The output is 1 on the lesion and 0
+/// elsewhere.
+///
+/// The image is smoothed, and Otsu's method peels off its darkest intensity classes until one holds the centre voxel.
+/// A graph cut confined to that class separates its voxels within 4 mm of the centre from the faces of the box. The
+/// cut is closed and opened, and its holes are filled.
+///
+/// When none of the three darkest classes holds the centre, the filter prints "No TUMOR FOUND!" to standard output and
+/// gives zeros; that is no error.
+template <typename TInputImage, typename TOutputImage>
+class HypodenseTumorSegmentationFilter : public WholeImageFilter<TInputImage, TOutputImage>
+{
+public:
+  VESK_CLASS(HypodenseTumorSegmentationFilter, WholeImageFilter<TInputImage, TOutputImage>);
+  VESK_NEW();
+
+  using FloatVolume = segmentation::FloatVolume;
+  using DiffusionFilterType = GradientAnisotropicDiffusionImageFilter<FloatVolume, FloatVolume>;
+  using GraphCutFilterType = ConstrainedGraphCutSegmentationGridGraphFilter<FloatVolume, TOutputImage>;
+
+  /// For the smoothing's settings, which count in voxels, and for the cost weights. A change to either filter makes
+  /// this one run again.
+  DiffusionFilterType* GetDiffusionFilter() const { return m_DiffusionFilter; }
+  GraphCutFilterType* GetGraphCutFilter() const { return m_GraphCutFilter; }
+
+  /// The intensities that the classes are sought in; -20 to 200 by default. Darker voxels are in no class.
+  itkSetMacro(LowerIntensity, float);
+  itkGetConstMacro(LowerIntensity, float);
+  itkSetMacro(UpperIntensity, float);
+  itkGetConstMacro(UpperIntensity, float);
+
+  /// How far a class reaches above Otsu's threshold; 10 by default.
+  itkSetMacro(ThresholdOffset, float);
+
+  /// Of the closing and the opening, in millimetres; 1.5 by default. It is rounded down to whole voxels on each axis.
+  itkSetMacro(MorphologyRadius, float);
+
+  ModifiedTimeType GetMTime() const override;
+
+protected:
+  HypodenseTumorSegmentationFilter();
+  ~HypodenseTumorSegmentationFilter() override;
+
+  void GenerateData() override;
+
+private:
+  const SmartPointer<CastImageFilter<TInputImage, FloatVolume>> m_CastFilter;
+  const SmartPointer<DiffusionFilterType> m_DiffusionFilter;
+  const typename GraphCutFilterType::Pointer m_GraphCutFilter;
+
+  float m_LowerIntensity = -20;
+  float m_UpperIntensity = 200;
+  float m_ThresholdOffset = 10;
+  float m_MorphologyRadius = 1.5;
+};
+
+#define VESK_DECLARE(T) extern template class HypodenseTumorSegmentationFilter<Image<T, 3>, Image<unsigned char, 3>>;
+VESK_FOR_EACH_PIXEL_TYPE(VESK_DECLARE)
+#undef VESK_DECLARE
+extern template class HypodenseTumorSegmentationFilter<Image<short, 3>, Image<short, 3>>;
+
+} // namespace itk
