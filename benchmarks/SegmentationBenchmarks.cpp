@@ -1,0 +1,220 @@
+#include "benchmarks/Comparison.h"
+#include "segmentation/graphcut/GridMaxFlowGraph.h"
+#include "segmentation/regions/FillAllHolesFilter.h"
+#include "segmentation/regions/NeighborhoodToGreyLevelCooccurrenceMatrixGenerator.h"
+#include "segmentation/regions/TextureAnalysisImageFilter.h"
+#include "segmentation/regions/WatershedImmersion3DFilter.h"
+
+#include <itkBinaryFillholeImageFilter.h>
+#include <itkConstNeighborhoodIterator.h>
+#include <itkHistogram.h>
+#include <itkHistogramToTextureFeaturesFilter.h>
+#include <itkImageRegionIteratorWithIndex.h>
+#include <itkMorphologicalWatershedFromMarkersImageFilter.h>
+
+#include <random>
+
+// GCC takes the empty `optional` in Boost's edge iterator for an uninitialised value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/boykov_kolmogorov_max_flow.hpp>
+#pragma GCC diagnostic pop
+
+namespace vesk::bench
+{
+namespace
+{
+using namespace itk::segmentation;
+
+/// A cube of `valueAt(r)`, where r is 0 at the centre and 1 in the middle of a face.
+template <typename TPixel, typename TValueAt>
+typename Volume<TPixel>::Pointer RadialVolume(int edge, TValueAt valueAt)
+{
+  const auto volume = Volume<TPixel>::New();
+  volume->SetRegions(itk::Size<3>::Filled(edge));
+  volume->Allocate();
+  const double half = edge / 2.0;
+  for (itk::ImageRegionIteratorWithIndex<Volume<TPixel>> it(volume, volume->GetBufferedRegion()); !it.IsAtEnd(); ++it)
+  {
+    const itk::Index<3> p = it.GetIndex();
+    it.Set(static_cast<TPixel>(valueAt(std::hypot(p[0] - half, p[1] - half, p[2] - half) / half)));
+  }
+  return volume;
+}
+
+ShortVolume::Pointer NoisySphere(int edge)
+{
+  std::mt19937 random(1);
+  std::normal_distribution<double> noise(0, 5);
+  return RadialVolume<short>(edge, [&](double r) { return (r < 0.6 ? 140 : 100) + noise(random); });
+}
+
+/// A noisy sphere with object seeds in its core and background seeds in the box's corners and along its faces.
+struct CutProblem
+{
+  static constexpr int kEdge = 100;
+  static constexpr int kNodes = kEdge * kEdge * kEdge;
+  static constexpr float kSeedCapacity = 100000;
+
+  ShortVolume::Pointer image = NoisySphere(kEdge);
+  ShortVolume::Pointer seeds = RadialVolume<short>(kEdge, [](double r) { return r < 0.2 ? 1 : r > 0.98 ? -1 : 0; });
+
+  template <typename TAddEdge, typename TAddSeed>
+  void Build(TAddEdge addEdge, TAddSeed addSeed) const
+  {
+    const auto values = Voxels(*image);
+    for (int node = 0; node < kNodes; ++node)
+    {
+      for (const int step : {1, kEdge, kEdge * kEdge})
+        if (node / step % kEdge + 1 < kEdge)
+        {
+          const auto difference = static_cast<float>(values[node] - values[node + step]);
+          addEdge(node, node + step, std::exp(-difference * difference / 200));
+        }
+      if (const short seed = seeds->GetBufferPointer()[node]; seed != 0)
+        addSeed(node, /*isObject=*/seed > 0);
+    }
+  }
+
+  void CutOnGrid() const
+  {
+    GridMaxFlowGraph graph(kEdge, kEdge, kEdge);
+    graph.SetNodeCount(kNodes);
+    Build([&](int from, int to, float capacity) { graph.AddEdge(from, to, capacity, capacity); },
+          [&](int node, bool isObject) {
+            graph.AddTerminalWeights(node, isObject ? kSeedCapacity : 0, isObject ? 0 : kSeedCapacity);
+          });
+    graph.MaxFlow();
+  }
+
+  void CutWithBoost() const
+  {
+    using namespace boost;
+    struct Arc
+    {
+      float capacity, residual;
+      adjacency_list_traits<vecS, vecS, directedS>::edge_descriptor reverse;
+    };
+    constexpr int kSource = kNodes, kSink = kNodes + 1;
+
+    adjacency_list<vecS, vecS, directedS, no_property, Arc> graph(kNodes + 2);
+    const auto addEdge = [&](int from, int to, float capacity) {
+      const auto forward = add_edge(from, to, Arc{capacity, 0, {}}, graph).first;
+      graph[forward].reverse = add_edge(to, from, Arc{capacity, 0, forward}, graph).first;
+    };
+    Build(addEdge, [&](int node, bool isObject) { addEdge(node, isObject ? kSource : kSink, kSeedCapacity); });
+    boykov_kolmogorov_max_flow(graph, get(&Arc::capacity, graph), get(&Arc::residual, graph), get(&Arc::reverse, graph),
+                               get(vertex_index, graph), kSource, kSink);
+  }
+};
+
+constexpr unsigned int kTextureWindow = 5;
+
+void ClassifyTexture(const ShortVolume* image)
+{
+  const auto filter = itk::TextureAnalysisImageFilter<ShortVolume, ShortVolume>::New();
+  filter->SetInput(image);
+  filter->SetWindowSize(kTextureWindow);
+  filter->SetSecondSampleIndex(itk::Index<3>::Filled(8));
+  filter->Update();
+}
+
+void ComputeDenseTextureFeatures(const ByteVolume* grey)
+{
+  using Histogram = itk::Statistics::Histogram<double>;
+  using Generator =
+    itk::Statistics::NeighborhoodToGreyLevelCooccurrenceMatrixGenerator<itk::Neighborhood<unsigned char, 3>>;
+  constexpr int kLevels = itk::Statistics::CooccurrenceMatrix::kGreyLevels;
+
+  const auto generator = Generator::New();
+  const auto offsets = Generator::OffsetVector::New();
+  generator->SetOffsets(offsets);
+  const auto histogram = Histogram::New();
+  histogram->SetMeasurementVectorSize(2);
+  histogram->Initialize(Histogram::SizeType(2, kLevels));
+  const auto features = itk::Statistics::HistogramToTextureFeaturesFilter<Histogram>::New();
+  features->SetInput(histogram);
+
+  const auto radius = itk::Size<3>::Filled(kTextureWindow / 2);
+  itk::ImageRegion<3> centres = grey->GetBufferedRegion();
+  centres.ShrinkByRadius(radius);
+  for (itk::ConstNeighborhoodIterator<ByteVolume> window(radius, grey, centres); !window.IsAtEnd(); ++window)
+    for (const itk::Offset<3>& offset : {itk::Offset<3>{0, 0, 1}, {1, 0, 0}, {0, 1, 0}})
+    {
+      offsets->InsertElement(0, offset);
+      generator->SetNeighborhood(window.GetNeighborhood());
+      generator->Compute();
+      const auto matrix = generator->GetOutput();
+      for (int cell = 0; cell < kLevels * kLevels; ++cell)
+        histogram->SetFrequency(cell, static_cast<int>(matrix->GetFrequency(cell / kLevels, cell % kLevels)));
+      features->Modified();
+      features->Update();
+    }
+}
+
+constexpr int kWatershedEdge = 128;
+constexpr itk::Index<3> kInnerMarker{{64, 64, 64}}, kOuterMarker{{2, 2, 2}};
+
+void FloodWithOurs(const ShortVolume* image)
+{
+  const auto filter = itk::WatershedImmersion3DFilter<ShortVolume, ShortVolume>::New();
+  filter->SetInput(image);
+  filter->AddMarkerGroup({kInnerMarker});
+  filter->AddMarkerGroup({kOuterMarker});
+  filter->Update();
+}
+
+void FloodWithItk(const ShortVolume* image)
+{
+  const auto markers = NewVolumeOn<short>(*image);
+  markers->SetPixel(kInnerMarker, 1);
+  markers->SetPixel(kOuterMarker, 2);
+  const auto filter = itk::MorphologicalWatershedFromMarkersImageFilter<ShortVolume, ShortVolume>::New();
+  filter->SetInput(image);
+  filter->SetMarkerImage(markers);
+  filter->MarkWatershedLineOff();
+  filter->Update();
+}
+
+template <typename TFilter>
+void FillHolesWith(const ByteVolume* mask)
+{
+  const auto filter = TFilter::New();
+  filter->SetInput(mask);
+  filter->Update();
+}
+
+Contestants GridCut()
+{
+  const CutProblem problem;
+  return {.ours = [=] { problem.CutOnGrid(); }, .peer = [=] { problem.CutWithBoost(); }};
+}
+
+Contestants Texture()
+{
+  const auto image = NoisySphere(16);
+  const auto grey = CopyAs<unsigned char>(*image);
+  return {.ours = [=] { ClassifyTexture(image); }, .peer = [=] { ComputeDenseTextureFeatures(grey); }};
+}
+
+Contestants Watershed()
+{
+  const auto image = NoisySphere(kWatershedEdge);
+  return {.ours = [=] { FloodWithOurs(image); }, .peer = [=] { FloodWithItk(image); }};
+}
+
+Contestants FillHoles()
+{
+  const auto shell = RadialVolume<unsigned char>(256, [](double r) { return r > 0.6 && r < 0.8 ? 255 : 0; });
+  return {.ours = [=] { FillHolesWith<itk::FillAllHolesFilter<ByteVolume, ByteVolume>>(shell); },
+          .peer = [=] { FillHolesWith<itk::BinaryFillholeImageFilter<ByteVolume>>(shell); }};
+}
+
+const Comparison kGridCut("grid-cut", /*target=*/0.2, GridCut);
+const Comparison kTexture("texture", /*target=*/0.02, Texture);
+const Comparison kWatershed("watershed", /*target=*/1.0, Watershed);
+const Comparison kFillHoles("fill-holes", /*target=*/1.0, FillHoles);
+
+} // namespace
+} // namespace vesk::bench
