@@ -3,6 +3,8 @@
 #include "mesh/InteractiveTriangleMesh.h"
 #include "shapesearch/SurfaceCut.h"
 
+// GCC misreads the optional inside Boost's edge iterator.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/boykov_kolmogorov_max_flow.hpp>
 
