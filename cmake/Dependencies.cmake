@@ -37,6 +37,7 @@ find_package(VTK 9.1 REQUIRED COMPONENTS
   FiltersGeometry
   FiltersHybrid
   FiltersModeling
+  FiltersProgrammable
   FiltersSources
   GUISupportQt
   IOGeometry

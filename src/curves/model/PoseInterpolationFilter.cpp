@@ -1,0 +1,71 @@
+#include "curves/model/PoseInterpolationFilter.h"
+
+#include <itkVersor.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vesk
+{
+namespace
+{
+
+using Vector = itk::Vector<double, 3>;
+
+/// Below this share of its longest term, a sum is taken to have cancelled.
+constexpr double kCancellation = 0.1;
+
+/// The unit axis of the turn, in either sense, or 0 when there is no turn.
+Vector TurningAxis(const Pose& start, const Pose& end)
+{
+  // The changes of the frame's axes are all perpendicular to the axis of the turn, so each term lies along it.
+  const auto change = [&](int i) { return Widen(end.axes[i % 3]) - Widen(start.axes[i % 3]); };
+  std::array<Vector, 3> terms;
+  for (int i = 0; i < 3; ++i)
+    terms[i] = itk::CrossProduct(change(i), change(i + 1));
+
+  // The terms cancel for every turn about an axis perpendicular to the sum of the frame's axes.
+  const Vector sum = terms[0] + terms[1] + terms[2];
+  const Vector longest = std::ranges::max(terms, {}, &Vector::GetNorm);
+  const Vector axis = sum.GetNorm() < kCancellation * longest.GetNorm() ? longest : sum;
+  return axis.GetNorm() > 0 ? axis / axis.GetNorm() : axis;
+}
+
+/// In (−π, π], measured on the frame axis that reaches furthest from the axis of the turn.
+double TurningAngle(const Pose& start, const Pose& end, const Vector& axis)
+{
+  const auto across = [&](const Pose& pose, int i) { return itk::CrossProduct(axis, Widen(pose.axes[i])); };
+  const int widest = std::ranges::max({2, 1, 0}, {}, [&](int i) { return across(start, i).GetNorm(); });
+  const Vector from = across(start, widest), to = across(end, widest);
+  return std::atan2(itk::CrossProduct(from, to) * axis, from * to);
+}
+
+} // namespace
+
+void PoseInterpolationFilter::AddPose(float time, const CurvePoint& origin, const CurveVector& first,
+                                      const CurveVector& second, const CurveVector& third)
+{
+  AddPose(time, {origin, {first, second, third}});
+}
+
+Pose PoseInterpolationFilter::EvaluateScrew(const Pose& start, const Pose& end, float alpha)
+{
+  const Vector shift = Widen(end.origin) - Widen(start.origin);
+  const Vector axis = TurningAxis(start, end);
+  const double angle = TurningAngle(start, end, axis);
+  if (axis.GetNorm() == 0 || angle == 0)
+    return {Widen(start.origin) + shift * alpha, start.axes};
+
+  itk::Versor<double> turn;
+  turn.Set(axis, alpha * angle);
+  const Vector toCentre = (shift + itk::CrossProduct(axis, shift) / std::tan(angle / 2)) / 2;
+  const Vector slide = axis * (alpha * (axis * shift));
+
+  Pose pose;
+  pose.origin = Widen(start.origin) + (toCentre - turn.Transform(toCentre)) + slide;
+  for (int i = 0; i < 3; ++i)
+    pose.axes[i] = turn.Transform(Widen(start.axes[i]));
+  return pose;
+}
+
+} // namespace vesk

@@ -1,0 +1,249 @@
+#include "platform/data/PlaneGeometry.h"
+#include "tests/curves/CurveFixtures.h"
+#include "tests/support/Capture.h"
+
+#include <random>
+
+namespace vesk::test
+{
+namespace
+{
+
+using testing::ElementsAre;
+using testing::Pair;
+
+/// Rodrigues' formula.
+Vector3D Turned(const Vector3D& v, const Vector3D& unitAxis, double angle)
+{
+  return v * std::cos(angle) + itk::CrossProduct(unitAxis, v) * std::sin(angle) +
+         unitAxis * ((unitAxis * v) * (1 - std::cos(angle)));
+}
+
+Point3D TurnedAboutZ(const Point3D& point, double degrees, double scale)
+{
+  return MakePoint(0, 0, 0) + Turned(point.GetVectorFromOrigin(), MakeVector(0, 0, 1), degrees * kDegree) * scale;
+}
+
+std::vector<std::pair<int, int>> EndsOfChildren(const CurveSegment& segment)
+{
+  std::vector<std::pair<int, int>> ends;
+  for (unsigned i = 0; const CurveSegment* child = segment.GetChildSegment(i); ++i)
+    ends.emplace_back(child->GetStartingPointId(), child->GetEndPointId());
+  return ends;
+}
+
+TEST(CurveSegment, SubPointsSplitItIntoChildren)
+{
+  auto curves = CurveSegmentsContainer::New();
+  const auto ring = CurveSegmentRoot::New(), line = CurveSegmentRoot::New();
+  curves->AddCurveSegmentRoot(ring);
+  curves->AddCurveSegmentRoot(line);
+  const CurvePoint anywhere(1.0f);
+
+  ring->ClosedOn();
+  ring->InsertSubPoint(0, anywhere);
+  EXPECT_THAT(EndsOfChildren(*ring), ElementsAre(Pair(0, 0)));
+  ring->InsertSubPoint(1, anywhere);
+  EXPECT_THAT(EndsOfChildren(*ring), ElementsAre(Pair(0, 1), Pair(1, 0)));
+  EXPECT_EQ(ring->SetStartingPoint(anywhere), -1);
+
+  line->SetStartingPoint(anywhere);
+  line->SetEndPoint(anywhere);
+  const CurveSegment::Pointer dropped = line->GetChildSegment(0);
+  line->InsertSubPoint(1, anywhere);
+  EXPECT_THAT(EndsOfChildren(*line), ElementsAre(Pair(2, 0), Pair(0, 4), Pair(4, 3)));
+  EXPECT_EQ(dropped->GetParentSegment(), nullptr);
+
+  curves = nullptr;
+  EXPECT_THAT([&] { line->GetStartingPoint(); }, ThrowsError("in no container"));
+}
+
+TEST(CurveModel, PlacesTheMitralTemplateBetweenTwoPoints)
+{
+  const auto ring = PlacedRing();
+  EXPECT_THAT(ring->GetPoint(2, 0), IsAt(20, -5, 3));
+  EXPECT_EQ(PointsOf(ring->GetSubdivisionCurve(1)).size(), 33u);
+  EXPECT_THAT(PointsOf(ring->GetSubdivisionCurve(2)).front(), IsAt(26, 0, -15));
+  EXPECT_FALSE(ring->IsInteractable(17) || ring->IsInteractable(19));
+  EXPECT_TRUE(ring->HasPoint(0, 15) && ring->HasPoint(1, 17) && !ring->HasPoint(0, 16));
+  EXPECT_THAT(ring->GetGeometry()->GetBoundingBox().minimum, IsAt(5, -9, -19.5));
+
+  const std::vector<CurvePoint>& curve = PointsOf(ring->GetSubdivisionCurve(0));
+  ASSERT_EQ(curve.size(), 512u);
+  for (int k = 0; const int id : {0, 4, 3, 5, 2, 7, 6, 8, 1, 11, 10, 12, 9, 14, 13, 15})
+    EXPECT_EQ(curve[32 * k++], ring->GetPoint(id, 0));
+
+  std::array<double, 6> lengthOfLabel{};
+  for (std::size_t i = 0; i < curve.size(); ++i)
+    lengthOfLabel.at(ring->GetSubdivisionCurve(0)->GetCurveData(0)->ElementAt(i).scalar) +=
+      curve[i].EuclideanDistanceTo(curve[(i + 1) % curve.size()]);
+  for (int label = 0; label < 6; ++label)
+    EXPECT_NEAR(lengthOfLabel[label], (label < 3 ? 26.358 : 35.504) / 3, 0.16) << "a third of its half, to one chord";
+}
+
+TEST(CurveModel, PlacesNothingWithoutAFrameOrADirection)
+{
+  const auto model = SaddleRingCurveModel::New();
+  model->PlaceModel(MakePoint(0, 0, 0), MakePoint(1, 0, 0), 0);
+  SetIdentityFrame(*model);
+  model->PlaceModel(MakePoint(1, 2, 3), MakePoint(1, 2, 3), 0);
+  model->PlaceModel(MakePoint(1, 2, 3), MakePoint(1, 2, 9), 0);
+  model->MovePoint(0, MakeVector(1, 1, 1), 0);
+
+  EXPECT_FALSE(model->HasModel(0) || model->IsModelUserDefined(0) || model->HasModel(7));
+  EXPECT_EQ(model->GetNumberOfPoints(0), 0u);
+  EXPECT_EQ(model->GetSortedPointSet(5), nullptr);
+}
+
+TEST(CurveModel, PlacedPointsKeepTheIdsOfAnyTemplate)
+{
+  const auto model = CurveModel::New();
+  const auto ring = CurveSegmentRoot::New(), line = CurveSegmentRoot::New();
+  model->GetTemplateCurveSegmentsContainer()->AddCurveSegmentRoot(ring);
+  model->GetTemplateCurveSegmentsContainer()->AddCurveSegmentRoot(line);
+  ring->ClosedOn();
+  ring->InsertSubPoint(0, MakePoint(0, 0, 0));
+  ring->InsertSubPoint(1, MakePoint(1, 0, 0));
+  line->SetStartingPoint(MakePoint(2, 0, 0));
+  line->SetEndPoint(MakePoint(3, 0, 0));
+  model->InitializeDataStructures(0);
+  SetIdentityFrame(*model);
+  model->PlaceModel(MakePoint(0, 0, 0), MakePoint(10, 0, 0), 0);
+
+  EXPECT_THAT(PointsOf(model), ElementsAre(IsAt(0, 0, 0), IsAt(10, 0, 0), IsAt(20, 0, 0), IsAt(30, 0, 0)));
+}
+
+TEST(CurveModel, FindsTheNearestPointWithinReach)
+{
+  const auto ring = PlacedRing();
+  const auto axial = PlaneGeometry::New();
+  EXPECT_EQ(ring->SearchPoint(MakePoint(20, -5, 3), 0, -1, nullptr, 0), 2);
+  EXPECT_EQ(ring->SearchPoint(MakePoint(20, -5, 4), 1, -1, nullptr, 0), -1);
+  EXPECT_EQ(ring->SearchPoint(MakePoint(20, -5, 99), 1, -1, axial, 0), 2);
+  EXPECT_EQ(ring->SearchPoint(MakePoint(20, -5, 3), 1, 0, nullptr, 0), -1);
+  EXPECT_EQ(ring->SearchPoint(MakePoint(20, -5, 3), 1, -1, nullptr, 1), -1);
+}
+
+TEST(CurveModel, AMovedAnchorTurnsAndScalesEverything)
+{
+  const std::pair<Vector3D, Point3D> cases[] = {{MakeVector(-20, 40, 0), MakePoint(20, 20, 6)},
+                                                {MakeVector(20, 0, 0), MakePoint(30, -10, 6)},
+                                                {MakeVector(0, 0, 0), MakePoint(20, -5, 3)},
+                                                {MakeVector(-40, 0, 0), MakePoint(0, 5, 3)},
+                                                {MakeVector(-20, 0, 0), MakePoint(10, 0, 0)}};
+  for (const auto& [delta, point2] : cases)
+  {
+    SCOPED_TRACE(delta);
+    const auto ring = PlacedRing();
+    ring->SetInteractionMode(CurveModel::kHierarchicalInteraction);
+    ring->MovePoint(1, delta, 0);
+    EXPECT_THAT(ring->GetPoint(2, 0), IsWithin(1e-4, point2));
+    EXPECT_THAT(ring->GetAnchor0Point(0), IsAt(10, 0, 0));
+    EXPECT_THAT(ring->GetAnchor1Point(0), IsWithin(1e-4, MakePoint(30, 0, 0) + delta));
+  }
+}
+
+TEST(CurveModel, AMovedPointTakesAlongOnlyWhatHangsOnIt)
+{
+  const auto movedIds = [](unsigned mode, int id) {
+    const auto ring = PlacedRing();
+    const std::vector<CurvePoint> before = PointsOf(ring);
+    ring->SetInteractionMode(mode);
+    ring->MovePoint(id, MakeVector(1, -2, 3), 0);
+    std::vector<int> ids;
+    for (int i = 0; i < std::ssize(before); ++i)
+      if (before[i] != ring->GetPoint(i, 0))
+        ids.push_back(i);
+    return ids;
+  };
+  EXPECT_THAT(movedIds(0, 2), ElementsAre(2));
+  EXPECT_THAT(movedIds(1, 2), ElementsAre(2, 3, 4, 5, 6, 7, 8));
+  EXPECT_THAT(movedIds(1, 20), ElementsAre());
+}
+
+TEST(PoseInterpolation, FollowsTheScrew)
+{
+  std::mt19937 random(1);
+  const auto uniform = [&](double from, double to) { return std::uniform_real_distribution(from, to)(random); };
+  const auto anywhere = [&] { return MakeVector(uniform(-50, 50), uniform(-50, 50), uniform(-50, 50)); };
+
+  // About the first two axes, the changes of the frame's axes cancel.
+  std::vector axes{MakeVector(1, -1, 0), MakeVector(1, 1, -2), MakeVector(0, 0, 1)};
+  std::generate_n(std::back_inserter(axes), 200, anywhere);
+  for (Vector3D axis : axes)
+  {
+    SCOPED_TRACE(axis);
+    axis.Normalize();
+    const double angle = uniform(5, 175) * kDegree, slide = uniform(-20, 20), alpha = uniform(0, 1);
+    const Vector3D centre = anywhere(), origin = anywhere();
+    const auto poseAt = [&](double fraction) {
+      Pose pose;
+      pose.origin = MakePoint(0, 0, 0) + centre + Turned(origin - centre, axis, fraction * angle) + axis * (fraction * slide);
+      for (CurveVector& frameAxis : pose.axes)
+        frameAxis = Turned(Widen(frameAxis), axis, fraction * angle);
+      return pose;
+    };
+
+    const Pose pose = PoseInterpolationFilter::EvaluateScrew(poseAt(0), poseAt(1), alpha);
+    EXPECT_THAT(pose.origin, IsWithin(1e-2, Widen(poseAt(alpha).origin)));
+    for (int i = 0; i < 3; ++i)
+      EXPECT_LT((pose.axes[i] - poseAt(alpha).axes[i]).GetNorm(), 1e-4);
+  }
+}
+
+TEST(CurveModel, CarriesFramesRoundTheCycle)
+{
+  const auto model = CurveModel::New();
+  model->Expand(10);
+  const auto& [x, y, z] = Pose().axes;
+  model->SetLocalCoordinateSystem(MakePoint(12, 0, 0), x, y, z, 6);
+  EXPECT_THAT(model->GetLocalOrigin(0), IsAt(12, 0, 0));
+
+  SetIdentityFrame(*model, 2);
+  for (unsigned t = 0; const double expected : {4, 2, 0, 3, 6, 9, 12, 10, 8, 6})
+    EXPECT_THAT(model->GetLocalOrigin(t++), IsAt(expected, 0, 0));
+}
+
+TEST(CurveModel, TurnsAndScalesBetweenUserDefinedSteps)
+{
+  struct Case
+  {
+    double firstDegrees, turnDegrees, scale;
+  };
+  for (const auto [first, turn, scale] : {Case{0, 40, 1.5}, Case{170, 20, 1}})
+  {
+    SCOPED_TRACE(first);
+    const auto model = MitralAnnulusCurveModel::New();
+    model->Expand(10);
+    SetIdentityFrame(*model);
+    const auto place = [&](unsigned t, double degrees, double factor) {
+      model->PlaceModel(TurnedAboutZ(MakePoint(10, 0, 0), degrees, factor),
+                        TurnedAboutZ(MakePoint(10, 0, 0), degrees, 3 * factor), t);
+    };
+    place(2, first, 1);
+    EXPECT_FALSE(model->HasModel(3));
+    place(6, first + turn, scale);
+
+    for (const auto& [t, share] : {std::pair{4u, 0.5}, {7u, 5.0 / 6}, {9u, 0.5}, {1u, 1.0 / 6}})
+      for (int id = 0; id < 20; ++id)
+        EXPECT_THAT(model->GetPoint(id, t),
+                    IsWithin(1e-3, TurnedAboutZ(Widen(model->GetPoint(id, 2)), share * turn, 1 + share * (scale - 1))));
+    EXPECT_EQ(PointsOf(model->GetSubdivisionCurve(0), 9).size(), 512u);
+  }
+}
+
+TEST(CurveModel, ReportsAFlatFrameAndStillInterpolates)
+{
+  const auto model = PlacedRing(3);
+  model->PlaceModel(MakePoint(10, 0, 0), MakePoint(30, 0, 0), 2);
+  const CurveVector x = MakeVector(1, 0, 0);
+  model->SetLocalCoordinateSystem(MakePoint(0, 0, 0), x, x, x, 1);
+
+  const StreamCapture errors(std::cerr);
+  model->ComputeModelInterpolations();
+  EXPECT_EQ(errors.Text(), "Error in model interpolation: Transform not invertible!!\n");
+  EXPECT_TRUE(model->HasModel(1));
+}
+
+} // namespace
+} // namespace vesk::test
