@@ -178,7 +178,8 @@ TEST(PoseInterpolation, FollowsTheScrew)
     const Vector3D centre = anywhere(), origin = anywhere();
     const auto poseAt = [&](double fraction) {
       Pose pose;
-      pose.origin = MakePoint(0, 0, 0) + centre + Turned(origin - centre, axis, fraction * angle) + axis * (fraction * slide);
+      pose.origin =
+        MakePoint(0, 0, 0) + centre + Turned(origin - centre, axis, fraction * angle) + axis * (fraction * slide);
       for (CurveVector& frameAxis : pose.axes)
         frameAxis = Turned(Widen(frameAxis), axis, fraction * angle);
       return pose;

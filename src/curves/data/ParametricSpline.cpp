@@ -60,7 +60,7 @@ void ParametricSpline::GenerateSplines()
   for (unsigned t = 0; t < m_Steps.size(); ++t)
   {
     const auto points = m_PointSet->GetPoints(t) | std::views::values;
-    m_Steps[t].PassThrough({points.begin(), points.end()}, IsClosed());
+    m_Steps[t].PassThrough(std::vector(points.begin(), points.end()), IsClosed());
   }
   Modified();
 }

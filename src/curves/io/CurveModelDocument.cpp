@@ -316,7 +316,8 @@ bool CurveModelDocument::FitsInMemory() const
 {
   std::size_t pointsOfOneStep = 0;
   for (const auto& [curveId, root] : m_Model->GetTemplateCurveSegmentsContainer()->GetCurves())
-    pointsOfOneStep += SubdividedSize(CountControlPoints(*root), SubdivisionCurve::kDefaultSubdivisions, root->IsClosed());
+    pointsOfOneStep +=
+      SubdividedSize(CountControlPoints(*root), SubdivisionCurve::kDefaultSubdivisions, root->IsClosed());
   return pointsOfOneStep * std::max(*m_TimeSteps, m_Model->GetTimeSteps()) <= kMostCurvePoints;
 }
 

@@ -20,7 +20,8 @@ CurveXmlWriter::Attribute::Attribute(const char* name, const std::vector<float>&
 
 CurveXmlWriter::Attributes CurveXmlWriter::Coordinates(const itk::FixedArray<float, 3>& point)
 {
-  return {{CurveXmlNames::ATTRIB_X, point[0]}, {CurveXmlNames::ATTRIB_Y, point[1]}, {CurveXmlNames::ATTRIB_Z, point[2]}};
+  return {
+    {CurveXmlNames::ATTRIB_X, point[0]}, {CurveXmlNames::ATTRIB_Y, point[1]}, {CurveXmlNames::ATTRIB_Z, point[2]}};
 }
 
 void CurveXmlWriter::WriteStartElement(const char* name, const Attributes& attributes)

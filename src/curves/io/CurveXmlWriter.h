@@ -26,8 +26,8 @@ struct CurveXmlNames
   static constexpr const char* ATTRIB_SCALAR = "scalar";
 };
 
-/// Composes a curve file in the layout that existing files have: every element on a new line, two blanks for each level,
-/// reals with ten significant digits, and no final line break. Values are not escaped.
+/// Composes a curve file in the layout that existing files have: every element on a new line, two blanks for each
+/// level, reals with ten significant digits, and no final line break. Values are not escaped.
 class CurveXmlWriter
 {
 public:

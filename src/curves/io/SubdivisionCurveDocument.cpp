@@ -56,7 +56,8 @@ bool EvaluateCurve(const TiXmlElement& element, PointSet& controlPoints)
   return true;
 }
 
-/// The points are collected apart from the curve, so that a second header cannot subdivide them before they are counted.
+/// The points are collected apart from the curve, so that a second header cannot subdivide them before they are
+/// counted.
 bool GenerateSubdivisionCurve(const TiXmlElement& root, SubdivisionCurve& curve, PointSet& controlPoints)
 {
   bool hasHeader = false;

@@ -199,7 +199,9 @@ void CurveModel::PlaceModel(const CurvePoint& anchor0, const CurvePoint& anchor1
     return;
 
   Step& step = m_Steps[timeStep];
-  const auto place = [&](const CurvePoint& point, const CurvePoint&) { return placement->TransformPoint(Widen(point)); };
+  const auto place = [&](const CurvePoint& point, const CurvePoint&) {
+    return placement->TransformPoint(Widen(point));
+  };
   BlendCurves(*m_Template, *m_Template, *m_Template, place, *step.curves);
   step.hasModel = step.modelIsUserDefined = true;
 

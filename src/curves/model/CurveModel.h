@@ -26,8 +26,8 @@ public:
   VESK_CLASS(CurveModel, BaseData);
   VESK_NEW();
 
-  /// In this interaction mode a move also turns and scales what hangs on the moved point. In mode 0, points of every level
-  /// can be picked; in all others, only those of the interaction level.
+  /// In this interaction mode a move also turns and scales what hangs on the moved point. In mode 0, points of every
+  /// level can be picked; in all others, only those of the interaction level.
   static constexpr unsigned kHierarchicalInteraction = 1;
 
   // Structure
@@ -104,9 +104,9 @@ public:
 
   // Editing
 
-  /// Maps the template so that its anchors land on the two positions and its z axis points away from the local one; then
-  /// interpolates and rebuilds. Places nothing when the step has no frame, or the positions coincide or lie along its z
-  /// axis.
+  /// Maps the template so that its anchors land on the two positions and its z axis points away from the local one;
+  /// then interpolates and rebuilds. Places nothing when the step has no frame, or the positions coincide or lie along
+  /// its z axis.
   void PlaceModel(const CurvePoint& anchor0, const CurvePoint& anchor1, unsigned timeStep);
 
   /// Makes the step user-defined, unless it lacks a model or the point. The caller rebuilds it and raises

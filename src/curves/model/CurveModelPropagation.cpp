@@ -107,10 +107,11 @@ void CurveModel::ComputeModelInterpolations()
   const std::vector<unsigned> given = StepsWith(&Step::modelIsUserDefined);
   if (given.size() < 2)
     return;
-  ForEachStepBetween(given, m_Steps.size(), [this](unsigned previous, unsigned next, unsigned timeStep, float fraction) {
-    ComputeModelInterpolation(previous, next, timeStep, fraction);
-    m_Steps[timeStep].hasModel = GetNumberOfPoints(timeStep) > 0;
-  });
+  ForEachStepBetween(given, m_Steps.size(),
+                     [this](unsigned previous, unsigned next, unsigned timeStep, float fraction) {
+                       ComputeModelInterpolation(previous, next, timeStep, fraction);
+                       m_Steps[timeStep].hasModel = GetNumberOfPoints(timeStep) > 0;
+                     });
 }
 
 void CurveModel::ComputeModelInterpolation(unsigned previous, unsigned next, unsigned timeStep, float fraction)

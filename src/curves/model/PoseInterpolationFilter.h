@@ -39,8 +39,8 @@ public:
                const CurveVector& third);
   void RemovePose(float time) { m_Poses.erase(time); }
 
-  /// `start` after the fraction `alpha` of the screw, of at most half a turn, that leads to `end`. The stored poses play
-  /// no part.
+  /// `start` after the fraction `alpha` of the screw, of at most half a turn, that leads to `end`. The stored poses
+  /// play no part.
   static Pose EvaluateScrew(const Pose& start, const Pose& end, float alpha);
 
 protected:

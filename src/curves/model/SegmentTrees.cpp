@@ -205,8 +205,8 @@ bool HaveSameStructure(const CurveSegmentsContainer& a, const CurveSegmentsConta
   });
 }
 
-void BlendCurves(const CurveSegmentsContainer& pattern, const CurveSegmentsContainer& a, const CurveSegmentsContainer& b,
-                 const PointBlend& blend, CurveSegmentsContainer& target)
+void BlendCurves(const CurveSegmentsContainer& pattern, const CurveSegmentsContainer& a,
+                 const CurveSegmentsContainer& b, const PointBlend& blend, CurveSegmentsContainer& target)
 {
   target.SetAnchor0(pattern.GetAnchor0());
   target.SetAnchor1(pattern.GetAnchor1());
@@ -234,8 +234,8 @@ void MoveDependentPoints(CurveSegmentsContainer& curves, int id, const CurveVect
     move.FindAndMovePointRecursively(*root);
 }
 
-void TraverseModel(const CurveSegmentRoot& root, PointSet::PointsContainer& points, PointSet::PointDataContainer& records,
-                   SubdivisionCurve::DelimitersByLabel& delimiters)
+void TraverseModel(const CurveSegmentRoot& root, PointSet::PointsContainer& points,
+                   PointSet::PointDataContainer& records, SubdivisionCurve::DelimitersByLabel& delimiters)
 {
   Traversal{points, records, delimiters}.Visit(root, /*skipProperty=*/false);
 }

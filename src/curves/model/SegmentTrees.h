@@ -23,8 +23,8 @@ using PointBlend = std::function<CurvePoint(const CurvePoint& ofA, const CurvePo
 
 /// Gives `target` the ids and the structure of `pattern`, the labelling of `a`, and for each point the blend of its
 /// counterparts in `a` and `b`. Those two must have the structure of `pattern`.
-void BlendCurves(const CurveSegmentsContainer& pattern, const CurveSegmentsContainer& a, const CurveSegmentsContainer& b,
-                 const PointBlend& blend, CurveSegmentsContainer& target);
+void BlendCurves(const CurveSegmentsContainer& pattern, const CurveSegmentsContainer& a,
+                 const CurveSegmentsContainer& b, const PointBlend& blend, CurveSegmentsContainer& target);
 
 /// Turns and scales what hangs on point `id`, so that it follows when that point is moved by `delta` afterwards.
 ///
@@ -33,7 +33,7 @@ void MoveDependentPoints(CurveSegmentsContainer& curves, int id, const CurveVect
 
 /// Writes the curve's points in the order in which it passes them, each labelled with the index of the list in
 /// `delimiters` that paints its stretch.
-void TraverseModel(const CurveSegmentRoot& root, PointSet::PointsContainer& points, PointSet::PointDataContainer& records,
-                   SubdivisionCurve::DelimitersByLabel& delimiters);
+void TraverseModel(const CurveSegmentRoot& root, PointSet::PointsContainer& points,
+                   PointSet::PointDataContainer& records, SubdivisionCurve::DelimitersByLabel& delimiters);
 
 } // namespace vesk

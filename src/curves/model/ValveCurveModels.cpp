@@ -24,29 +24,19 @@ struct RingPoint
 
 // The rows' order gives the point ids, after the anchors 0 and 1.
 constexpr RingPoint kMitralAnnulus[] = {
-  {"0", Splits, {0.5f, 0.25f, -0.15f}},
-  {"00", Splits, {0.165f, 0.221f, -0.049f}},
-  {"000", Supports, {0.045f, 0.145f, -0.015f}},
-  {"001", Supports, {0.325f, 0.245f, -0.12f}},
-  {"01", Splits, {0.835f, 0.221f, -0.049f}},
-  {"010", Supports, {0.675f, 0.245f, -0.12f}},
-  {"011", Supports, {0.955f, 0.145f, -0.015f}},
-  {"1", Splits, {0.5f, -0.55f, -0.15f}},
-  {"10", Splits, {0.886f, -0.422f, -0.1f}},
-  {"100", Supports, {0.982f, -0.247f, -0.037f}},
-  {"101", Supports, {0.717f, -0.53f, -0.13f}},
-  {"11", Splits, {0.114f, -0.422f, -0.1f}},
-  {"110", Supports, {0.283f, -0.53f, -0.13f}},
-  {"111", Supports, {0.018f, -0.247f, -0.037f}},
+  {"0", Splits, {0.5f, 0.25f, -0.15f}},         {"00", Splits, {0.165f, 0.221f, -0.049f}},
+  {"000", Supports, {0.045f, 0.145f, -0.015f}}, {"001", Supports, {0.325f, 0.245f, -0.12f}},
+  {"01", Splits, {0.835f, 0.221f, -0.049f}},    {"010", Supports, {0.675f, 0.245f, -0.12f}},
+  {"011", Supports, {0.955f, 0.145f, -0.015f}}, {"1", Splits, {0.5f, -0.55f, -0.15f}},
+  {"10", Splits, {0.886f, -0.422f, -0.1f}},     {"100", Supports, {0.982f, -0.247f, -0.037f}},
+  {"101", Supports, {0.717f, -0.53f, -0.13f}},  {"11", Splits, {0.114f, -0.422f, -0.1f}},
+  {"110", Supports, {0.283f, -0.53f, -0.13f}},  {"111", Supports, {0.018f, -0.247f, -0.037f}},
 };
 
 constexpr RingPoint kSaddleRing[] = {
-  {"0", Splits, {0.5f, 0.2f, -0.12f}},
-  {"1", Splits, {0.5f, -0.5f, -0.12f}},
-  {"00", Supports, {0.1f, 0.15f, -0.05f}},
-  {"01", Supports, {0.9f, 0.15f, -0.05f}},
-  {"10", Supports, {0.85f, -0.35f, -0.08f}},
-  {"11", Supports, {0.15f, -0.35f, -0.08f}},
+  {"0", Splits, {0.5f, 0.2f, -0.12f}},       {"1", Splits, {0.5f, -0.5f, -0.12f}},
+  {"00", Supports, {0.1f, 0.15f, -0.05f}},   {"01", Supports, {0.9f, 0.15f, -0.05f}},
+  {"10", Supports, {0.85f, -0.35f, -0.08f}}, {"11", Supports, {0.15f, -0.35f, -0.08f}},
 };
 
 CurveSegmentRoot& AddCurve(CurveSegmentsContainer& curves)

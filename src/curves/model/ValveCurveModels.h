@@ -5,8 +5,8 @@
 namespace vesk
 {
 
-/// The mitral annulus as a closed ring of 16 points (curve 0), each half of it labelled in thirds, 0 to 2 and 3 to 5; and
-/// two open curves (1 and 2) that end at fixed points on its anchor line.
+/// The mitral annulus as a closed ring of 16 points (curve 0), each half of it labelled in thirds, 0 to 2 and 3 to 5;
+/// and two open curves (1 and 2) that end at fixed points on its anchor line.
 class MitralAnnulusCurveModel : public CurveModel
 {
 public:

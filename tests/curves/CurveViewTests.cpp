@@ -1,0 +1,228 @@
+#include "curves/data/ParametricSpline.h"
+#include "curves/interaction/CurveModelInteractor.h"
+#include "curves/rendering/CurveMappers2D.h"
+#include "curves/rendering/CurveMappers3D.h"
+#include "curves/rendering/CurveVisualization.h"
+#include "platform/interaction/GlobalInteraction.h"
+#include "tests/curves/CurveFixtures.h"
+#include "tests/driver/ViewDriver.h"
+#include "tests/painter/RecordingPainter.h"
+
+#include <vtkActor.h>
+#include <vtkAssemblyNode.h>
+#include <vtkAssemblyPath.h>
+#include <vtkMapper.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
+
+namespace vesk::test
+{
+namespace
+{
+
+using Rectangle = RecordingPainter::Rectangle;
+
+class CurveView : public testing::Test
+{
+protected:
+  CurveView()
+  {
+    m_Scan->SetOrigin(MakePoint(-49.7, -50, -50));
+    m_Scan->SetBounds({0, 100, 0, 100, 0, 100});
+    m_Scan->SetImageGeometry(true);
+  }
+
+  ViewDriver Slice(ViewDirection direction, const Point3D& through) { return {m_Storage, *m_Scan, direction, through}; }
+
+  template <class TMapper>
+  typename TMapper::Pointer MapperOf(BaseData* data)
+  {
+    m_Node->SetData(data);
+    const auto mapper = TMapper::New();
+    mapper->SetDataNode(m_Node);
+    return mapper;
+  }
+
+  const Geometry3D::Pointer m_Scan = Geometry3D::New();
+  const DataStorage::Pointer m_Storage = DataStorage::New();
+  const DataNode::Pointer m_Node = DataNode::New();
+};
+
+RecordingPainter Painted(GLMapper2D* mapper, const ViewDriver& view)
+{
+  RecordingPainter painter;
+  mapper->Update(view.Renderer());
+  mapper->Paint(view.Renderer(), painter);
+  return painter;
+}
+
+/// What the mapper's one actor would draw; null without an actor.
+vtkDataSet* Drawn(VtkMapper3D* mapper, BaseRenderer* view = nullptr)
+{
+  mapper->Update(view);
+  vtkProp* prop = mapper->GetVtkProp(view);
+  prop->InitPathTraversal();
+  vtkAssemblyPath* path = prop->GetNextPath();
+  vtkActor* actor = path ? vtkActor::SafeDownCast(path->GetLastNode()->GetViewProp()) : nullptr;
+  if (!actor)
+    return nullptr;
+  actor->GetMapper()->Update();
+  return actor->GetMapper()->GetInput();
+}
+
+TEST_F(CurveView, ADraggedPointFollowsTheCursorAndKeepsItsDepth)
+{
+  for (const int mode : {CurveVisualization::kEditing, CurveVisualization::kCrossings})
+  {
+    SCOPED_TRACE(mode);
+    const auto ring = PlacedRing(3);
+    ring->PlaceModel(MakePoint(10, 0, 0), MakePoint(30, 0, 0), 2);
+    const auto tube = MapperOf<CurveModelVtkMapper3D>(ring);
+    m_Node->SetIntProperty(CurveVisualization::kProperty, mode);
+    const double lowestY = Drawn(tube)->GetBounds()[2];
+    if (mode == CurveVisualization::kCrossings)
+      ring->SetSelectedPointId(2);
+
+    const auto interactor = CurveModelInteractor::New(Pattern::kCurveModel, m_Node);
+    GlobalInteraction::GetInstance()->AddInteractor(interactor);
+    ViewDriver view = Slice(ViewDirection::Axial, MakePoint(0, 0, 0));
+    view.Press(MakePoint(20.5, -5, 0));
+    view.Move(MakePoint(20, -10, 0));
+    EXPECT_THAT(ring->GetPoint(2, 0), IsAt(20, -10, 3));
+    EXPECT_NEAR(Drawn(tube)->GetBounds()[2], lowestY - 5, 0.3);
+    view.Release(MakePoint(20, -10, 0));
+    EXPECT_THAT(ring->GetPoint(2, 1), IsAt(20, -7.5, 3));
+    GlobalInteraction::GetInstance()->RemoveInteractor(interactor);
+  }
+}
+
+TEST_F(CurveView, OnlyAdmittedPointsCanBePicked)
+{
+  struct Case
+  {
+    int id, curve;
+    unsigned mode;
+    int level;
+    bool picked;
+  };
+  for (const auto [id, curve, mode, level, picked] :
+       {Case{2, -1, 0, 0, true}, Case{17, -1, 0, 0, false}, Case{2, 1, 0, 0, false}, Case{2, 0, 1, 1, true},
+        Case{2, 0, 1, 0, false}})
+  {
+    const auto ring = PlacedRing();
+    ring->SetInteractionCurve(curve);
+    ring->SetInteractionMode(mode);
+    ring->SetInteractionLevel(level);
+    m_Node->SetData(ring);
+    m_Node->SetIntProperty(CurveVisualization::kProperty, CurveVisualization::kEditing);
+    const auto interactor = CurveModelInteractor::New(Pattern::kCurveModel, m_Node);
+    GlobalInteraction::GetInstance()->AddInteractor(interactor);
+    Slice(ViewDirection::Axial, MakePoint(0, 0, 0)).Click(ring->GetPoint(id, 0));
+    GlobalInteraction::GetInstance()->RemoveInteractor(interactor);
+    EXPECT_EQ(ring->GetSelectedPointId(), picked ? id : -1) << id << ' ' << curve << ' ' << mode << ' ' << level;
+  }
+}
+
+TEST_F(CurveView, ASliceShowsWhereTheRingCrossesIt)
+{
+  const auto mapper = MapperOf<CurveModelMapper2D>(PlacedRing());
+  const ViewDriver view = Slice(ViewDirection::Sagittal, MakePoint(20.3, 0, 0));
+  const RecordingPainter painter = Painted(mapper, view);
+
+  EXPECT_EQ(painter.All<RecordingPainter::Line>().size(), 512u + 32 + 32);
+  std::vector<Point3D> crossings;
+  for (const Rectangle& square : painter.All<Rectangle>())
+    crossings.push_back(view.Renderer()->PickWorldPoint(square.lowerLeft + MakeVector(4, 4)));
+  EXPECT_THAT(crossings, testing::UnorderedElementsAre(IsWithin(0.05, MakePoint(20.3, -5, 3)),
+                                                       IsWithin(0.05, MakePoint(20.3, 11, 3))));
+}
+
+TEST_F(CurveView, EditingShowsThePointsOfTheInteractionCurveByLevel)
+{
+  const auto ring = PlacedRing();
+  const auto mapper = MapperOf<CurveModelMapper2D>(ring);
+  const ViewDriver view = Slice(ViewDirection::Axial, MakePoint(0, 0, 0));
+  m_Node->SetIntProperty(CurveVisualization::kProperty, CurveVisualization::kEditing);
+  EXPECT_TRUE(Painted(mapper, view).All<Rectangle>().empty());
+
+  ring->SetInteractionCurve(0);
+  ring->SetInteractionMode(CurveModel::kHierarchicalInteraction);
+  ring->SetInteractionLevel(1);
+  ring->SetSelectedPointId(9);
+  const auto rectangles = Painted(mapper, view).All<Rectangle>();
+  const auto count = [&](double width, const Rgba& color) {
+    return std::ranges::count_if(rectangles, [&](const Rectangle& r) {
+      return r.color == color && std::abs(r.upperRight[0] - r.lowerLeft[0] - width) < 1e-9;
+    });
+  };
+  EXPECT_EQ(count(5, {0.7, 0.7, 0.7}), 2);
+  EXPECT_EQ(count(5, {0, 1, 0}), 1);
+  EXPECT_EQ(count(5, {1, 0, 0}), 1);
+  EXPECT_EQ(count(2, {0.7, 0.7, 0.7}), 12);
+}
+
+TEST_F(CurveView, TheTubeSurroundsTheCurve)
+{
+  const auto circle = FourPointSubdivisionCurve::New();
+  circle->ClosedOn();
+  AddCircle(*circle->GetControlPoints(), 16, 20);
+  const auto mapper = MapperOf<SubdivisionCurveVtkMapper3D>(circle);
+
+  vtkDataSet* tube = Drawn(mapper);
+  ASSERT_EQ(tube->GetNumberOfPoints(), 513 * 8);
+  for (vtkIdType i = 0; i < tube->GetNumberOfPoints(); ++i)
+  {
+    const Point3D vertex(tube->GetPoint(i));
+    EXPECT_NEAR(std::hypot(std::hypot(vertex[0], vertex[1]) - 20, vertex[2]), 2.2, 0.02);
+  }
+}
+
+TEST_F(CurveView, NoTubeWithoutAVisibleCurveAtThatStep)
+{
+  const auto ring = PlacedRing(2);
+  const auto mapper = MapperOf<CurveModelVtkMapper3D>(ring);
+  const ViewDriver view = Slice(ViewDirection::Axial, MakePoint(0, 0, 0));
+  EXPECT_GT(Drawn(mapper, view.Renderer())->GetNumberOfPoints(), 0);
+  view.Renderer()->SetTimeStep(1);
+  EXPECT_EQ(Drawn(mapper, view.Renderer())->GetNumberOfPoints(), 0);
+  ring->SetCurveVisibility(0, false);
+  EXPECT_EQ(Drawn(mapper), nullptr);
+}
+
+TEST_F(CurveView, AGlyphPointsAlongItsVector)
+{
+  const auto line = FourPointSubdivisionCurve::New();
+  line->SetNumberOfSubdivisions(1);
+  line->GetControlPoints()->SetPoint(0, MakePoint(0, 0, 0));
+  line->GetControlPoints()->SetPoint(1, MakePoint(0, 0, 1));
+  const auto mapper = MapperOf<SubdivisionCurveVtkMapper3D>(line);
+  m_Node->SetBoolProperty("display vectors", true);
+
+  for (const float sense : {1.0f, -1.0f})
+  {
+    line->GetCurveData(0)->ElementAt(0) = {.controlPoint = 2, .scalar = 7, .vector = {sense, 0, 0}};
+    const double* bounds = Drawn(mapper)->GetBounds();
+    EXPECT_NEAR(bounds[0], std::min(0.0f, 7 * sense), 1e-4);
+    EXPECT_NEAR(bounds[1], std::max(0.0f, 7 * sense), 1e-4);
+  }
+}
+
+TEST_F(CurveView, ASplineIsColouredByDirectionOrByARamp)
+{
+  const auto spline = ParametricSpline::New();
+  const auto mapper = MapperOf<ParametricCurveVtkMapper3D>(spline);
+  for (unsigned i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(Drawn(mapper)->GetNumberOfPoints(), 0);
+    spline->GetPointSet()->SetPoint(i, MakePoint(10 * i, 0, 0));
+  }
+  const auto colorOfSample = [&](int sample) {
+    return Point3D(Drawn(mapper)->GetPointData()->GetScalars()->GetTuple3(8 * sample));
+  };
+  EXPECT_THAT(colorOfSample(10), IsAt(255, 0, 0));
+  mapper->SetUseDirectionColors(false);
+  EXPECT_THAT(colorOfSample(10), IsAt(123, 54, 35));
+}
+
+} // namespace
+} // namespace vesk::test
