@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/data/Image.h"
+
+namespace vesk
+{
+
+/// The voxels of `timeSteps` steps from `firstStep` on, in one block of the given type. That is the image's own memory
+/// when it has this form already, and otherwise a copy.
+///
+/// A value that an integer type cannot hold is clamped to its range, a fraction is cut off as in ITK, and NaN becomes
+/// 0. Throws for a missing step, or when a conversion involves another than the eight pixel types.
+std::shared_ptr<void> GetVoxelsAs(const Image& image, PixelType type, unsigned firstStep, unsigned timeSteps = 1);
+
+} // namespace vesk

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/data/Message.h"
+
+#include <mutex>
+
+namespace vesk
+{
+
+/// Counts the steps of all running work, with or without a window. Steps may be reported from any thread.
+class ProgressBar
+{
+public:
+  static ProgressBar* GetInstance();
+
+  void AddStepsToDo(unsigned steps);
+
+  /// Once all steps are done, the count starts again from 0 of 0. Steps beyond those are ignored.
+  void Progress(unsigned steps = 1);
+
+  /// The steps done, and all steps; equal when the work has ended. Sent on the GUI thread where there is one.
+  Message<unsigned, unsigned> ProgressChanged;
+
+private:
+  ProgressBar() = default;
+
+  void Advance(unsigned done, unsigned toDo);
+
+  std::mutex m_Mutex;
+  unsigned m_Done = 0;
+  unsigned m_Total = 0;
+};
+
+} // namespace vesk
