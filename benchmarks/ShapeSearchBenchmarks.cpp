@@ -33,7 +33,7 @@ std::vector<float> BorderCosts(std::span<const MeshPoint> sphere)
   return costs;
 }
 
-/// The graph that `SurfaceCut` solves, in Boost's terms.
+/// The columns and arcs of `SurfaceCut`, with the steps between penalties as terminal weights.
 class BoostSurfaceGraph
 {
 public:
@@ -42,7 +42,6 @@ public:
   {
     for (const auto& [a, b] : neighbours)
     {
-      Join(a * kCandidates, b * kCandidates, kUncuttable, kUncuttable);
       for (unsigned int c = kShift + 1; c < kCandidates; ++c)
       {
         Join(a * kCandidates + c, b * kCandidates + c - kShift, kUncuttable, 0);
@@ -50,22 +49,20 @@ public:
       }
     }
 
-    std::vector<float> weights(costs.size());
-    double bottomLayer = 0;
     for (std::size_t node = 0; node < costs.size(); ++node)
     {
-      weights[node] = SurfaceCut::Penalty(costs[node]);
       if (node % kCandidates == 0)
       {
-        bottomLayer += weights[node];
+        Join(m_Source, node, kUncuttable, 0);
         continue;
       }
-      weights[node] -= SurfaceCut::Penalty(costs[node - 1]);
       Join(node, node - 1, kUncuttable, 0);
+      const float step = SurfaceCut::Penalty(costs[node]) - SurfaceCut::Penalty(costs[node - 1]);
+      if (step < 0)
+        Join(m_Source, node, -step, 0);
+      else
+        Join(node, m_Sink, step, 0);
     }
-    weights[0] -= bottomLayer + 1;
-    for (std::size_t node = 0; node < costs.size(); ++node)
-      weights[node] < 0 ? Join(m_Source, node, -weights[node], 0) : Join(node, m_Sink, weights[node], 0);
   }
 
   float Solve() { return boost::boykov_kolmogorov_max_flow(m_Graph, m_Source, m_Sink); }

@@ -17,7 +17,7 @@ class SurfaceCut
 public:
   using Neighbours = std::pair<unsigned int, unsigned int>;
 
-  /// The choices of two neighbours differ by at most `maximumShift`. The neighbourhoods must connect all landmarks.
+  /// The choices of two neighbours differ by at most `maximumShift`.
   SurfaceCut(unsigned int landmarks, std::span<const Neighbours> neighbours, unsigned int candidates,
              unsigned int maximumShift);
 
@@ -30,13 +30,13 @@ public:
 
 private:
   MaxFlowGraph::NodeId Node(unsigned int landmark, unsigned int candidate) const;
-  void SetCapacities(std::span<const float> costs);
+  void SetColumn(unsigned int landmark, std::span<const float> costs);
 
   unsigned int m_Landmarks;
   unsigned int m_Candidates;
   MaxFlowGraph m_Graph;
-  std::vector<MaxFlowGraph::ArcId> m_OneWayArcs;
-  std::vector<MaxFlowGraph::ArcId> m_TwoWayArcs;
+  std::vector<MaxFlowGraph::ArcId> m_ColumnArcs; ///< by node, to the node below
+  std::vector<MaxFlowGraph::ArcId> m_ShiftArcs;
 };
 
 } // namespace vesk
