@@ -1,3 +1,4 @@
+#include "segmentation/Morphology.h"
 #include "segmentation/regions/FillAllHolesFilter.h"
 #include "segmentation/regions/FillHolesFilter.h"
 #include "segmentation/regions/GradientMagnitudeImageFilterMod.h"
@@ -50,6 +51,38 @@ std::vector<double> Search(const ShortVolume& image, const Index& seed, double l
       open.push_back(p + step);
   }
   return Values(reached);
+}
+
+/// How many of the image's voxels in the ball around `centre` do not hold `label`.
+int OthersInBall(const ByteVolume& labels, const Index& centre, const Size& radius, int label)
+{
+  Region box(centre, Size::Filled(1));
+  box.PadByRadius(radius);
+  box.Crop(labels.GetBufferedRegion());
+  int others = 0;
+  for (const Index& p : Indices(box))
+  {
+    const auto along = [&](int axis) { return (p[axis] - centre[axis]) / (radius[axis] + 0.5); };
+    others += std::hypot(along(0), along(1), along(2)) <= 1 && labels.GetPixel(p) != label;
+  }
+  return others;
+}
+
+TEST(Morphology, AgreesWithBruteForceUpToTheBorder)
+{
+  const auto noise = RandomVolume<short>({14, 12, 9}, 0, 59, /*seed=*/1);
+  const auto labels = MapVoxels<unsigned char>(*noise, [](short value) { return std::min<short>(value, 2); });
+  const auto specks = MapVoxels<unsigned char>(*noise, [](short value) { return value == 0; });
+  for (const Size& radius : {Size{0, 0, 0}, Size{1, 1, 1}, Size{3, 2, 0}, Size{0, 2, 1}, Size{20, 0, 0}})
+  {
+    const auto eroded = Erode(*labels, radius, 2), dilated = Dilate(*specks, radius);
+    for (const Index& p : Indices(labels->GetBufferedRegion()))
+    {
+      const bool lost = labels->GetPixel(p) == 2 && OthersInBall(*labels, p, radius, 2) > 0;
+      ASSERT_EQ(eroded->GetPixel(p), lost ? 0 : labels->GetPixel(p)) << radius << p;
+      ASSERT_EQ(dilated->GetPixel(p), OthersInBall(*specks, p, radius, 0) > 0) << radius << p;
+    }
+  }
 }
 
 TEST(OtsuConnected, GrowsOnEitherSideOfTheThresholdButNotIntoMarkers)
