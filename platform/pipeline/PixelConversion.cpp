@@ -1,23 +1,11 @@
 #include "platform/pipeline/PixelConversion.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vesk
 {
 namespace
 {
-
-/// A double holds every value of the eight types exactly, so one comparison serves all pairs.
-template <class T>
-T Clamped(double value)
-{
-  if (!std::isfinite(value) && std::is_floating_point_v<T>)
-    return static_cast<T>(value);
-  if (std::isnan(value))
-    return 0;
-  return static_cast<T>(std::clamp<double>(value, std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()));
-}
 
 void ConvertVolume(const Image& from, unsigned fromStep, Image& to, unsigned toStep)
 {

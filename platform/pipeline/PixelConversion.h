@@ -2,6 +2,10 @@
 
 #include "platform/data/Image.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace vesk
 {
 
@@ -11,5 +15,16 @@ namespace vesk
 /// A value that an integer type cannot hold is clamped to its range, a fraction is cut off as in ITK, and NaN becomes
 /// 0. Throws for a missing step, or when a conversion involves another than the eight pixel types.
 std::shared_ptr<void> GetVoxelsAs(const Image& image, PixelType type, unsigned firstStep, unsigned timeSteps = 1);
+
+/// One value, converted as by GetVoxelsAs. A double holds every value of the eight types exactly.
+template <class T>
+T Clamped(double value)
+{
+  if (!std::isfinite(value) && std::is_floating_point_v<T>)
+    return static_cast<T>(value);
+  if (std::isnan(value))
+    return 0;
+  return static_cast<T>(std::clamp<double>(value, std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()));
+}
 
 } // namespace vesk

@@ -1,11 +1,7 @@
 #pragma once
 
 #include "platform/common/PixelTypes.h"
-
-#include <itkImage.h>
-
-#include <algorithm>
-#include <span>
+#include "platform/common/Volumes.h"
 
 /// Expands `macro(TInput, TOutput)` for the fifteen ways to segment one of the eight pixel types into a mask of
 /// unsigned char or of its own type.
@@ -23,40 +19,14 @@
 namespace itk::segmentation
 {
 
-template <typename TPixel>
-using Volume = Image<TPixel, 3>;
+using vesk::volumes::MapVoxels;
+using vesk::volumes::NewVolumeOn;
+using vesk::volumes::Volume;
+using vesk::volumes::Voxels;
 
 using ByteVolume = Volume<unsigned char>;
 using ShortVolume = Volume<short>;
 using FloatVolume = Volume<float>;
-
-/// The buffered voxels: x runs fastest, then y, then z.
-template <typename TImage>
-auto Voxels(TImage& image)
-{
-  return std::span(image.GetBufferPointer(), image.GetBufferedRegion().GetNumberOfPixels());
-}
-
-/// A volume of zeros with the largest region and the geometry of `grid`.
-template <typename TPixel>
-typename Volume<TPixel>::Pointer NewVolumeOn(const ImageBase<3>& grid)
-{
-  auto volume = Volume<TPixel>::New();
-  volume->CopyInformation(&grid);
-  volume->SetRegions(grid.GetLargestPossibleRegion());
-  volume->Allocate(/*initializePixels=*/true);
-  return volume;
-}
-
-/// A new volume of `map(voxel)` for each voxel of a wholly buffered image.
-template <typename TPixel, typename TImage, typename TMap>
-typename Volume<TPixel>::Pointer MapVoxels(const TImage& image, TMap map)
-{
-  auto result = NewVolumeOn<TPixel>(image);
-  std::ranges::transform(Voxels(image), result->GetBufferPointer(),
-                         [&](auto value) { return static_cast<TPixel>(map(value)); });
-  return result;
-}
 
 /// A copy in a pixel type that can hold the image's values.
 template <typename TPixel, typename TImage>
