@@ -60,7 +60,7 @@ public:
   static void ConvertIndexToWorldTransform(const vesk::AffineTransform3D& indexToWorld, TransformType* target);
 
   /// Another model drops the mesh.
-  virtual void SetModel(ModelType::Pointer model);
+  void SetModel(ModelType::Pointer model);
   ModelType* GetModel() const { return m_Model; }
 
   /// The working mesh, whose point i is landmark i; made from the model when there is none. Throws without a model.

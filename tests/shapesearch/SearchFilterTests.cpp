@@ -1,10 +1,10 @@
 #include "mesh/GeodesicSphere.h"
 #include "mesh/MeshRasteriser.h"
 #include "mesh/Overlap.h"
-#include "platform/data/Space.h"
+#include "platform/pipeline/ImageCast.h"
 #include "shapemodel/LandmarkAppearanceModel.h"
 #include "shapesearch/SearchSchedule.h"
-#include "shapesearch/ShapeModelSegmentationForceEquilibriumFilter.h"
+#include "shapesearch/ShapeModelSegmentationFilterWrapper.h"
 #include "tests/support/Capture.h"
 
 namespace vesk
@@ -210,6 +210,46 @@ TEST_F(SearchFilter, RefusesWhatItCannotSearch)
   filter->SetModel(BallModel(kCentre, 24));
   filter->AddObserver(itk::ProgressEvent(), [&](const itk::EventObject&) { filter->SetModel(nullptr); });
   EXPECT_THAT(update, ThrowsError("replaced during the search"));
+}
+
+TEST(FilterWrapper, ConvertsAnImageOnceAndTakesTheModelOfTheTimeStep)
+{
+  const auto wrapper = ShapeModelSegmentationFilterWrapper::New();
+  const auto image = Image::New();
+  image->Initialize(PixelType::Of<float>(), {4, 4, 4});
+  wrapper->SetInput(image);
+  const auto modified = wrapper->GetMTime();
+  wrapper->SetInput(image);
+  EXPECT_EQ(wrapper->GetMTime(), modified);
+
+  image->GetVoxels<float>()[0] = 12.7f;
+  image->Modified();
+  wrapper->SetInput(image);
+  EXPECT_EQ(wrapper->GetInput()->GetPixel({0, 0, 0}), 12);
+
+  const auto data = ShapeModelData::New();
+  for (const unsigned int step : {0, 1})
+  {
+    data->SetShapeModel(BallModel(kCentre, 24), step);
+    wrapper->SetInput(data, step);
+    EXPECT_EQ(wrapper->GetModel(), data->GetShapeModel(step));
+  }
+  wrapper->SetInput(nullptr, 0);
+  EXPECT_EQ(wrapper->GetModel(), data->GetShapeModel(1));
+
+  wrapper->ClearInputs();
+  EXPECT_FALSE(wrapper->GetInput() || wrapper->GetImage() || wrapper->GetModel());
+}
+
+TEST(FilterWrapper, RefusesSlicesAndItkData)
+{
+  const auto wrapper = ShapeModelSegmentationFilterWrapper::New();
+  const auto slice = Image::New();
+  slice->Initialize(PixelType::Of<short>(), {4, 4});
+  EXPECT_THAT([&] { wrapper->SetInput(slice); }, ThrowsError("This filter requires 3D or 3D+t images!"));
+  EXPECT_THAT([&] { wrapper->SetInput(Scan::New()); }, ThrowsError("Do not set itk::Image as input."));
+  EXPECT_THAT([&] { wrapper->SetModel(Model::New()); }, ThrowsError("itk::ERROR: Self("));
+  EXPECT_EQ(wrapper->GetImage(), nullptr);
 }
 
 TEST(TerminationTest, StopsAtTheRightIteration)
