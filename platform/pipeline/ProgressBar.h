@@ -2,6 +2,7 @@
 
 #include "platform/data/Message.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace vesk
@@ -29,6 +30,28 @@ private:
   std::mutex m_Mutex;
   unsigned m_Done = 0;
   unsigned m_Total = 0;
+};
+
+/// Announces steps to the progress bar. Those that are left when it goes count as done, so that work which ends with an
+/// exception does not leave the bar standing.
+class ScopedProgress
+{
+public:
+  explicit ScopedProgress(unsigned steps) : m_Left(steps) { ProgressBar::GetInstance()->AddStepsToDo(steps); }
+  ScopedProgress(const ScopedProgress&) = delete;
+  ScopedProgress& operator=(const ScopedProgress&) = delete;
+  ~ScopedProgress() { Step(m_Left); }
+
+  void Step(unsigned steps = 1)
+  {
+    steps = std::min(steps, m_Left);
+    m_Left -= steps;
+    if (steps > 0)
+      ProgressBar::GetInstance()->Progress(steps);
+  }
+
+private:
+  unsigned m_Left;
 };
 
 } // namespace vesk
