@@ -1,5 +1,6 @@
 #include "cardiac/circle/PointSetToCircleFitting.h"
 #include "cardiac/circle/PointTable.h"
+#include "platform/data/Space.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
@@ -11,17 +12,13 @@ namespace
 
 using namespace vesk::test;
 using testing::HasSubstr;
+using vesk::MakePoint;
 using Fitting = itk::PointSetToCircleFitting;
 using Metric = itk::PointSetToCircleMetric;
 using Point = Fitting::PointType;
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kRadius = 15.0;
-
-Point At(double x, double y, double z)
-{
-  return Point(std::array{x, y, z});
-}
 
 struct Arc
 {
@@ -41,7 +38,7 @@ struct Arc
     for (int i = 0; i < 24; ++i)
     {
       const double angle = degrees * kDegree * i / 24;
-      points.push_back(pose->TransformPoint(At(kRadius * std::cos(angle), kRadius * std::sin(angle), 0.0)));
+      points.push_back(pose->TransformPoint(MakePoint(kRadius * std::cos(angle), kRadius * std::sin(angle), 0.0)));
       for (double& coordinate : points.back())
         coordinate += noise * normal(random);
     }
@@ -53,7 +50,7 @@ std::vector<Arc> Arcs()
 {
   std::vector<Arc> arcs;
   for (const auto& [tiltX, tiltY] : {std::pair{0, 0}, {20, 30}, {60, 45}, {85, 0}, {90, 0}, {0, 90}})
-    for (const Point& center : {At(5, -3, 8), At(100, -80, 150)})
+    for (const Point& center : {MakePoint(5, -3, 8), MakePoint(100, -80, 150)})
       for (const double degrees : {360.0, 240.0})
         arcs.push_back({1.0 * tiltX, 1.0 * tiltY, center, degrees});
   return arcs;
@@ -97,7 +94,7 @@ TEST_F(CircleFit, FindsCirclesAndArcsInAnyPose)
 TEST_F(CircleFit, StartsFlatAroundTheCentreOfMass)
 {
   const auto metric = Metric::New();
-  metric->SetPointSet({At(11, 2, 5), At(1, 12, 5), At(-9, 2, 5), At(1, -8, 5)});
+  metric->SetPointSet({MakePoint(11, 2, 5), MakePoint(1, 12, 5), MakePoint(-9, 2, 5), MakePoint(1, -8, 5)});
   Metric::ParametersType circle;
   metric->GetInitialParameters(circle, 0.0);
   EXPECT_THAT(std::vector(circle.begin(), circle.end()), testing::ElementsAre(0, 0, -1, -2, -5, 10));
@@ -111,7 +108,7 @@ TEST_F(CircleFit, StartsFlatAroundTheCentreOfMass)
   EXPECT_EQ(statistics.Max, std::numeric_limits<double>::min());
 
   // Distances 0, 3, 4 and, on the axis, 26.
-  metric->SetPointSet({At(11, 2, 5), At(14, 2, 5), At(1, 12, 9), At(1, 2, 29)});
+  metric->SetPointSet({MakePoint(11, 2, 5), MakePoint(14, 2, 5), MakePoint(1, 12, 9), MakePoint(1, 2, 29)});
   metric->ComputeFittingStatistics(circle, statistics);
   EXPECT_DOUBLE_EQ(statistics.Mean, 8.25);
   EXPECT_DOUBLE_EQ(statistics.RMS, std::sqrt(701.0 / 4));
@@ -126,7 +123,7 @@ TEST_F(CircleFit, NeverPassesAGuessAsAFit)
   vesk::WriteFile(directory / "points.txt", "header\n1,10,0,0\n0,1,1,1\n1,0,10,0\n1,-10,0,0\n");
   fitting->SetPointSet(directory / "points.txt", 0, 0);
   fitting->Initialize();
-  EXPECT_TRUE(std::isnan(fitting->GetTransformedPoint(At(0, 0, 0), transformed)));
+  EXPECT_TRUE(std::isnan(fitting->GetTransformedPoint(MakePoint(0, 0, 0), transformed)));
   EXPECT_EQ(Statistics().NumberOfPoints, 0.0);
 
   EXPECT_THAT([&] { fitting->StartRegistration(); }, ThrowsError("at least 6 points"));
@@ -153,7 +150,7 @@ TEST_F(CircleFit, WritesItsStatisticsInAnyLocale)
 TEST_F(CircleFit, ReportsFilesThatFail)
 {
   const StreamCapture errors(std::cerr);
-  fitting->SetPointSet({At(1, 2, 3)});
+  fitting->SetPointSet({MakePoint(1, 2, 3)});
   fitting->SetPointSet(directory / "absent.txt", 0, 0);
   EXPECT_THAT(errors.Text(), HasSubstr("absent.txt does not exist"));
   Fitting::PointListType points;
@@ -186,7 +183,7 @@ TEST(PointTable, KeepsOnlyLinesThatAreValidAndReadable)
   {
     SCOPED_TRACE(lines);
     const auto table = vesk::ParsePointTable("header\n" + lines, 2, 1);
-    EXPECT_EQ(table.points, std::vector(points, At(10, 20, 30)));
+    EXPECT_EQ(table.points, std::vector(points, MakePoint(10, 20, 30)));
     EXPECT_EQ(table.invalidLines, invalid);
   }
 }

@@ -1,5 +1,6 @@
 #include "cardiac/simplex/SimplexMeshEnsembleDeformationFilter.h"
 #include "mesh/GeodesicSphere.h"
+#include "platform/data/Space.h"
 #include "tests/support/Capture.h"
 
 #include <itkIndexRange.h>
@@ -12,6 +13,7 @@ namespace
 using testing::DoubleNear;
 using testing::Each;
 using testing::ElementsAre;
+using vesk::MakeVector;
 using vesk::test::ThrowsError;
 using Mesh = itk::cardiac::SimplexMesh;
 using Record = itk::VUBSimplexMeshGeometry;
@@ -19,11 +21,6 @@ using Point = Record::PointType;
 using Vector = Record::VectorType;
 
 const Point kOrigin(0.0);
-
-Vector Along(double x, double y, double z)
-{
-  return Vector(std::array{x, y, z}.data());
-}
 
 /// The dual of a geodesic sphere: 320 vertices, one for each triangle.
 Mesh::Pointer SimplexSphere(double radius)
@@ -73,7 +70,7 @@ typename TImage::Pointer Sampled(TFunction valueAt)
   image->SetOrigin(Point(-32.0));
   image->Allocate();
   for (const auto& voxel : itk::ImageRegionIndexRange<3>(image->GetBufferedRegion()))
-    image->SetPixel(voxel, valueAt(Along(voxel[0] - 32, voxel[1] - 32, voxel[2] - 32)));
+    image->SetPixel(voxel, valueAt(MakeVector(voxel[0] - 32, voxel[1] - 32, voxel[2] - 32)));
   return image;
 }
 
@@ -198,6 +195,22 @@ TEST_F(SimplexDeformation, InternalForceFlattensASpike)
   EXPECT_THAT(Radii(first), Each(DoubleNear(20.0, 0.2)));
 }
 
+TEST_F(SimplexDeformation, RestShapeAdaptsAtEveryTenthIterationOfAllRuns)
+{
+  for (auto& [vertex, point] : first->GetPoints()->CastToSTLContainer())
+    point[0] *= 1.4;
+  filter->SetGamma(0.3);
+  Iterate(10);
+  EXPECT_EQ(RecordOf(first, 7).referenceMetrics, Point(1.0 / 3.0));
+
+  Iterate(1);
+  const Record& record = RecordOf(first, 7);
+  const auto curvature = [&](int i) { return RecordOf(first, record.neighborIndices[i]).meanCurvature; };
+  const double excess = 3.0 * curvature(0) / (curvature(0) + curvature(1) + curvature(2)) - 1.0;
+  ASSERT_GT(std::abs(excess), 1e-3);
+  EXPECT_NEAR(record.referenceMetrics[0], 1.0 / 3.0 + 0.15 * excess, 1e-12);
+}
+
 TEST_F(SimplexDeformation, SpeedInflatesTheFirstMesh)
 {
   SetSpheres(15.0, 25.0);
@@ -258,7 +271,7 @@ TEST_F(SimplexDeformation, AttractorPullsItsSideOfTheMesh)
 
 TEST_F(SimplexDeformation, ModelForceAveragesOverTheWholeCube)
 {
-  SetImages([](const Vector&) { return Along(1, 0, 0); }, 0.0);
+  SetImages([](const Vector&) { return MakeVector(1, 0, 0); }, 0.0);
   filter->SetKappa(0.0);
   Record record = FacingX(kOrigin);
   filter->ComputeExternalForce(2, record);
@@ -282,9 +295,9 @@ TEST_F(SimplexDeformation, ClassicForceIsLimitedAndConfined)
     {0.4, 0.79, 0.5, 0.4, 0.0}, {0.6, 2.0, 0.5, 0.5, 0.4}, {0.8, 2.0, 32.0, 0.0, 0.4}, {0.4, 2.0, 32.1, 0.0, 0.0}};
   for (const auto& [kappa, speed, x, force, speedForce] : cases)
   {
-    SetImages([](const Vector&) { return Along(3, 0, 0); }, speed);
+    SetImages([](const Vector&) { return MakeVector(3, 0, 0); }, speed);
     filter->SetKappa(kappa);
-    Record record = FacingX(kOrigin + Along(x, 0.25, 0.0));
+    Record record = FacingX(kOrigin + MakeVector(x, 0.25, 0.0));
     filter->ComputeExternalForceOriginal(1, record);
     EXPECT_NEAR(record.externalForce[0], force, 1e-12) << kappa;
     EXPECT_NEAR(record.speedForce[0], speedForce, 1e-12) << kappa;

@@ -1,5 +1,6 @@
 #include "cardiac/geometry/Directed3DTubeSampler.h"
 #include "mesh/GeodesicSphere.h"
+#include "platform/data/Space.h"
 #include "tests/support/Capture.h"
 
 #include <itkIndexRange.h>
@@ -16,7 +17,7 @@ using Sampler = itk::Directed3DTubeSampler;
 using Direction = itk::Vector<double, 3>;
 
 constexpr double kDegree = std::numbers::pi / 180.0;
-const Direction kZ(std::array{0.0, 0.0, 1.0}.data());
+const Direction kZ = vesk::MakeVector(0.0, 0.0, 1.0);
 
 std::vector<Direction> RandomDirections(int count)
 {
@@ -86,7 +87,7 @@ TEST(TubeSampler, CoreRunsAlongTheQuery)
   {
     // Power iteration on the second moments of the core.
     const auto core = VoxelsWith(Sampler::kCoreLabel, *sampler, query);
-    Direction axis(std::array{0.3, 0.5, 0.8}.data());
+    Direction axis = vesk::MakeVector(0.3, 0.5, 0.8);
     for (int iteration = 0; iteration < 20; ++iteration)
     {
       Direction next(0.0);
@@ -101,7 +102,7 @@ TEST(TubeSampler, CoreRunsAlongTheQuery)
 TEST(TubeSampler, StretchedTubeStaysInTheCentre)
 {
   Sampler* sampler = Sampler::GetInstance(9, /*regions=*/4, 1);
-  sampler->ReInitializeWithDifferentSpacing(Direction(std::array{3.0, 1.0, 1.0}.data()));
+  sampler->ReInitializeWithDifferentSpacing(vesk::MakeVector(3.0, 1.0, 1.0));
   const auto core = VoxelsWith(Sampler::kCoreLabel, *sampler, -kZ);
   EXPECT_EQ(core.size(), 3 * 45u);
   EXPECT_EQ(std::accumulate(core.begin(), core.end(), Direction(0.0)), Direction(0.0));

@@ -2,6 +2,7 @@
 
 #include "mesh/GeodesicSphere.h"
 #include "platform/common/Error.h"
+#include "platform/data/Space.h"
 
 #include <itkCenteredAffineTransform.h>
 #include <itkIndexRange.h>
@@ -35,8 +36,8 @@ double CenterIndex(SizeValueType size)
 /// Takes the centre of a mask to that of the template, and turns z onto `direction`.
 TubeTransform::Pointer MaskToTemplate(const Mask& tube, const Direction& direction)
 {
-  const Direction yAxis(std::array{0.0, 1.0, 0.0}.data());
-  const Direction zAxis(std::array{0.0, 0.0, 1.0}.data());
+  const Direction yAxis = vesk::MakeVector(0.0, 1.0, 0.0);
+  const Direction zAxis = vesk::MakeVector(0.0, 0.0, 1.0);
   const double cosine = direction * zAxis / direction.GetNorm();
 
   const auto transform = TubeTransform::New();

@@ -1,6 +1,7 @@
 // The forces of SimplexMeshEnsembleDeformationFilter. Each reads one vertex's record and stores its result there.
 
 #include "cardiac/simplex/SimplexMeshEnsembleDeformationFilter.h"
+#include "platform/data/Space.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,7 @@ Vector OutwardGradientFlow(const GradientImage& image, const itk::Index<3>& cent
       for (int z = -radius; z <= radius; ++z)
       {
         const itk::Index<3> voxel = center + itk::Offset<3>{x, y, z};
-        const Vector offset(std::array{x, y, z}.data());
+        const Vector offset = vesk::MakeVector(x, y, z);
         const double length = offset.GetNorm();
         if (length == 0.0 || length >= radius || !image.GetBufferedRegion().IsInside(voxel))
           continue;
@@ -134,7 +135,7 @@ Filter::PointType Filter::ComputeBarycentricCoordinates(const PointType& point, 
   const auto share = [&](const PointType& from, const PointType& to) {
     return normal * itk::CrossProduct(to - from, point - from) / normal.GetSquaredNorm();
   };
-  return PointType(std::array{share(b, c), share(c, a), share(a, b)});
+  return vesk::MakePoint(share(b, c), share(c, a), share(a, b));
 }
 
 double Filter::L_Func(double r, double d, double phi)
