@@ -3,6 +3,7 @@
 #include "platform/common/Error.h"
 
 #include <algorithm>
+#include <bit>
 
 template class itk::RecursiveMultiResolutionPyramidImageFilter<itk::Image<short, 3>, itk::Image<short, 3>>;
 
@@ -14,8 +15,14 @@ namespace
 constexpr unsigned int kLeastResolutions = 6;
 
 /// One row for each level of the pyramid, coarsest first.
-ImagePyramid::ScheduleType ShrinkFactors(const SearchImage::SpacingType& spacing, unsigned int levels)
+ImagePyramid::ScheduleType ShrinkFactors(const SearchImage& image, unsigned int levels)
 {
+  // ITK fills a level with zeros when an axis is shrunk to less than one voxel.
+  const auto capped = [&](unsigned int axis, itk::SizeValueType factor) {
+    return std::min(factor, std::bit_floor(image.GetLargestPossibleRegion().GetSize(axis)));
+  };
+
+  const SearchImage::SpacingType spacing = image.GetSpacing();
   ImagePyramid::ScheduleType factors(levels, 3);
   unsigned int inPlane = 1;
   unsigned int acrossSlices = 1;
@@ -24,8 +31,8 @@ ImagePyramid::ScheduleType ShrinkFactors(const SearchImage::SpacingType& spacing
     inPlane *= 2;
     if (spacing[0] * inPlane > spacing[2])
       acrossSlices *= 2;
-    factors(level, 0) = factors(level, 1) = inPlane;
-    factors(level, 2) = acrossSlices;
+    for (unsigned int axis = 0; axis < 3; ++axis)
+      factors(level, axis) = capped(axis, axis < 2 ? inPlane : acrossSlices);
   }
   return factors;
 }
@@ -34,11 +41,15 @@ ImagePyramid::ScheduleType ShrinkFactors(const SearchImage::SpacingType& spacing
 
 void UpdatePyramid(ImagePyramid& pyramid, const SearchImage& image, unsigned int resolutions)
 {
+  // Dropping voxels would shift each level by half a voxel along the stored axes, so that a model would suit only
+  // scans that are stored like those it was trained on. Interpolating keeps everything in its place.
+  pyramid.SetUseShrinkImageFilter(false);
+
   // The setters ignore an unchanged value, so ITK's time stamps tell a finished build from a failed or outdated one.
   const unsigned int levels = std::max(resolutions, kLeastResolutions) - 1;
   pyramid.SetNumberOfLevels(levels);
   pyramid.SetInput(&image);
-  pyramid.SetSchedule(ShrinkFactors(image.GetSpacing(), levels));
+  pyramid.SetSchedule(ShrinkFactors(image, levels));
   pyramid.UpdateLargestPossibleRegion();
 }
 

@@ -15,15 +15,16 @@ using ImagePyramid = itk::RecursiveMultiResolutionPyramidImageFilter<SearchImage
 
 /// Gives the pyramid an image for every resolution above 0 of a model with `resolutions` levels, and at least five.
 /// Each resolution halves x and y; z joins in once the pixels are wider than the input's slices are thick.
-/// Does no work when the pyramid already holds a finished build of this image with that many levels.
+/// An axis stops at one voxel. Does no work when the pyramid already holds a finished build of this image with that
+/// many levels.
 void UpdatePyramid(ImagePyramid& pyramid, const SearchImage& image, unsigned int resolutions);
 
 /// The image of an updated pyramid that a model searches at `resolution`; 0 is the input itself. Throws when the
 /// pyramid does not reach that far.
 const SearchImage* ImageAtResolution(ImagePyramid& pyramid, unsigned int resolution);
 
-/// The images that a model with `resolutions` levels searches, indexed by resolution. ITK's shrinking shifts their
-/// content by half a voxel at each level, so a model must be trained on these very images.
+/// The images that a model with `resolutions` levels searches, indexed by resolution. A model must be trained on
+/// these very images.
 std::vector<SearchImage::ConstPointer> BuildSearchImages(const SearchImage& image, unsigned int resolutions);
 
 /// World millimetres to continuous indices, as the evaluators get it: the inverse of the image's index-to-world

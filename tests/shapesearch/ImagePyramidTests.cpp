@@ -1,6 +1,7 @@
 #include "shapesearch/ImagePyramid.h"
 #include "tests/support/Capture.h"
 
+#include <itkIndexRange.h>
 #include <itkVersor.h>
 
 namespace vesk
@@ -11,7 +12,7 @@ namespace
 SearchImage::Pointer ThickSlices()
 {
   auto image = SearchImage::New();
-  image->SetRegions(SearchImage::SizeType{63, 70, 7});
+  image->SetRegions(SearchImage::SizeType{63, 70, 9});
   image->SetSpacing(std::array{0.7, 0.7, 5.0}.data());
   image->Allocate();
   image->FillBuffer(100);
@@ -20,12 +21,13 @@ SearchImage::Pointer ThickSlices()
 
 TEST(ImagePyramid, ShrinksAcrossSlicesOnlyOnceThePixelsAreWider)
 {
-  const std::array<double, 3> factors[] = {{1, 1, 1}, {2, 2, 1}, {4, 4, 1}, {8, 8, 2}, {16, 16, 4}, {32, 32, 8}};
+  const std::array<double, 3> factors[] = {{1, 1, 1},   {2, 2, 1},   {4, 4, 1},  {8, 8, 2},
+                                           {16, 16, 4}, {32, 32, 8}, {32, 64, 8}};
   const auto image = ThickSlices();
-  const auto images = BuildSearchImages(*image, 6);
-  ASSERT_EQ(images.size(), 6u);
+  const auto images = BuildSearchImages(*image, 7);
+  ASSERT_EQ(images.size(), 7u);
   EXPECT_EQ(images[0], image);
-  for (unsigned int resolution = 0; resolution < 6; ++resolution)
+  for (unsigned int resolution = 0; resolution < 7; ++resolution)
   {
     const SearchImage& level = *images[resolution];
     for (unsigned int axis = 0; axis < 3; ++axis)
@@ -33,6 +35,20 @@ TEST(ImagePyramid, ShrinksAcrossSlicesOnlyOnceThePixelsAreWider)
     ASSERT_EQ(level.GetBufferedRegion(), level.GetLargestPossibleRegion());
     EXPECT_NEAR(level.GetPixel(level.GetBufferedRegion().GetUpperIndex()), 100, 3.0 * resolution);
   }
+}
+
+TEST(ImagePyramid, KeepsTheContentInItsPlace)
+{
+  const auto ramp = ThickSlices();
+  const auto valueAt = [](const SearchImage& image, const SearchImage::IndexType& index) {
+    return 500 * image.TransformIndexToPhysicalPoint<double>(index)[0];
+  };
+  for (const auto& index : itk::ImageRegionIndexRange<3>(ramp->GetBufferedRegion()))
+    ramp->SetPixel(index, static_cast<short>(valueAt(*ramp, index)));
+
+  // Half a voxel of the input is worth 175; every pass of the smoothing may cut off 1.
+  for (const auto& level : BuildSearchImages(*ramp, 3))
+    EXPECT_NEAR(level->GetPixel({7, 7, 3}), valueAt(*level, {7, 7, 3}), 10);
 }
 
 TEST(ImagePyramid, IsRebuiltOnlyAfterAFailureOrAChange)
@@ -57,7 +73,7 @@ TEST(ImagePyramid, IsRebuiltOnlyAfterAFailureOrAChange)
   {
     UpdatePyramid(*pyramid, *image, resolutions);
     EXPECT_EQ(pyramid->GetNumberOfLevels(), resolutions - 1);
-    EXPECT_EQ(ImageAtResolution(*pyramid, 1)->GetBufferedRegion().GetSize(), (SearchImage::SizeType{31, 35, 7}));
+    EXPECT_EQ(ImageAtResolution(*pyramid, 1)->GetBufferedRegion().GetSize(), (SearchImage::SizeType{31, 35, 9}));
   }
   EXPECT_EQ(builds, 4);
   EXPECT_THAT([&] { ImageAtResolution(*pyramid, 6); }, test::ThrowsError("no image of resolution 6"));
