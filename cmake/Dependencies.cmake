@@ -58,6 +58,7 @@ find_package(VTK 9.1 REQUIRED COMPONENTS
 
 find_package(Poco REQUIRED COMPONENTS Foundation Zip)
 find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
 
 # For the libraries that come without a CMake package.
 function(vantor_import_library target library header)

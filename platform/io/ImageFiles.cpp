@@ -1,0 +1,242 @@
+#include "platform/io/ImageFiles.h"
+
+#include "platform/common/Error.h"
+#include "platform/common/Factory.h"
+#include "platform/common/Files.h"
+#include "platform/io/CheckedImageRead.h"
+#include "platform/io/ClassicLocale.h"
+#include "platform/io/DicomFolder.h"
+#include "platform/io/FileErrors.h"
+#include "platform/io/FileNames.h"
+#include "platform/pipeline/ImageLayout.h"
+#include "platform/pipeline/PixelConversion.h"
+
+#include <itkGDCMImageIOFactory.h>
+#include <itkImageIOFactory.h>
+#include <itkJPEGImageIOFactory.h>
+#include <itkMetaImageIOFactory.h>
+#include <itkNiftiImageIOFactory.h>
+#include <itkNrrdImageIOFactory.h>
+#include <itkPNGImageIOFactory.h>
+#include <itkTIFFImageIOFactory.h>
+#include <itkVTKImageIOFactory.h>
+
+#include <cstring>
+
+namespace vesk
+{
+namespace
+{
+
+constexpr unsigned kMostAxes = 4;
+
+/// NIfTI keeps the orientation in single precision, which can move the far corner of a large scan by 0.1 mm.
+constexpr double kPlaceToleranceVoxels = 0.25;
+
+const bool kRegisteredAtLoad = (RegisterImageFormats(), true);
+
+struct ComponentType
+{
+  itk::IOComponentEnum inFile;
+  PixelType inMemory;
+};
+
+template <class T>
+ComponentType ComponentTypeOf()
+{
+  return {itk::ImageIOBase::MapPixelType<T>::CType, PixelType::Of<T>()};
+}
+
+template <class TPredicate>
+ComponentType FindComponentType(TPredicate matches)
+{
+  static const ComponentType kTypes[] = {ComponentTypeOf<char>(),
+                                         ComponentTypeOf<unsigned char>(),
+                                         ComponentTypeOf<short>(),
+                                         ComponentTypeOf<unsigned short>(),
+                                         ComponentTypeOf<int>(),
+                                         ComponentTypeOf<unsigned int>(),
+                                         ComponentTypeOf<float>(),
+                                         ComponentTypeOf<double>(),
+                                         ComponentTypeOf<long>(),
+                                         ComponentTypeOf<unsigned long>(),
+                                         {itk::IOComponentEnum::LONGLONG, PixelType::Of<long>()},
+                                         {itk::IOComponentEnum::ULONGLONG, PixelType::Of<unsigned long>()}};
+
+  const auto* found = std::ranges::find_if(kTypes, matches);
+  if (found == std::end(kTypes))
+    throw std::runtime_error("the pixel type is not supported");
+  return *found;
+}
+
+itk::ImageIOBase::Pointer FindFormat(const std::filesystem::path& path, itk::IOFileModeEnum mode)
+{
+  const itk::ImageIOBase::Pointer format = itk::ImageIOFactory::CreateImageIO(path.c_str(), mode);
+  if (!format)
+    throw std::runtime_error("it is of no known image format");
+  format->SetFileName(path.string());
+  return format;
+}
+
+void SelectWholeImage(itk::ImageIOBase& file)
+{
+  itk::ImageIORegion region(file.GetNumberOfDimensions());
+  for (unsigned axis = 0; axis < file.GetNumberOfDimensions(); ++axis)
+    region.SetSize(axis, file.GetDimensions(axis));
+  file.SetIORegion(region);
+}
+
+ImageLayout GetLayout(const itk::ImageIOBase& file)
+{
+  ImageLayout layout;
+  for (unsigned axis = 0; axis < file.GetNumberOfDimensions(); ++axis)
+  {
+    const itk::SizeValueType extent = file.GetDimensions(axis);
+    if (extent > std::numeric_limits<unsigned>::max() || (axis >= kMostAxes && extent != 1))
+      throw std::runtime_error("its extents are not those of an image in space and time");
+    if (axis < kMostAxes)
+      layout.axes.push_back(
+        {static_cast<unsigned>(extent), file.GetOrigin(axis), file.GetSpacing(axis), file.GetDirection(axis)});
+  }
+  return layout;
+}
+
+void SetLayout(const ImageLayout& layout, itk::ImageIOBase& file)
+{
+  file.SetNumberOfDimensions(static_cast<unsigned>(layout.axes.size()));
+  for (unsigned axis = 0; axis < layout.axes.size(); ++axis)
+  {
+    file.SetDimensions(axis, layout.axes[axis].extent);
+    file.SetOrigin(axis, layout.axes[axis].origin);
+    file.SetSpacing(axis, layout.axes[axis].spacing);
+    file.SetDirection(axis, layout.axes[axis].direction);
+  }
+}
+
+template <class T>
+Image::Pointer AsDoubles(const Image& image)
+{
+  const auto doubles = Image::New();
+  doubles->Initialize(PixelType::Of<double>(), image);
+  for (unsigned step = 0; step < image.GetTimeSteps(); ++step)
+    std::ranges::copy(image.GetVoxels<T>(step), doubles->GetVoxels<double>(step).begin());
+  return doubles;
+}
+
+Image::Pointer ReadAsStored(const std::filesystem::path& path)
+{
+  const itk::ImageIOBase::Pointer file = FindFormat(path, itk::IOFileModeEnum::ReadMode);
+  file->ReadImageInformation();
+  if (file->GetNumberOfComponents() != 1)
+    throw std::runtime_error("its voxels are colours or vectors, not grey values");
+
+  const auto type = FindComponentType([&](const ComponentType& row) { return row.inFile == file->GetComponentType(); });
+  const Image::Pointer image = GetLayout(*file).MakeImage(type.inMemory);
+  SelectWholeImage(*file);
+  const auto voxels = std::static_pointer_cast<std::byte>(GetVoxelsAs(*image, type.inMemory, 0, image->GetTimeSteps()));
+  ReadAllVoxels(*file, {voxels.get(), image->GetVolumeBytes() * image->GetTimeSteps()});
+  return image;
+}
+
+/// Asked for "a.nii.gz", the NIfTI library takes the voxels of an "a.nii" that lies beside it.
+Image::Pointer ReadApartFromNamesakes(const std::filesystem::path& path)
+{
+  if (!HasExtension(path.string(), ".nii.gz") || !std::filesystem::exists(path.parent_path() / path.stem()))
+    return ReadAsStored(path);
+
+  const TemporaryDirectory apart;
+  std::filesystem::create_symlink(std::filesystem::absolute(path), apart / path.filename());
+  return ReadAsStored(apart / path.filename());
+}
+
+/// Only a third axis can tell where a slice lies that is not in the plane z = 0.
+unsigned AxesNeeded(const Image& image)
+{
+  const BoundingBox centres =
+    BoundingBox{MakePoint(0, 0, 0), MakePoint(1, 1, 0)}.Transformed(image.GetGeometry()->GetIndexToWorldTransform());
+  const bool inPlane = centres.minimum[2] == 0 && centres.maximum[2] == 0;
+  return inPlane ? image.GetDimension() : std::max(image.GetDimension(), 3u);
+}
+
+void WriteUnchecked(const Image& image, const std::filesystem::path& path)
+{
+  const auto voxels = GetVoxelsAs(image, image.GetPixelType(), 0, image.GetTimeSteps());
+  const itk::ImageIOBase::Pointer file = FindFormat(path, itk::IOFileModeEnum::WriteMode);
+  SetLayout(ImageLayout::Of(image, AxesNeeded(image)), *file);
+  file->SetPixelType(itk::IOPixelEnum::SCALAR);
+  file->SetComponentType(
+    FindComponentType([&](const ComponentType& row) { return row.inMemory == image.GetPixelType(); }).inFile);
+  SelectWholeImage(*file);
+  file->Write(voxels.get());
+}
+
+bool HaveSameVoxels(const Image& first, const Image& second)
+{
+  bool same = first.GetPixelType() == second.GetPixelType();
+  for (unsigned axis = 0; axis < kMostAxes; ++axis)
+    same = same && first.GetDimension(axis) == second.GetDimension(axis);
+  for (unsigned step = 0; step < first.GetTimeSteps(); ++step)
+    same = same && std::memcmp(first.GetVolumeData(step), second.GetVolumeData(step), first.GetVolumeBytes()) == 0;
+  return same;
+}
+
+bool HaveSamePlace(const Image& first, const Image& second)
+{
+  const BoundingBox centres{MakePoint(0, 0, 0),
+                            MakePoint(first.GetDimension(0) - 1, first.GetDimension(1) - 1, first.GetDimension(2) - 1)};
+  for (unsigned corner = 0; corner < BoundingBox::kCorners; ++corner)
+  {
+    const Point3D index = centres.GetCorner(corner);
+    const Point3D returned = first.GetGeometry()->WorldToIndex(second.GetGeometry()->IndexToWorld(index));
+    if (returned.EuclideanDistanceTo(index) > kPlaceToleranceVoxels)
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void RegisterImageFormats()
+{
+  // DICOM comes last, since it guesses at files that have no signature.
+  [[maybe_unused]] static const RegisterAtLoad<
+    itk::MetaImageIOFactory, itk::NiftiImageIOFactory, itk::NrrdImageIOFactory, itk::VTKImageIOFactory,
+    itk::PNGImageIOFactory, itk::JPEGImageIOFactory, itk::TIFFImageIOFactory, itk::GDCMImageIOFactory>
+    once;
+}
+
+bool IsImageFile(const std::filesystem::path& path)
+{
+  return itk::ImageIOFactory::CreateImageIO(path.c_str(), itk::IOFileModeEnum::ReadMode).IsNotNull();
+}
+
+Image::Pointer ReadImageFile(const std::filesystem::path& path)
+{
+  if (std::error_code unreadable; std::filesystem::is_directory(path, unreadable))
+    return ReadDicomFolder(path);
+
+  return WhileReading(path, [&] {
+    const ClassicLocale locale;
+    const Image::Pointer image = ReadApartFromNamesakes(path);
+    if (image->GetPixelType() == typeid(long))
+      return AsDoubles<long>(*image);
+    return image->GetPixelType() == typeid(unsigned long) ? AsDoubles<unsigned long>(*image) : image;
+  });
+}
+
+void WriteImageFile(const Image& image, const std::filesystem::path& path)
+{
+  WhileWriting(path, [&](const std::filesystem::path& draft) {
+    const ClassicLocale locale;
+    WriteUnchecked(image, draft);
+
+    // ITK's writers drop without a word what a format cannot hold, and some do not notice a full disk.
+    const Image::Pointer written = ReadAsStored(draft);
+    if (!HaveSameVoxels(image, *written))
+      throw std::runtime_error("this format does not keep the image's voxels");
+    if (!HaveSamePlace(image, *written))
+      throw std::runtime_error("this format does not keep the image's place in the world");
+  });
+}
+
+} // namespace vesk

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/data/Image.h"
+
+#include <filesystem>
+
+namespace vesk
+{
+
+/// Makes ITK's MetaImage, NIfTI and Analyze, NRRD, VTK, PNG, JPEG, TIFF and DICOM formats known to ITK's own readers
+/// and writers. This happens when the library is loaded; further calls do nothing.
+void RegisterImageFormats();
+
+/// Whether one of those formats claims the file.
+bool IsImageFile(const std::filesystem::path& path);
+
+/// Reads an image file, or a folder as by ReadDicomFolder. 64-bit integers become doubles. Throws, naming the file,
+/// when it is missing, damaged, of an unknown format, or holds colours or vectors.
+Image::Pointer ReadImageFile(const std::filesystem::path& path);
+
+/// Writes in the format that the extension names, and reads the file back before it replaces an earlier one. Throws,
+/// naming the file, when it cannot be written or the format would lose voxels, their values or their place.
+void WriteImageFile(const Image& image, const std::filesystem::path& path);
+
+} // namespace vesk

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/data/Surface.h"
+
+#include <filesystem>
+
+namespace vesk
+{
+
+/// Whether the name ends in ".vtp", ".vtk", ".stl" or ".obj", in any case.
+bool HasSurfaceExtension(const std::filesystem::path& path);
+
+/// Throws, naming the file, when it is missing, damaged, of another format or without points.
+Surface::Pointer ReadSurfaceFile(const std::filesystem::path& path);
+
+/// Writes the polygons in world millimetres. Throws, naming the file and leaving an earlier one, when it cannot be
+/// written, or unless exactly one time step has polygons: these formats hold no more.
+void WriteSurfaceFile(const Surface& surface, const std::filesystem::path& path);
+
+} // namespace vesk
