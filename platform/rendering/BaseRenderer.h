@@ -35,6 +35,9 @@ public:
   DataStorage* GetDataStorage() const { return m_DataStorage; }
   virtual MapperSlotId GetMapperID() const = 0;
 
+  /// In the order in which they were added to the storage.
+  DataStorage::Nodes GetVisibleNodes() const;
+
   /// Never null, and stands for the view in requests to the `RenderingManager`. Only a 3-D view draws into it.
   vtkRenderWindow* GetRenderWindow() const;
   vtkRenderer* GetVtkRenderer() const;
@@ -75,9 +78,6 @@ protected:
   /// Without a window the renderer makes one that draws nothing until a widget gives it an OpenGL context.
   BaseRenderer(std::string name, DataStorage* storage, vtkRenderWindow* window);
   ~BaseRenderer() override;
-
-  /// In the order in which they were added to the storage.
-  DataStorage::Nodes GetVisibleNodes() const;
 
   /// Logs an exception of `draw`, so that one bad node does not cost the others their picture.
   static void DrawOrLog(const DataNode& node, const std::function<void()>& draw);

@@ -57,20 +57,35 @@ Geometry3D::Pointer GridAround(const BoundingBox& box)
   return grid;
 }
 
+Geometry3D::Pointer SingleVoxel()
+{
+  const auto grid = Geometry3D::New();
+  grid->SetImageGeometry(true);
+  return grid;
+}
+
 } // namespace
 
-SliceNavigator::SliceNavigator() : m_Grid(Geometry3D::New())
+SliceNavigator::SliceNavigator() : m_Grid(SingleVoxel()) {}
+
+void SliceNavigator::Clear()
 {
-  m_Grid->SetImageGeometry(true);
+  if (m_HasScan)
+    SetGrid(SingleVoxel(), /*isScan=*/false);
 }
 
 void SliceNavigator::SetGeometry(const Geometry3D& geometry)
 {
-  const Point3D previous = GetPosition();
-  m_Grid = geometry.GetImageGeometry() ? geometry.Clone() : GridAround(geometry.GetWorldBoundingBox());
+  SetGrid(geometry.GetImageGeometry() ? geometry.Clone() : GridAround(geometry.GetWorldBoundingBox()), /*isScan=*/true);
+}
+
+void SliceNavigator::SetGrid(Geometry3D* grid, bool isScan)
+{
+  const Point3D position = m_HasScan && grid->IsInside(GetPosition()) ? GetPosition() : grid->GetCenter();
+  m_Grid = grid;
+  m_HasScan = isScan;
   m_Axes = NearestAxes(m_Grid->GetDirection());
-  m_Voxel = m_Grid->WorldToVoxel(m_HasScan && m_Grid->IsInside(previous) ? previous : m_Grid->GetCenter());
-  m_HasScan = true;
+  m_Voxel = m_Grid->WorldToVoxel(position);
 
   GeometryChanged.Send();
   PositionChanged.Send();

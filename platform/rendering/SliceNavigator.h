@@ -25,8 +25,11 @@ inline constexpr std::array kViewDirections{ViewDirection::Axial, ViewDirection:
 class SliceNavigator
 {
 public:
-  /// Starts with a single voxel at the origin.
   SliceNavigator();
+
+  /// False at first and after `Clear`. The geometry is then a single voxel at the origin.
+  bool HasScan() const { return m_HasScan; }
+  void Clear();
 
   /// Takes a copy. For data that is no image, the slices are those of a fine grid around it. The crosshair stays where
   /// it is if that lies in both the old and the new scan, and otherwise goes to the middle.
@@ -54,11 +57,12 @@ public:
   /// Its third spacing is the slice's thickness.
   PlaneGeometry::Pointer GetPlane(ViewDirection direction) const;
 
-  /// Sent by `SetGeometry`, before `PositionChanged`.
+  /// Sent by `SetGeometry` and `Clear`, before `PositionChanged`.
   Message<> GeometryChanged;
   Message<> PositionChanged;
 
 private:
+  void SetGrid(Geometry3D* grid, bool isScan);
   void SetVoxel(const Index3D& voxel);
 
   /// The unit vector of the index axis that stands for a world axis, flipped to point the same way.
