@@ -39,6 +39,12 @@ struct CurveModelXmlNames : CurveXmlNames
 class CurveModelDocument
 {
 public:
+  using Data = CurveModel;
+  static constexpr const char* kExtension = ".vcm";
+  static constexpr const char* kDefaultFilename = "CurveModel.vcm";
+  static constexpr const char* kFileDialogPattern = "VESK CurveModel (*.vcm)";
+  static constexpr const char* kMimeType = "application/VESK.CurveModel";
+
   static std::string Write(const CurveModel& model);
 
   /// The model with all its steps interpolated and rebuilt; null when the document does not describe a sound one.

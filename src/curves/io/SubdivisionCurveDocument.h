@@ -19,6 +19,12 @@ struct SubdivisionCurveXmlNames : CurveXmlNames
 /// ids.
 struct SubdivisionCurveDocument
 {
+  using Data = SubdivisionCurve;
+  static constexpr const char* kExtension = ".vsc";
+  static constexpr const char* kDefaultFilename = "SubdivisionCurve.vsc";
+  static constexpr const char* kFileDialogPattern = "VESK SubdivisionCurve (*.vsc)";
+  static constexpr const char* kMimeType = "application/VESK.SubdivisionCurve";
+
   static std::string Write(const SubdivisionCurve& curve);
 
   /// A rebuilt four-point curve; null when the document does not describe a sound one.
