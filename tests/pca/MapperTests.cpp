@@ -86,22 +86,12 @@ TEST_F(PCAMapper, DrawsTheItemOfTheRenderersTimeStep)
 {
   ShowStep(0);
   EXPECT_TRUE(ShowStep(1)->GetVisibility());
-  EXPECT_EQ(PointsOf(PCABox), (Points{{9, -4, -2},
-                                      {9, -4, 2},
-                                      {11, -4, 2},
-                                      {11, -4, -2}, //
-                                      {9, 4, -2},
-                                      {9, 4, 2},
-                                      {11, 4, 2},
-                                      {11, 4, -2}}));
-  EXPECT_EQ(PointsOf(Box), (Points{{9, -4, -2},
-                                   {9, 4, -2},
-                                   {11, 4, -2},
-                                   {11, -4, -2}, //
-                                   {9, -4, 2},
-                                   {9, 4, 2},
-                                   {11, 4, 2},
-                                   {11, -4, 2}}));
+  EXPECT_EQ(
+    PointsOf(PCABox),
+    (Points{{9, -4, -2}, {9, -4, 2}, {11, -4, 2}, {11, -4, -2}, {9, 4, -2}, {9, 4, 2}, {11, 4, 2}, {11, 4, -2}}));
+  EXPECT_EQ(
+    PointsOf(Box),
+    (Points{{9, -4, -2}, {9, 4, -2}, {11, 4, -2}, {11, -4, -2}, {9, -4, 2}, {9, 4, 2}, {11, 4, 2}, {11, -4, 2}}));
   EXPECT_EQ(PointsOf(Axis1), (Points{{10, 0, 0}, {10, 4, 0}, {10, -4, 0}}));
   EXPECT_EQ(PointsOf(Axis2), (Points{{10, 0, 0}, {10, 0, 2}, {10, 0, -2}}));
   EXPECT_EQ(PointsOf(Axis3), (Points{{10, 0, 0}, {11, 0, 0}, {9, 0, 0}}));

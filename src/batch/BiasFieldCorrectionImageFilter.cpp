@@ -1,0 +1,148 @@
+#include "batch/BiasFieldCorrectionImageFilter.h"
+
+#include "batch/BiasFieldEstimation.h"
+#include "batch/Stopwatch.h"
+#include "batch/Voxels.h"
+#include "platform/common/Error.h"
+#include "platform/pipeline/ImageCast.h"
+#include "platform/pipeline/ProgressBar.h"
+
+#include <itkStatisticsImageFilter.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+
+namespace itk
+{
+namespace
+{
+
+/// Steps on the progress bar, of which those that remain are completed however the run ends.
+class ProgressSteps
+{
+public:
+  explicit ProgressSteps(unsigned steps) : m_Remaining(steps) { vesk::ProgressBar::GetInstance()->AddStepsToDo(steps); }
+  ProgressSteps(const ProgressSteps&) = delete;
+  ProgressSteps& operator=(const ProgressSteps&) = delete;
+  ~ProgressSteps() { Advance(m_Remaining); }
+
+  void Advance(unsigned steps = 1)
+  {
+    m_Remaining -= steps;
+    vesk::ProgressBar::GetInstance()->Progress(steps);
+  }
+
+private:
+  unsigned m_Remaining;
+};
+
+} // namespace
+
+template <class TInputImage, class TOutputImage>
+void BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::SetMaskImage(const vesk::Image* mask)
+{
+  m_MaskImage = mask ? vesk::CastToItkImage<FloatImage>(mask) : nullptr;
+  this->Modified();
+}
+
+template <class TInputImage, class TOutputImage>
+void BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::GenerateData()
+{
+  ProgressSteps progress(3);
+  progress.Advance();
+  const Stopwatch stopwatch;
+
+  Correct();
+
+  progress.Advance();
+  if (m_MeasureTime)
+    std::cout << "itkBiasFieldCorrectionImageFilter Time: " << stopwatch.Seconds() << std::endl;
+}
+
+template <class TInputImage, class TOutputImage>
+void BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::Correct()
+{
+  m_BiasField = nullptr;
+  this->GetOutput()->Initialize();
+
+  // The same voxels without their source, which the inner filters must not run again.
+  auto image = FloatImage::New();
+  image->Graft(this->GetInput());
+
+  if (m_BFCorrectionMethod == Legendre)
+    CorrectWithLegendre(image);
+  else if (m_BFCorrectionMethod == N3)
+    CorrectWithN3(image);
+  else
+    std::cout << "itkBiasFieldCorrectionImageFilter: Please set a BFCorrectionMethod between 0 and 2." << std::endl;
+}
+
+template <class TInputImage, class TOutputImage>
+void BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::RequireMaskFor(const FloatImage& image) const
+{
+  if (!m_MaskImage)
+  {
+    ProcessAborted aborted(__FILE__, __LINE__);
+    aborted.SetDescription("Process aborted. No Mask Image is loaded.");
+    throw aborted;
+  }
+  if (!HaveEqualSizes(image, *m_MaskImage))
+    VESK_THROW("The size of the mask differs from the input image");
+}
+
+template <class TInputImage, class TOutputImage>
+void BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::CorrectWithN3(const FloatImage* image)
+{
+  RequireMaskFor(*image);
+  const FloatImage::Pointer field = bias::EstimateFieldWithN4(image, m_MaskImage);
+  const FloatImage::Pointer corrected = AllocateLike<float>(*image);
+  std::ranges::transform(VoxelsOf(*image), VoxelsOf(*field), corrected->GetBufferPointer(), std::divides());
+  this->GraftOutput(corrected);
+  m_BiasField = field;
+}
+
+template <class TInputImage, class TOutputImage>
+void BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::CorrectWithLegendre(const FloatImage* image)
+{
+  RequireMaskFor(*image);
+  if (m_EstimateClassStatistics && !EstimateSingleClass(image))
+    return;
+
+  bias::LegendreFit fit;
+  try
+  {
+    fit = bias::FitLegendrePolynomial(image, m_MaskImage, m_ClassMeans, m_ClassSigmas);
+  }
+  catch (const ExceptionObject& error)
+  {
+    std::cout << "QveskFatSegmentation" << error.GetDescription() << std::endl;
+    return;
+  }
+  m_BiasField = bias::EvaluateLegendrePolynomial(fit.coefficients, image->GetLargestPossibleRegion());
+  this->GraftOutput(fit.corrected);
+}
+
+template <class TInputImage, class TOutputImage>
+bool BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::EstimateSingleClass(const FloatImage* image)
+{
+  auto statistics = StatisticsImageFilter<FloatImage>::New();
+  statistics->SetInput(image);
+  try
+  {
+    statistics->Update();
+  }
+  catch (const ExceptionObject& error)
+  {
+    std::cout << "BiasFieldCorrection" << error.GetDescription() << std::endl;
+    return false;
+  }
+  m_ClassMeans = Array<double>(1, statistics->GetMean());
+  m_ClassSigmas = Array<double>(1, statistics->GetSigma());
+  std::cout << statistics->GetMean() << std::endl;
+  return true;
+}
+
+template class BiasFieldCorrectionImageFilter<Image<float, 3>, Image<float, 3>>;
+
+} // namespace itk

@@ -1,0 +1,164 @@
+#include "batch/BiasFieldEstimation.h"
+
+#include "batch/Voxels.h"
+#include "platform/common/Error.h"
+#include "platform/common/Log.h"
+
+#include <itkBSplineControlPointImageFilter.h>
+#include <itkMRIBiasFieldCorrectionFilter.h>
+#include <itkN4BiasFieldCorrectionImageFilter.h>
+#include <itkShrinkImageFilter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace itk::bias
+{
+namespace
+{
+
+using LabelImage = Image<unsigned char, 3>;
+using N4 = N4BiasFieldCorrectionImageFilter<FloatImage, LabelImage, FloatImage>;
+
+constexpr const char* kOrigin = "BiasFieldCorrectionImageFilter";
+constexpr unsigned kShrinkFactor = 4;
+constexpr unsigned kLegendreDegree = 3;
+
+template <class TImage>
+typename TImage::Pointer Shrunk(const TImage* image)
+{
+  auto shrinker = ShrinkImageFilter<TImage, TImage>::New();
+  shrinker->SetInput(image);
+  shrinker->SetShrinkFactors(kShrinkFactor);
+  shrinker->Update();
+  return shrinker->GetOutput();
+}
+
+/// On the image's grid, since ITK refuses inputs that lie in different places.
+LabelImage::Pointer LabelOneOf(const FloatImage& mask, const FloatImage& image)
+{
+  const LabelImage::Pointer labels = AllocateLike<unsigned char>(image);
+  std::ranges::transform(VoxelsOf(mask), labels->GetBufferPointer(),
+                         [](float value) { return std::trunc(value) == 1; });
+  return labels;
+}
+
+template <class TMask>
+std::vector<float> ValuesWithin(const FloatImage& image, const TMask& mask)
+{
+  std::vector<float> values;
+  const auto weights = VoxelsOf(mask);
+  for (std::size_t i = 0; i < weights.size(); ++i)
+    if (weights[i] > 0)
+      values.push_back(image.GetBufferPointer()[i]);
+  return values;
+}
+
+/// Both of ITK's filters index tables with the values.
+void RequireFinite(const std::vector<float>& values)
+{
+  if (!std::ranges::all_of(values, [](float value) { return std::isfinite(value); }))
+    VESK_THROW_FROM(kOrigin, "A voxel within the mask is not finite");
+}
+
+/// N4 sharpens a histogram. Given one without width, it returns a field of arbitrary factors.
+void RequireContrast(const std::vector<float>& values)
+{
+  if (values.empty())
+    VESK_WARN << "itkBiasFieldCorrectionImageFilter: The reduced mask has no voxel of value 1, so nothing is corrected";
+  else if (std::ranges::min(values) == std::ranges::max(values))
+    VESK_THROW_FROM(kOrigin, "All voxels within the mask have the same value");
+}
+
+/// ITK tabulates its energy over a range that it derives from the logarithms of these, and crashes if there is none.
+void RequireSpread(const Array<double>& classMeans, const Array<double>& classSigmas)
+{
+  if (!classMeans.is_finite() || !classSigmas.is_finite() ||
+      std::ranges::any_of(classMeans, [](double mean) { return mean <= -1; }) ||
+      std::ranges::any_of(classSigmas, [](double sigma) { return sigma <= 0; }))
+    VESK_THROW_FROM(kOrigin, "Every tissue class needs a mean above -1 and a positive standard deviation");
+}
+
+FloatImage::Pointer FieldAtFullResolution(const N4& n4, const FloatImage& image)
+{
+  auto spline = BSplineControlPointImageFilter<N4::BiasFieldControlPointLatticeType, N4::ScalarImageType>::New();
+  spline->SetInput(n4.GetLogBiasFieldControlPointLattice());
+  spline->SetSplineOrder(n4.GetSplineOrder());
+  spline->SetSize(image.GetLargestPossibleRegion().GetSize());
+  spline->SetOrigin(image.GetOrigin());
+  spline->SetSpacing(image.GetSpacing());
+  spline->SetDirection(image.GetDirection());
+  spline->Update();
+
+  const FloatImage::Pointer field = AllocateLike<float>(image);
+  std::ranges::transform(VoxelsOf(*spline->GetOutput()), field->GetBufferPointer(),
+                         [](const N4::ScalarType& logarithm) { return std::exp(logarithm[0]); });
+  return field;
+}
+
+} // namespace
+
+FloatImage::Pointer EstimateFieldWithN4(const FloatImage* image, const FloatImage* mask)
+{
+  const LabelImage::Pointer labels = Shrunk<LabelImage>(LabelOneOf(*mask, *image));
+  const FloatImage::Pointer reduced = Shrunk(image);
+  const std::vector<float> values = ValuesWithin(*reduced, *labels);
+  RequireFinite(values);
+  RequireContrast(values);
+
+  auto n4 = N4::New();
+  n4->SetInput(reduced);
+  n4->SetMaskImage(labels);
+  n4->SetUseMaskLabel(true);
+  n4->Update();
+
+  const FloatImage::Pointer field = FieldAtFullResolution(*n4, *image);
+  if (!std::ranges::all_of(VoxelsOf(*field), [](float factor) { return std::isnormal(factor); }))
+    VESK_THROW_FROM(kOrigin, "The voxels within the mask give no finite bias field");
+  return field;
+}
+
+LegendreFit FitLegendrePolynomial(const FloatImage* image, FloatImage* mask, const Array<double>& classMeans,
+                                  const Array<double>& classSigmas)
+{
+  RequireSpread(classMeans, classSigmas);
+  RequireFinite(ValuesWithin(*image, *mask));
+
+  auto corrector = MRIBiasFieldCorrectionFilter<FloatImage, FloatImage, FloatImage>::New();
+  corrector->SetInput(image); // first, because setting the mask reads the input
+  corrector->SetInputMask(mask);
+  corrector->SetTissueClassStatistics(classMeans, classSigmas);
+  corrector->SetBiasFieldDegree(kLegendreDegree);
+  corrector->SetUsingInterSliceIntensityCorrection(false);
+  corrector->Update();
+  return {corrector->GetOutput(), corrector->GetEstimatedBiasFieldCoefficients()};
+}
+
+FloatImage::Pointer EvaluateLegendrePolynomial(const std::vector<double>& coefficients, const ImageRegion<3>& region)
+{
+  const Size<3>& size = region.GetSize();
+  MultivariateLegendrePolynomial polynomial(3, kLegendreDegree, {size.begin(), size.end()});
+  if (coefficients.size() != polynomial.GetNumberOfCoefficients())
+  {
+    const std::string message =
+      VESK_TEXT("Error: Invalid Coefficients for the bias fiedl\ngiven size: "
+                << coefficients.size() << "required size: " << polynomial.GetNumberOfCoefficients());
+    std::cout << message << std::endl;
+    VESK_THROW_FROM(kOrigin, message);
+  }
+  polynomial.SetCoefficients(coefficients);
+
+  auto field = FloatImage::New();
+  field->SetRegions(region);
+  field->Allocate();
+  MultivariateLegendrePolynomial::SimpleForwardIterator value(&polynomial);
+  for (float& voxel : VoxelsOf(*field))
+  {
+    voxel = static_cast<float>(value.Get());
+    ++value;
+  }
+  return field;
+}
+
+} // namespace itk::bias
