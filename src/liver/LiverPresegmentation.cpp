@@ -1,0 +1,321 @@
+#include "liver/LiverPresegmentation.h"
+
+#include "liver/Grids.h"
+#include "platform/common/Volumes.h"
+
+#include <itkBinaryBallStructuringElement.h>
+#include <itkBinaryDilateImageFilter.h>
+#include <itkBinaryErodeImageFilter.h>
+#include <itkConnectedComponentImageFilter.h>
+#include <itkGradientAnisotropicDiffusionImageFilter.h>
+#include <itkImageAlgorithm.h>
+#include <itkIndexRange.h>
+#include <itkNeighborhoodConnectedImageFilter.h>
+
+#include <algorithm>
+
+namespace vesk::presegmentation
+{
+namespace
+{
+
+using namespace volumes;
+using Index = itk::Index<3>;
+using Size = itk::Size<3>;
+using Indices = itk::ImageRegionIndexRange<3>;
+using Label = std::uint32_t;
+using Ball = itk::BinaryBallStructuringElement<unsigned char, 3>;
+
+constexpr unsigned int kSubsamplingFactor = 2;
+constexpr unsigned int kDiffusionIterations = 2;
+constexpr double kDiffusionTimeStep = 0.0625;
+constexpr double kDiffusionConductance = 1.0;
+
+constexpr short kLowestTissueHU = -300;
+constexpr short kHighestTissueHU = 2000;
+constexpr short kBoneThresholdHU = 300;
+constexpr short kSoftTissueThresholdHU = -10;
+
+// Counts and radii are in voxels of the working image.
+constexpr std::size_t kSmallestBody = 20000;
+constexpr std::size_t kSmallestLung = 20000;
+constexpr std::size_t kSmallestLiver = 4000;
+constexpr Size kHomogeneityRadius{4, 4, 1};
+constexpr Size kErosionRadius{2, 2, 1};
+constexpr Size kDilationRadius{5, 5, 2};
+constexpr int kSeedDistance = 3;
+
+constexpr double kTopAreaShare = 0.9;
+constexpr double kNarrowingAreaShare = 0.7;
+constexpr int kSearchDepthInTapers = 3;
+
+/// The face-connected pieces of a mask.
+class Components
+{
+public:
+  explicit Components(const Mask& mask)
+  {
+    const auto filter = itk::ConnectedComponentImageFilter<Mask, itk::Image<Label, 3>>::New();
+    filter->SetInput(&mask);
+    filter->Update();
+    m_Labels = filter->GetOutput();
+    m_Sizes.resize(filter->GetObjectCount() + 1);
+    for (const Label label : Voxels(*m_Labels))
+      ++m_Sizes[label];
+    m_Sizes[0] = 0;
+  }
+
+  void DropThoseAtTheCorners()
+  {
+    const Index first = m_Labels->GetBufferedRegion().GetIndex();
+    const Index last = m_Labels->GetBufferedRegion().GetUpperIndex();
+    for (const auto x : {first[0], last[0]})
+      for (const auto y : {first[1], last[1]})
+        for (const auto z : {first[2], last[2]})
+          m_Sizes[m_Labels->GetPixel({x, y, z})] = 0;
+  }
+
+  std::size_t SizeOf(Label label) const { return m_Sizes[label]; }
+
+  /// The labels of at most `count` pieces with at least `smallest` voxels, largest first.
+  std::vector<Label> Largest(std::size_t count, std::size_t smallest) const
+  {
+    std::vector<Label> labels;
+    for (Label label = 1; label < m_Sizes.size(); ++label)
+    {
+      if (m_Sizes[label] >= smallest)
+        labels.push_back(label);
+    }
+    std::ranges::stable_sort(labels, std::greater(), [this](Label label) { return m_Sizes[label]; });
+    labels.resize(std::min(count, labels.size()));
+    return labels;
+  }
+
+  Mask::Pointer MaskOf(const std::vector<Label>& labels) const
+  {
+    return MapVoxels<unsigned char>(*m_Labels, [&](Label label) { return std::ranges::count(labels, label) > 0; });
+  }
+
+private:
+  itk::Image<Label, 3>::Pointer m_Labels;
+  std::vector<std::size_t> m_Sizes; ///< by label; 0 for the background and for dropped pieces
+};
+
+Mask::Pointer LargestPiece(const Mask& mask, std::size_t smallest)
+{
+  const Components pieces(mask);
+  return pieces.MaskOf(pieces.Largest(1, smallest));
+}
+
+Mask::Pointer FindLungs(const Mask& body)
+{
+  Components air(*MapVoxels<unsigned char>(body, std::logical_not()));
+  air.DropThoseAtTheCorners();
+  std::vector<Label> lungs = air.Largest(2, kSmallestLung);
+  if (lungs.size() == 2 && air.SizeOf(lungs[0]) >= 2 * air.SizeOf(lungs[1]))
+    lungs.pop_back();
+  return air.MaskOf(lungs);
+}
+
+std::vector<std::size_t> SliceAreas(const Mask& mask)
+{
+  const Size size = mask.GetBufferedRegion().GetSize();
+  std::vector<std::size_t> areas(size[2]);
+  for (std::size_t z = 0; z < size[2]; ++z)
+    areas[z] = std::ranges::count(Voxels(mask).subspan(z * size[0] * size[1], size[0] * size[1]), 1);
+  return areas;
+}
+
+/// A box in the dome of the liver: on the patient's right, toward the front, and near the top of the region.
+Region SampleBox(const Region& region)
+{
+  const Size extent = region.GetSize();
+  const Size centre{3 * extent[0] / 10, 3 * extent[1] / 10, 6 * extent[2] / 7};
+  const Size size{extent[0] / 8 + 1, extent[1] / 8 + 1, extent[2] / 4 + 1};
+  return {region.GetIndex() + centre - Size{size[0] / 2, size[1] / 2, size[2] / 2}, size};
+}
+
+std::vector<Index> FindSeeds(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range)
+{
+  // Unlike in the later cut, the heart's side is told by the image's x index here, not by the region's.
+  const auto halfWidth = static_cast<Index::IndexValueType>(region.GetSize(0) / 2);
+  std::vector<Index> seeds;
+  for (const Index& index : Indices(region))
+  {
+    const auto offset = index - region.GetIndex();
+    const bool onLattice = std::ranges::all_of(offset, [](auto steps) { return steps % kSeedDistance == 0; });
+    const bool inHeart = index[0] >= halfWidth && index[2] >= narrowingSlice;
+    if (onLattice && !inHeart && range.lower < image.GetPixel(index) && image.GetPixel(index) < range.upper)
+      seeds.push_back(index);
+  }
+  return seeds;
+}
+
+/// The mask covers the region only.
+Mask::Pointer Grow(const CtImage& image, const Region& region, const std::vector<Index>& seeds, const GreyRange& range)
+{
+  const auto cropped = CtImage::New();
+  cropped->CopyInformation(&image);
+  cropped->SetRegions(region);
+  cropped->Allocate();
+  itk::ImageAlgorithm::Copy(&image, cropped.GetPointer(), region, region);
+
+  const auto filter = itk::NeighborhoodConnectedImageFilter<CtImage, Mask>::New();
+  filter->SetInput(cropped);
+  filter->SetRadius(kHomogeneityRadius);
+  filter->SetLower(static_cast<short>(range.lower));
+  filter->SetUpper(static_cast<short>(std::min<int>(range.upper, std::numeric_limits<short>::max())));
+  filter->SetReplaceValue(1);
+  for (const Index& seed : seeds)
+    filter->AddSeed(seed);
+  filter->Update();
+  return filter->GetOutput();
+}
+
+template <template <class, class, class> class TFilter>
+Mask::Pointer WithBall(const Mask& mask, const Size& radius)
+{
+  Ball ball;
+  ball.SetRadius(radius);
+  ball.CreateStructuringElement();
+
+  const auto filter = TFilter<Mask, Mask, Ball>::New();
+  filter->SetInput(&mask);
+  filter->SetKernel(ball);
+  filter->SetForegroundValue(1);
+  filter->SetBackgroundValue(0);
+  filter->Update();
+  return filter->GetOutput();
+}
+
+/// The heart lies left of the middle above the narrowing slice, the spleen behind the diagonal that runs from the back
+/// on the right to the front on the left.
+void CutOffHeartAndSpleen(Mask& mask, int narrowingSlice)
+{
+  const Region region = mask.GetBufferedRegion();
+  const double width = region.GetSize(0);
+  const double depth = region.GetSize(1);
+  for (const Index& index : Indices(region))
+  {
+    const double x = index[0] - region.GetIndex(0);
+    const double y = index[1] - region.GetIndex(1);
+    const bool inHeart = x > std::floor(width / 2) && index[2] > narrowingSlice;
+    const bool inSpleen = x * depth / width > depth - y;
+    if (inHeart || inSpleen)
+      mask.SetPixel(index, 0);
+  }
+}
+
+} // namespace
+
+CtImage::Pointer MakeWorkingImage(const CtImage& ct)
+{
+  using RealImage = itk::Image<float, 3>;
+  const auto diffusion = itk::GradientAnisotropicDiffusionImageFilter<RealImage, RealImage>::New();
+  diffusion->SetInput(Resample(ct, *Subsampled(*InPatientAxes(ct), kSubsamplingFactor)));
+  diffusion->SetNumberOfIterations(kDiffusionIterations);
+  diffusion->SetTimeStep(kDiffusionTimeStep);
+  diffusion->SetConductanceParameter(kDiffusionConductance);
+  // In millimetres, this time step would be unstable at a spacing below 1.
+  diffusion->UseImageSpacingOff();
+  diffusion->InPlaceOn();
+  diffusion->Update();
+  return MapVoxels<short>(*diffusion->GetOutput(), std::identity());
+}
+
+Torso AnalyzeTorsoAndLungs(const CtImage& image)
+{
+  const auto isTissue = [](short value) { return value >= kLowestTissueHU && value <= kHighestTissueHU; };
+  Torso torso;
+  torso.body = LargestPiece(*MapVoxels<unsigned char>(image, isTissue), kSmallestBody);
+  torso.lungs = FindLungs(*torso.body);
+  torso.slices = FindLungSlices(SliceAreas(*torso.lungs));
+  return torso;
+}
+
+std::optional<LungSlices> FindLungSlices(std::span<const std::size_t> areas)
+{
+  const double largest = areas.empty() ? 0 : std::ranges::max(areas);
+  if (largest == 0)
+    return std::nullopt;
+
+  const auto firstBelow = [&](int slice, auto test) {
+    while (--slice >= 0)
+    {
+      if (test(areas[slice] / largest))
+        return slice;
+    }
+    return -1;
+  };
+  LungSlices slices;
+  slices.top = firstBelow(static_cast<int>(areas.size()), [](double share) { return share > kTopAreaShare; });
+  slices.narrowing = firstBelow(slices.top, [](double share) { return share < kNarrowingAreaShare; });
+  slices.base = firstBelow(slices.narrowing, [](double share) { return share == 0; });
+  slices.bottom = std::max(0, slices.narrowing - kSearchDepthInTapers * (slices.narrowing - slices.base));
+  return slices;
+}
+
+std::optional<Region> AnalyzeRibCage(const CtImage& image, const Mask& body, const LungSlices& slices)
+{
+  if (slices.narrowing < slices.bottom)
+    return std::nullopt;
+  Region slab = image.GetBufferedRegion();
+  slab.SetIndex(2, slices.bottom);
+  slab.SetSize(2, slices.narrowing - slices.bottom + 1);
+
+  Index low = slab.GetUpperIndex();
+  Index high = slab.GetIndex();
+  for (const Index& index : Indices(slab))
+  {
+    if (image.GetPixel(index) <= kBoneThresholdHU || body.GetPixel(index) == 0)
+      continue;
+    for (const int axis : {0, 1})
+    {
+      low[axis] = std::min(low[axis], index[axis]);
+      high[axis] = std::max(high[axis], index[axis]);
+    }
+  }
+  if (high[0] <= low[0] || high[1] <= low[1])
+    return std::nullopt;
+
+  Region region;
+  region.SetIndex({low[0], low[1], slices.bottom});
+  region.SetUpperIndex({high[0] - 1, high[1] - 1, slices.top - 1});
+  return region;
+}
+
+std::optional<GreyRange> AnalyzeLiverGrayscaleRange(const CtImage& image, const Region& region)
+{
+  double count = 0, sum = 0, sumOfSquares = 0;
+  for (const Index& index : Indices(SampleBox(region)))
+  {
+    const double value = image.GetPixel(index);
+    if (value <= kSoftTissueThresholdHU)
+      continue;
+    ++count;
+    sum += value;
+    sumOfSquares += value * value;
+  }
+  if (count == 0)
+    return std::nullopt;
+
+  // Wide enough to take in vessels filled with contrast agent, and ending just above fat.
+  const double mean = sum / count;
+  const double deviation = std::sqrt(std::max(0.0, sumOfSquares / count - mean * mean));
+  return GreyRange{.lower = static_cast<int>(mean / 10.0 - 15.0), .upper = static_cast<int>(mean + 6.0 * deviation)};
+}
+
+Mask::Pointer SegmentLiver(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range)
+{
+  Mask::Pointer liver = Grow(image, region, FindSeeds(image, region, narrowingSlice, range), range);
+  liver = WithBall<itk::BinaryErodeImageFilter>(*liver, kErosionRadius);
+  CutOffHeartAndSpleen(*liver, narrowingSlice);
+  liver = LargestPiece(*liver, kSmallestLiver);
+  liver = WithBall<itk::BinaryDilateImageFilter>(*liver, kDilationRadius);
+
+  auto padded = NewVolumeOn<unsigned char>(image);
+  itk::ImageAlgorithm::Copy(liver.GetPointer(), padded.GetPointer(), region, region);
+  return padded;
+}
+
+} // namespace vesk::presegmentation

@@ -1,0 +1,152 @@
+#include "liver/ShapeBasedPellisFilter.h"
+
+#include "liver/LiverSchedule.h"
+#include "liver/LiverShapeModelInitializer.h"
+#include "mesh/MeshRasteriser.h"
+#include "platform/common/Error.h"
+#include "platform/common/Log.h"
+#include "platform/io/StandardFileLocations.h"
+#include "platform/pipeline/ImageCast.h"
+#include "shapemodel/OrganModels.h"
+
+#include <iostream>
+
+namespace vesk
+{
+namespace
+{
+
+constexpr unsigned int kShapeParameters = 10;
+
+/// What the line after each stage starts with.
+constexpr std::array<const char*, kLiverSchedule.size()> kStageNames{"1", "2", "AVG", "4", "5", "6", "7", "7", "8"};
+
+} // namespace
+
+ShapeBasedPellisFilter::ShapeBasedPellisFilter()
+{
+  // Otherwise the pipeline would throw before `GenerateData` can warn.
+  SetNumberOfRequiredInputs(0);
+}
+
+ShapeBasedPellisFilter::~ShapeBasedPellisFilter()
+{
+  JoinPyramidThread();
+}
+
+bool ShapeBasedPellisFilter::LoadShapeModel()
+{
+  const auto find = [](const char* name) { return StandardFileLocations::GetInstance()->FindFile(name); };
+  const auto model = itk::StatisticalShapeModel3D::New();
+  if (!model->LoadShapeData(find(kLiverModel.shapeFileAlias)))
+  {
+    VESK_ERROR << "Could not find shape file " << kLiverModel.shapeFileAlias;
+    return false;
+  }
+  if (!model->LoadAppearanceData(find(kLiverModel.appearanceFile)))
+  {
+    VESK_ERROR << "Could not find appearance file " << kLiverModel.appearanceFile;
+    return false;
+  }
+  model->ResetShape(kShapeParameters);
+
+  const std::scoped_lock lock(*m_ThreadData.m_Mutex);
+  m_ShapeModelData->SetShapeModel(model);
+  m_SegmentationFilter->SetInput(m_ShapeModelData, 0);
+  Modified();
+  return true;
+}
+
+void ShapeBasedPellisFilter::SetInput(const Image* image)
+{
+  JoinPyramidThread();
+  m_SegmentationFilter->SetInput(image);
+  m_SegmentationFilter->SetAbort(false);
+  SetNthInput(0, const_cast<Image*>(image));
+  // Also for the same image, whose last result may be that of an aborted run.
+  Modified();
+  m_PyramidThread = std::thread(MultiResolutionFilterThreadFunction, m_ThreadData);
+}
+
+void ShapeBasedPellisFilter::InitializeLiverTransform()
+{
+  const auto initializer = LiverShapeModelInitializer::New();
+  initializer->SetShapeModel(m_ShapeModelData);
+  initializer->SetImage(GetInput());
+  initializer->InitializeShapeModel();
+  Modified();
+}
+
+void ShapeBasedPellisFilter::Abort()
+{
+  m_SegmentationFilter->SetAbort(true);
+  m_Progress = 0;
+}
+
+void ShapeBasedPellisFilter::GenerateOutputInformation()
+{
+  if (const Image* input = GetInput())
+    GetOutput()->Initialize(input->GetPixelType(), *input->GetGeometry());
+}
+
+void ShapeBasedPellisFilter::GenerateData()
+{
+  if (!GetInput())
+  {
+    VESK_WARN << "No input image was loaded! No segmentation can be computed. Use SetInput method.";
+    return;
+  }
+
+  const std::scoped_lock lock(*m_ThreadData.m_Mutex);
+  m_OutputImage = nullptr;
+  m_OutputMesh = nullptr;
+  // The voxels may have changed since they were handed over.
+  m_SegmentationFilter->SetInput(GetInput());
+  DetectLiver();
+  CreateOutput();
+}
+
+void ShapeBasedPellisFilter::DetectLiver()
+{
+  RunSchedule(*m_SegmentationFilter, kLiverSchedule,
+              [](std::size_t stage) { std::cout << kStageNames[stage] << " update done" << std::endl; });
+}
+
+void ShapeBasedPellisFilter::CreateOutput()
+{
+  try
+  {
+    const auto mesh = m_SegmentationFilter->GetMesh();
+    const auto mask = ITKImageImport(RasteriseMesh(mesh->GetTriangleMesh(), *m_SegmentationFilter->GetInput()));
+    mask->SetGeometry(GetInput()->GetTimeSlicedGeometry());
+    m_OutputMesh = mesh;
+    m_OutputImage = mask;
+  }
+  catch (const itk::ExceptionObject& error)
+  {
+    itkGenericOutputMacro("Exception during file open: " << error);
+    throw;
+  }
+}
+
+void ShapeBasedPellisFilter::MultiResolutionFilterThreadFunction(ImagePyramidThreadData data) noexcept
+{
+  try
+  {
+    const std::scoped_lock lock(*data.m_Mutex);
+    if (data.m_SegmentationFilter->GetModel())
+      data.m_SegmentationFilter->BuildImagePyramid();
+  }
+  catch (const std::exception&)
+  {
+    // The pyramid stays unbuilt, so the update tries again and can report the error to its caller.
+  }
+}
+
+void ShapeBasedPellisFilter::JoinPyramidThread()
+{
+  if (m_PyramidThread.joinable())
+    m_PyramidThread.join();
+}
+
+} // namespace vesk

@@ -1,0 +1,297 @@
+#include "liver/LiverShapeModelInitializer.h"
+#include "liver/ShapeBasedPellisFilter.h"
+#include "mesh/ANNkdTree.h"
+#include "mesh/MeshRasteriser.h"
+#include "mesh/Overlap.h"
+#include "phantoms/TorsoPhantom.h"
+#include "platform/pipeline/ImageCast.h"
+#include "shapetraining/ShapeModelTrainer.h"
+#include "tests/support/Capture.h"
+#include "tests/support/Environment.h"
+
+#include <itkIndexRange.h>
+
+#include <future>
+
+namespace vesk
+{
+namespace
+{
+
+using phantoms::PlainTorso;
+using phantoms::VaryingTorso;
+using test::ThrowsError;
+using testing::Contains;
+using Mask = itk::Image<unsigned char, 3>;
+
+constexpr unsigned int kTrainingCases = 16;
+constexpr unsigned int kUnseenPatient = 100;
+
+const TrainedShapeModel& TrainedLiver()
+{
+  static const TrainedShapeModel model = [] {
+    ShapeModelTrainer trainer(TrainingSettings::For(kLiverModel));
+    for (unsigned int seed = 0; seed < kTrainingCases; ++seed)
+    {
+      const phantoms::Torso torso = VaryingTorso(seed);
+      trainer.AddCase(*torso.ct, *torso.liver);
+    }
+    return trainer.Train();
+  }();
+  return model;
+}
+
+ShapeModelData::Pointer UnplacedLiver()
+{
+  const auto model = itk::StatisticalShapeModel3D::New();
+  model->SetShapeData(TrainedLiver().shape);
+  auto data = ShapeModelData::New();
+  data->SetShapeModel(model);
+  return data;
+}
+
+/// The same patient, stored with x and z reversed and x and y exchanged.
+Image::Pointer StoredOtherwise(const phantoms::ScanImage& ct)
+{
+  const auto size = ct.GetBufferedRegion().GetSize();
+  const auto last = ct.GetBufferedRegion().GetUpperIndex();
+  const auto stored = phantoms::ScanImage::New();
+  stored->SetRegions(itk::Size<3>{size[1], size[0], size[2]});
+  stored->SetSpacing(MakeVector(ct.GetSpacing()[1], ct.GetSpacing()[0], ct.GetSpacing()[2]));
+  stored->SetOrigin(ct.TransformIndexToPhysicalPoint<double>(Index3D{last[0], 0, last[2]}));
+  stored->SetDirection(MatrixFromColumns(MakeVector(0, 1, 0), MakeVector(-1, 0, 0), MakeVector(0, 0, -1)));
+  stored->Allocate();
+  for (const Index3D& index : itk::ImageRegionIndexRange<3>(ct.GetBufferedRegion()))
+    stored->SetPixel({index[1], last[0] - index[0], last[2] - index[2]}, ct.GetPixel(index));
+  return ITKImageImport(stored);
+}
+
+/// The centres of the mask's voxels that share a face with the background. The mask must not touch the image's border.
+std::vector<double> BorderPoints(const Mask& mask)
+{
+  std::vector<double> coordinates;
+  for (const Index3D& index : itk::ImageRegionIndexRange<3>(mask.GetBufferedRegion()))
+  {
+    const auto isOutside = [&](const itk::Offset<3>& offset) {
+      return !mask.GetPixel(index + offset) || !mask.GetPixel(index - offset);
+    };
+    if (mask.GetPixel(index) && (isOutside({1, 0, 0}) || isOutside({0, 1, 0}) || isOutside({0, 0, 1})))
+      std::ranges::copy(mask.TransformIndexToPhysicalPoint<double>(index), std::back_inserter(coordinates));
+  }
+  return coordinates;
+}
+
+double MeanDistanceBetweenBorders(const Mask& first, const Mask& second)
+{
+  double sum = 0, count = 0;
+  for (const auto& [from, to] : {std::pair{&first, &second}, {&second, &first}})
+  {
+    const auto tree = itk::ANNkdTree::New();
+    tree->SetPoints(BorderPoints(*to), 3);
+    const std::vector<double> queries = BorderPoints(*from);
+    for (std::size_t i = 0; i < queries.size(); i += 3, ++count)
+    {
+      int nearest = 0;
+      double squaredDistance = 0;
+      tree->Search(std::span(queries).subspan(i, 3), 1, &nearest, &squaredDistance, 0);
+      sum += std::sqrt(squaredDistance);
+    }
+  }
+  return sum / count;
+}
+
+class LiverInitializer : public testing::Test
+{
+protected:
+  void Place(const Image* image)
+  {
+    initializer->SetImage(image);
+    initializer->SetShapeModel(data);
+    initializer->InitializeShapeModel();
+  }
+
+  AffineTransform3D Pose() const
+  {
+    return {data->GetModelTransform()->GetMatrix(), data->GetModelTransform()->GetOffset()};
+  }
+
+  LiverShapeModelInitializer::Pointer initializer = LiverShapeModelInitializer::New();
+  ShapeModelData::Pointer data = UnplacedLiver();
+  test::LogCapture log;
+};
+
+TEST_F(LiverInitializer, PlacesTheModelOnThePlainPhantomHoweverItIsStored)
+{
+  const phantoms::Torso torso = PlainTorso();
+  Place(ITKImageImport(torso.ct));
+  const AffineTransform3D pose = Pose();
+  EXPECT_LT((pose.offset - MakeVector(115, 120, 115)).GetNorm(), 2);
+  EXPECT_NEAR(std::cbrt(Determinant(pose.matrix)), 3191, 0.02 * 3191);
+  EXPECT_EQ(data->GetShapeModel()->GetShapeParameters(), vnl_vector<double>(10, 0.0));
+  EXPECT_NEAR(Dice(*initializer->GetPresegmentation(), *torso.liver), 0.85, 0.03);
+
+  const auto flipped = StoredOtherwise(*torso.ct);
+  Place(flipped);
+  EXPECT_LT((Pose().offset - pose.offset).GetNorm(), 1e-6);
+  EXPECT_TRUE(HaveSameGrid(*initializer->GetPresegmentation(), *ImageToItk<phantoms::ScanImage>(flipped)));
+}
+
+TEST_F(LiverInitializer, FollowsATiltedScan)
+{
+  const auto image = ITKImageImport(PlainTorso().ct);
+  const auto tilt = AffineTransform3D::Rotation(MakePoint(0, 0, 900), MakeVector(1, 0.5, 0), 0.3);
+  image->GetGeometry()->Compose(tilt);
+  Place(image);
+  EXPECT_LT(
+    Pose().TransformPoint(MakePoint(0, 0, 0)).EuclideanDistanceTo(tilt.TransformPoint(MakePoint(115, 120, 115))), 6);
+}
+
+TEST_F(LiverInitializer, LeavesTheModelAloneWhenItFindsNoLiver)
+{
+  const auto withLiverOf = [](auto greyValue) {
+    const phantoms::Torso torso = PlainTorso();
+    for (const Index3D& index : itk::ImageRegionIndexRange<3>(torso.ct->GetBufferedRegion()))
+    {
+      if (torso.liver->GetPixel(index))
+        torso.ct->SetPixel(index, greyValue(index));
+    }
+    return torso.ct;
+  };
+  const std::pair<phantoms::ScanImage::Pointer, const char*> cases[] = {
+    {PlainTorso({.lungs = false}).ct, "Dataset not evaluable (needs to be CT and contain the lungs)"},
+    {PlainTorso({.bone = false}).ct, "no rib cage"},
+    {withLiverOf([](const Index3D&) { return -100; }), "no soft tissue"},
+    {withLiverOf([](const Index3D& index) { return index[0] % 16 < 8 ? 100 : -100; }), "Pre-segmentation empty!"},
+    {PlainTorso({.size = {64, 64, 1}}).ct, "too small"},
+  };
+  for (const auto& [ct, message] : cases)
+  {
+    const auto image = ITKImageImport(ct);
+    EXPECT_THAT([&] { Place(image); }, ThrowsError(message));
+    EXPECT_EQ(Pose(), AffineTransform3D());
+  }
+
+  const auto image = ITKImageImport(cases[0].first);
+  EXPECT_THAT([&] { Place(nullptr); }, ThrowsError("Image not initialized!"));
+  data = ShapeModelData::New();
+  EXPECT_THAT([&] { Place(image); }, ThrowsError("Shape model has not been initialized!"));
+  data = nullptr;
+  EXPECT_THAT([&] { Place(image); }, ThrowsError("No shape model has been specified!"));
+}
+
+class LiverDriver : public testing::Test
+{
+protected:
+  void LoadModel()
+  {
+    TrainedLiver().Write(kLiverModel, models.Path());
+    ASSERT_TRUE(driver->LoadShapeModel());
+  }
+
+  Mask::Pointer Segment(const Image* ct)
+  {
+    driver->SetInput(ct);
+    driver->InitializeLiverTransform();
+    driver->Update();
+    return ImageToItk<Mask>(driver->GetOutputImage());
+  }
+
+  TemporaryDirectory models;
+  test::ScopedVariable optionDirectory{"VANTOR_OPTION_DIR", models.Path()};
+  test::LogCapture log;
+  test::StreamCapture output{std::cout};
+  ShapeBasedPellisFilter::Pointer driver = ShapeBasedPellisFilter::New();
+};
+
+TEST_F(LiverDriver, SegmentsAnUnseenLiverBetterThanItsModelCanInAnyStorageOrder)
+{
+  LoadModel();
+  int updates = 0;
+  driver->GetSegmentationFilter()->AddObserver(itk::EndEvent(), [&](const itk::EventObject&) { ++updates; });
+  const phantoms::Torso torso = VaryingTorso(kUnseenPatient, {.bump = true});
+  const auto mask = Segment(ITKImageImport(torso.ct));
+
+  EXPECT_EQ(updates, 9);
+  EXPECT_THAT(output.Text(), testing::ContainsRegex(
+                               "1 update done\n.*AVG update done\n.*7 update done\n7 update done\n8 update done\n$"));
+  const auto modelAlone =
+    RasteriseMesh(driver->GetShapeModelData()->GetShapeModel()->CreateMesh()->GetTriangleMesh(), *mask);
+  EXPECT_GE(Dice(*mask, *torso.liver), 0.95);
+  EXPECT_GT(Dice(*mask, *torso.liver), Dice(*modelAlone, *torso.liver));
+  EXPECT_LE(MeanDistanceBetweenBorders(*mask, *torso.liver), 1.5);
+
+  const auto flipped = Resample(*Segment(StoredOtherwise(*torso.ct)), *mask);
+  EXPECT_GE(Dice(*flipped, *mask), 0.99);
+}
+
+TEST_F(LiverDriver, GivesTheMeshSoFarWhenAbortedAndRecoversWithTheNextInput)
+{
+  LoadModel();
+  const phantoms::Torso torso = VaryingTorso(kUnseenPatient);
+  const auto series = ITKImageImport(torso.ct);
+  series->Expand(2);
+
+  int iterations = 0;
+  driver->GetSegmentationFilter()->AddObserver(itk::ProgressEvent(), [&](const itk::EventObject&) {
+    if (++iterations == 1)
+      std::async(std::launch::async, [&] { driver->Abort(); }).get();
+  });
+  EXPECT_EQ(driver->GetProgress(), 1u);
+  const double aborted = Dice(*Segment(series), *torso.liver);
+  EXPECT_EQ(iterations, 1);
+  EXPECT_EQ(driver->GetProgress(), 1u);
+  EXPECT_EQ(driver->GetOutputImage()->GetDimension(), 3u);
+  EXPECT_GT(aborted, 0.5);
+
+  driver->SetInput(series);
+  driver->Update();
+  EXPECT_GT(Dice(*ImageToItk<Mask>(driver->GetOutputImage()), *torso.liver), std::max(aborted, 0.95));
+}
+
+TEST_F(LiverDriver, LeavesNoResultWhenTheMaskCannotBeMade)
+{
+  LoadModel();
+  driver->SetInput(ITKImageImport(PlainTorso({.size = {32, 32, 32}}).ct));
+  driver->Abort();
+  driver->Update();
+  ASSERT_NE(driver->GetOutputImage(), nullptr);
+
+  const auto filter = driver->GetSegmentationFilter();
+  filter->AddObserver(itk::EndEvent(),
+                      [&](const itk::EventObject&) { filter->GetMesh()->GetPointReference(0)[0] = NAN; });
+  const test::StreamCapture warnings(std::cerr);
+  driver->Modified();
+  EXPECT_THAT([&] { driver->Update(); }, ThrowsError("not finite"));
+  EXPECT_THAT(warnings.Text(), testing::HasSubstr("Exception during file open: "));
+  EXPECT_EQ(driver->GetOutputImage(), nullptr);
+}
+
+TEST_F(LiverDriver, ReportsWhatIsMissing)
+{
+  driver->Update();
+  EXPECT_THAT(log.Messages(LogLevel::Warning), Contains(testing::StartsWith("No input image was loaded!")));
+
+  EXPECT_FALSE(driver->LoadShapeModel());
+  EXPECT_THAT(log.Messages(), Contains("Could not find shape file liver_only_decim90q_normal.ssm"));
+  TrainedLiver().Write(kLiverModel, models.Path());
+  std::filesystem::remove(models / kLiverModel.appearanceFile);
+  EXPECT_FALSE(driver->LoadShapeModel());
+  EXPECT_THAT(log.Messages(), Contains("Could not find appearance file liver_L2600_T87_GP9_n_CL_GP.bap"));
+
+  driver->SetInput(ITKImageImport(PlainTorso({.size = {32, 32, 32}}).ct));
+  EXPECT_THAT([&] { driver->Update(); }, ThrowsError("Model not set!"));
+  EXPECT_EQ(driver->GetOutputImage(), nullptr);
+}
+
+TEST_F(LiverDriver, WaitsForItsPyramidWhenDestroyed)
+{
+  LoadModel();
+  const auto filter = driver->GetSegmentationFilter();
+  driver->SetInput(ITKImageImport(PlainTorso().ct));
+  driver = nullptr;
+  EXPECT_EQ(filter->GetReferenceCount(), 1);
+  EXPECT_GT(ImageAtResolution(*filter->GetImagePyramid(), 5)->GetBufferedRegion().GetNumberOfPixels(), 0u);
+}
+
+} // namespace
+} // namespace vesk

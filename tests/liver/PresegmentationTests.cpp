@@ -1,0 +1,89 @@
+#include "liver/Grids.h"
+#include "liver/LiverPresegmentation.h"
+#include "mesh/Overlap.h"
+#include "phantoms/TorsoPhantom.h"
+#include "platform/data/Space.h"
+
+#include <gtest/gtest.h>
+#include <itkIndexRange.h>
+
+namespace vesk::presegmentation
+{
+namespace
+{
+
+TEST(InPatientAxes, UndoesFlipsAndPermutationsButKeepsATilt)
+{
+  const Matrix3D tilt = AffineTransform3D::Rotation(MakePoint(0, 0, 0), MakeVector(1, 0, 0), 0.3).matrix;
+  const auto stored = Grid::New();
+  stored->SetRegions(Grid::SizeType{10, 20, 30});
+  stored->SetSpacing(MakeVector(1, 2, 3));
+  stored->SetDirection(MatrixFromColumns(Column(tilt, 1), -Column(tilt, 2), -Column(tilt, 0)));
+
+  const auto grid = InPatientAxes(*stored);
+  EXPECT_EQ(grid->GetDirection(), tilt);
+  EXPECT_EQ(grid->GetSpacing(), MakeVector(3, 1, 2));
+  EXPECT_EQ(grid->GetLargestPossibleRegion().GetSize(), (Grid::SizeType{30, 10, 20}));
+  EXPECT_EQ(grid->GetOrigin(), stored->TransformIndexToPhysicalPoint<double>(Grid::IndexType{0, 19, 29}));
+}
+
+TEST(FindLungSlices, WalksDownFromTheHead)
+{
+  using Areas = std::vector<std::size_t>;
+  const std::pair<Areas, std::array<int, 4>> cases[] = {
+    {{0, 0, 0, 0, 0, 0, 0, 30, 69, 70, 100, 91, 90}, {11, 8, 6, 2}},
+    {{5, 10, 50, 100}, {3, 2, -1, 0}},
+    {{0, 0, 0, 100}, {3, 2, 1, 0}},
+    {{80, 100, 80}, {1, -1, -1, 0}},
+  };
+  for (const auto& [areas, expected] : cases)
+  {
+    const LungSlices slices = FindLungSlices(areas).value();
+    EXPECT_EQ((std::array{slices.top, slices.narrowing, slices.base, slices.bottom}), expected);
+  }
+  EXPECT_FALSE(FindLungSlices(Areas{0, 0}));
+}
+
+TEST(AnalyzeTorsoAndLungs, KeepsASecondLungOfMoreThanHalfTheSizeAmidAnyNumberOfSpecks)
+{
+  for (const auto& [secondWidth, expectedVoxels] : {std::pair{13u, 37 * 2400}, {12u, 24 * 2400}})
+  {
+    const auto image = CtImage::New();
+    image->SetRegions(CtImage::SizeType{100, 100, 70});
+    image->Allocate();
+    const Region lungs[] = {{{2, 2, 5}, {24, 40, 60}}, {{30, 2, 5}, {secondWidth, 40, 60}}};
+    for (const auto& index : itk::ImageRegionIndexRange<3>(image->GetBufferedRegion()))
+    {
+      // Beside the body, more than 65,535 voxels of tissue that touch no other.
+      const bool tissue = index[1] < 50 || (index[0] + index[1] + index[2]) % 2 == 0;
+      image->SetPixel(index, tissue && !lungs[0].IsInside(index) && !lungs[1].IsInside(index) ? 0 : -1000);
+    }
+    EXPECT_EQ(MaskVolume(*AnalyzeTorsoAndLungs(*image).lungs), expectedVoxels);
+  }
+}
+
+TEST(Presegmentation, FindsTheLandmarksAndTheCoreOfThePlainPhantomsLiver)
+{
+  const phantoms::Torso phantom = phantoms::PlainTorso();
+  const auto image = MakeWorkingImage(*phantom.ct);
+
+  const Torso torso = AnalyzeTorsoAndLungs(*image);
+  const LungSlices slices = torso.slices.value();
+  EXPECT_NEAR(slices.top, 47, 1);
+  EXPECT_NEAR(slices.narrowing, 40, 1);
+  EXPECT_NEAR(slices.base, 30, 1);
+  EXPECT_NEAR(slices.bottom, 10, 3);
+
+  const Region region = AnalyzeRibCage(*image, *torso.body, slices).value();
+  EXPECT_EQ(region, Region({6, 8, 10}, {100, 80, 37}));
+
+  const GreyRange range = AnalyzeLiverGrayscaleRange(*image, region).value();
+  EXPECT_NEAR(range.lower, -4.5, 0.5);
+
+  const auto liver = SegmentLiver(*image, region, slices.narrowing, range);
+  EXPECT_NEAR(MaskVolume(*liver) / (3 * 3 * 4), 21085, 0.05 * 21085);
+  EXPECT_NEAR(Dice(*Resample(*liver, *phantom.ct), *phantom.liver), 0.85, 0.03);
+}
+
+} // namespace
+} // namespace vesk::presegmentation
