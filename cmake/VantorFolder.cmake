@@ -51,7 +51,8 @@ function(vantor_folder)
       set(display xvfb-run --auto-servernum "--server-args=-screen 0 1600x1200x24")
     endif()
     add_test(NAME ${arg_NAME} COMMAND ${display} $<TARGET_FILE:${program}>)
-    set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT 1500)
+    set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT 1500
+      ENVIRONMENT LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/leaks.supp:print_suppressions=0)
   endif()
 endfunction()
 
