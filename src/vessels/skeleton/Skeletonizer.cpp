@@ -1,0 +1,326 @@
+#include "vessels/skeleton/Skeletonizer.h"
+
+#include "picture/PictureFunctions.h"
+#include "vessels/skeleton/Failure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace
+{
+
+// The volume itself holds the state of each voxel.
+constexpr std::uint8_t kBackground = 0;
+constexpr std::uint8_t kBorder = 1;
+constexpr std::uint8_t kInterior = 3;
+
+/// Crossing a voxel along the coarsest axis takes as many rings as the ratio of the spacings.
+constexpr float kMaximumAnisotropy = 10000;
+
+/// Of equally near neighbours, the earlier one hands on its distance.
+constexpr std::array<ShortVector, 6> kFaceSteps{{{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}}};
+
+/// The places of each axis's two neighbours in a Neighbourhood6.
+constexpr int kFacesOfAxis[3][2] = {{2, 3}, {4, 5}, {0, 1}};
+
+vesk::PicturePointer convertToBytes(veskIpPicDescriptor* pic)
+{
+  vesk::PicturePointer converted(veskIpFuncConvert(pic, kPicUnsigned, 8));
+  if (!converted)
+    skeleton::fail("Skeletonizer: the picture cannot be converted to 8 bits!");
+  return converted;
+}
+
+vesk::PicturePointer makeDistancePicture(const veskIpPicDescriptor* grid)
+{
+  vesk::PicturePointer distances(veskIpPicCopyHeader(grid, nullptr));
+  if (distances)
+  {
+    distances->type = kPicFloat;
+    distances->bpe = 32;
+    distances->data = std::calloc(_veskIpPicElements(grid), sizeof(float));
+  }
+  if (!distances || !distances->data)
+    skeleton::fail("Skeletonizer: no memory for the distance picture!");
+  return distances;
+}
+
+/// Thinning ends when the rings have reached every voxel, which they never do with any other spacing.
+void checkSpacing(const VoxelGrid& grid)
+{
+  for (const float spacing : grid.getSpacing())
+  {
+    const float diagonal = 2 * VoxelGrid::kMaximumExtent * spacing;
+    if (!(spacing > 0) || !std::isfinite(diagonal * diagonal))
+      skeleton::fail("SelleSkeletonizer::skeletonize(): the spacing must be finite and positive!");
+  }
+  if (std::ranges::max(grid.getSpacing()) > kMaximumAnisotropy * grid.getMinimumSpacing())
+    skeleton::fail("SelleSkeletonizer::skeletonize(): the spacings differ too much!");
+}
+
+/// A voxel of the object's surface is one step from the background, along the finest axis on which they touch.
+DistancePoint3D surfacePoint(const VoxelGrid& grid, ShortVector voxel, const Neighbourhood6& neighbours)
+{
+  const auto touchesBackground = [&](int axis) {
+    return neighbours[kFacesOfAxis[axis][0]] == kBackground || neighbours[kFacesOfAxis[axis][1]] == kBackground;
+  };
+  const int axis = *std::ranges::find_if(grid.getAxisOrder(), touchesBackground);
+  std::array<float, 3> step{};
+  step[axis] = grid.getSpacing()[axis];
+  return {voxel, step[0], step[1], step[2]};
+}
+
+/// Whether the object neighbours of a voxel stay connected without it, inside the 5×5×5 block round it.
+bool isProtrusion(const SkeletonVolume& volume, ShortVector centre)
+{
+  constexpr int kReach = 2;
+  constexpr int kWidth = 2 * kReach + 1;
+
+  const Neighbourhood26 neighbours = getNeighbourhood26(volume, centre);
+  if (neighbours.countObjects() == 0)
+  {
+    std::cout << "PostClean: no Startpoints found!" << std::endl;
+    return false;
+  }
+
+  bool seen[kWidth][kWidth][kWidth] = {};
+  seen[kReach][kReach][kReach] = true;
+  int unreached = neighbours.countObjects();
+  ShortVectorList front;
+  const auto reach = [&](ShortVector offset) {
+    const int shell = std::max({std::abs(offset.x), std::abs(offset.y), std::abs(offset.z)});
+    if (shell > kReach || std::exchange(seen[offset.z + kReach][offset.y + kReach][offset.x + kReach], true) ||
+        volume.getValue(centre + offset) == kBackground)
+      return;
+    front.push_back(offset);
+    unreached -= shell == 1;
+  };
+
+  reach(Neighbourhood26::kOffsets[std::countr_zero(neighbours.getObjects())]);
+  for (std::size_t i = 0; i < front.size() && unreached > 0; ++i)
+    for (const ShortVector step : Neighbourhood26::kOffsets)
+      reach(front[i] + step);
+  return unreached == 0;
+}
+
+} // namespace
+
+Skeletonizer::Skeletonizer(veskIpPicDescriptor* pic, bool crowdedFirst, bool withoutDistancePicture)
+  : m_Processor(std::make_unique<OrderedBorderVoxelListProcessor>(&m_Skeleton, &m_Distances, crowdedFirst))
+{
+  if (!pic)
+    skeleton::fail(
+      "Skeletonizer::Skeletonizer(veskIpPicDescriptor*, BordeVoxelListProcessor*) fehlgeschlagen: NULL übergeben!");
+  if (pic->dim != 3)
+    skeleton::fail("Sorry, only 3D-Volumes are supported!");
+
+  vesk::PicturePointer converted = pic->type == kPicUnsigned && pic->bpe == 8 ? nullptr : convertToBytes(pic);
+  m_Skeleton = SkeletonVolume(converted ? converted.get() : pic, kBackground, /*ownsPicture=*/false);
+  if (!withoutDistancePicture)
+    m_Distances = DistanceVolume(makeDistancePicture(pic).release(), 0, /*ownsPicture=*/false);
+  if (converted.release())
+    veskIpPicFree(pic);
+}
+
+void Skeletonizer::setSpacingX(float spacing)
+{
+  m_Skeleton.setSpacingX(spacing);
+  m_Distances.setSpacingX(spacing);
+}
+
+void Skeletonizer::setSpacingY(float spacing)
+{
+  m_Skeleton.setSpacingY(spacing);
+  m_Distances.setSpacingY(spacing);
+}
+
+void Skeletonizer::setSpacingZ(float spacing)
+{
+  m_Skeleton.setSpacingZ(spacing);
+  m_Distances.setSpacingZ(spacing);
+}
+
+void Skeletonizer::setBorderVoxelListProcessor(std::unique_ptr<BorderVoxelListProcessor> processor)
+{
+  if (processor)
+    m_Processor = std::move(processor);
+}
+
+void SelleSkeletonizer::skeletonize()
+{
+  constexpr int kIdlePassesToStop = 2;
+
+  checkSpacing(m_Skeleton);
+  initBorderVoxels();
+
+  int idlePasses = 0;
+  for (unsigned iteration = 1;; ++iteration)
+  {
+    const Split border = splitBorderVoxels(iteration);
+    m_SkeletalVoxels = m_Processor->processBorderVoxelList(border.ring);
+    afterPeeling(iteration, *m_SkeletalVoxels);
+    updateBorder(border);
+
+    // Between thick slices a ring can be idle while voxels still wait for a later one.
+    const bool idle = m_Processor->getNumberOfDeletedVoxels() == 0;
+    if (idle && ++idlePasses >= kIdlePassesToStop && m_Border.size() == m_SkeletalVoxels->size())
+      return;
+  }
+}
+
+bool SelleSkeletonizer::isBorderVoxel(const Neighbourhood6& neighbours)
+{
+  return std::ranges::find(neighbours, kBackground) != neighbours.end();
+}
+
+void SelleSkeletonizer::initBorderVoxels()
+{
+  m_SkeletalVoxels.reset();
+  m_BorderMap = {};
+  m_Border.clear();
+
+  OwnedPoints surface;
+  forEachObjectVoxel(m_Skeleton, [&](ShortVector voxel) {
+    const Neighbourhood6 neighbours = getNeighbourhood6(m_Skeleton, voxel);
+    if (isBorderVoxel(neighbours))
+      surface.push_back(markAsBorder(surfacePoint(m_Skeleton, voxel, neighbours)));
+    else
+      m_Skeleton.setValue(voxel, kInterior);
+  });
+  addToBorder(std::move(surface));
+}
+
+SelleSkeletonizer::Split SelleSkeletonizer::splitBorderVoxels(unsigned iteration) const
+{
+  const float depth = static_cast<float>(iteration) * m_Skeleton.getMinimumSpacing();
+  Split split;
+  for (const auto& point : m_Border)
+    (point->getDistance() <= depth ? split.ring : split.deferred).push_back(point.get());
+  return split;
+}
+
+void SelleSkeletonizer::updateBorder(const Split& border)
+{
+  // Distances come from the border as it was before the peeling, so it changes last.
+  for (DistancePoint3D* point : border.deferred)
+    shortenDistance(*point);
+  OwnedPoints exposed = exposeInteriorNeighbours(border.ring);
+  dropDeletedVoxels();
+  addToBorder(std::move(exposed));
+}
+
+const DistancePoint3D* SelleSkeletonizer::getNextNeighbour(ShortVector voxel) const
+{
+  const DistancePoint3D* best = nullptr;
+  float shortest = 0;
+  for (const ShortVector step : kFaceSteps)
+  {
+    const DistancePoint3D* neighbour = m_BorderMap.getPoint(voxel + step);
+    if (!neighbour)
+      continue;
+    const float length = propagate(*neighbour, voxel).getSquaredDistance();
+    if (!best || length < shortest)
+    {
+      best = neighbour;
+      shortest = length;
+    }
+  }
+  if (!best)
+    std::cout << "Error in Selle Skeletonizer::getNextNeighbour(...): Point has no neighbours!" << std::endl;
+  return best;
+}
+
+DistancePoint3D SelleSkeletonizer::propagate(const DistancePoint3D& from, ShortVector to) const
+{
+  const ShortVector step = to - from.getPosition();
+  const auto length = [&](int voxels, int axis) {
+    return static_cast<float>(std::abs(voxels)) * m_Skeleton.getSpacing()[axis];
+  };
+  return {to, from.getDx() + length(step.x, 0), from.getDy() + length(step.y, 1), from.getDz() + length(step.z, 2)};
+}
+
+void SelleSkeletonizer::shortenDistance(DistancePoint3D& point)
+{
+  const DistancePoint3D* neighbour = getNextNeighbour(point.getPosition());
+  if (!neighbour)
+    return;
+  const DistancePoint3D candidate = propagate(*neighbour, point.getPosition());
+  if (candidate.getSquaredDistance() < point.getSquaredDistance())
+  {
+    point = candidate;
+    m_Distances.setValue(point.getPosition(), point.getDistance());
+  }
+}
+
+SelleSkeletonizer::OwnedPoints SelleSkeletonizer::exposeInteriorNeighbours(const DistancePointList& ring)
+{
+  OwnedPoints exposed;
+  for (const DistancePoint3D* point : ring)
+    for (const ShortVector step : kFaceSteps)
+    {
+      const ShortVector voxel = point->getPosition() + step;
+      if (m_Skeleton.getValue(voxel) == kInterior)
+        exposed.push_back(markAsBorder(propagate(*getNextNeighbour(voxel), voxel)));
+    }
+  return exposed;
+}
+
+std::unique_ptr<DistancePoint3D> SelleSkeletonizer::markAsBorder(const DistancePoint3D& point)
+{
+  m_Skeleton.setValue(point.getPosition(), kBorder);
+  m_Distances.setValue(point.getPosition(), point.getDistance());
+  return std::make_unique<DistancePoint3D>(point);
+}
+
+void SelleSkeletonizer::dropDeletedVoxels()
+{
+  for (auto& point : m_Border)
+    if (m_Skeleton.getValue(point->getPosition()) == kBackground)
+    {
+      m_BorderMap.erasePoint(point->getPosition());
+      point.reset();
+    }
+  std::erase(m_Border, nullptr);
+}
+
+void SelleSkeletonizer::addToBorder(OwnedPoints points)
+{
+  // Cleaning sees its own deletions: in any order that follows a thin branch, it would eat the branch from tip to
+  // trunk.
+  const auto scattered = [](const auto& point) { return point->getPosition().hash(); };
+
+  std::ranges::sort(points, {}, scattered);
+  for (auto& point : points)
+    m_BorderMap.insertPoint(m_Border.emplace_back(std::move(point)).get());
+  std::ranges::inplace_merge(m_Border, m_Border.end() - std::ssize(points), {}, scattered);
+}
+
+CleaningSelleSkeletonizer::CleaningSelleSkeletonizer(veskIpPicDescriptor* pic, bool crowdedFirst,
+                                                     unsigned cleaningIterations, bool withoutDistancePicture)
+  : SelleSkeletonizer(pic, crowdedFirst, withoutDistancePicture), m_CleaningIterations(cleaningIterations)
+{}
+
+void CleaningSelleSkeletonizer::afterPeeling(unsigned iteration, DistancePointList& remaining)
+{
+  if (iteration <= m_CleaningIterations)
+    PostClean(remaining);
+}
+
+void CleaningSelleSkeletonizer::PostClean(DistancePointList& voxels)
+{
+  constexpr int kSweeps = 2;
+  for (int sweep = 0; sweep < kSweeps; ++sweep)
+  {
+    DistancePointList kept;
+    for (DistancePoint3D* point : voxels)
+    {
+      if (isProtrusion(m_Skeleton, point->getPosition()))
+        m_Skeleton.setValue(point->getPosition(), kBackground);
+      else
+        kept.push_back(point);
+    }
+    voxels = std::move(kept);
+  }
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "vessels/skeleton/BorderVoxelListProcessor.h"
+
+#include <optional>
+
+/// Thins the voxels of a picture that are not 0 to a skeleton of the same topology, whose voxels are 1.
+///
+/// The pictures of getSkeletonPic() and getDistancePic() are the caller's to free. All failures are thrown as
+/// `std::runtime_error`.
+class Skeletonizer
+{
+public:
+  /// Works in `pic` itself when it has unsigned 8-bit pixels; otherwise frees it and works in a converted copy. Fails,
+  /// leaving `pic` alone, unless it is a volume (see VoxelGrid). For `crowdedFirst` see
+  /// OrderedBorderVoxelListProcessor.
+  Skeletonizer(veskIpPicDescriptor* pic, bool crowdedFirst, bool withoutDistancePicture);
+  Skeletonizer(const Skeletonizer&) = delete;
+  Skeletonizer& operator=(const Skeletonizer&) = delete;
+  virtual ~Skeletonizer() = default;
+
+  // 1 unless set.
+  void setSpacingX(float spacing);
+  void setSpacingY(float spacing);
+  void setSpacingZ(float spacing);
+
+  /// Null is ignored.
+  void setBorderVoxelListProcessor(std::unique_ptr<BorderVoxelListProcessor> processor);
+  BorderVoxelListProcessor* getBorderVoxelListProcessor() const { return m_Processor.get(); }
+
+  virtual void skeletonize() = 0;
+
+  veskIpPicDescriptor* getSkeletonPic() const { return m_Skeleton.getPicture(); }
+  /// Each object voxel's distance to the background. Null with `withoutDistancePicture`.
+  veskIpPicDescriptor* getDistancePic() const { return m_Distances.getPicture(); }
+  SkeletonVolume* getSkeletonVolume() { return &m_Skeleton; }
+  DistanceVolume* getDistanceVolume() { return &m_Distances; }
+
+protected:
+  SkeletonVolume m_Skeleton;
+  DistanceVolume m_Distances;
+  std::unique_ptr<BorderVoxelListProcessor> m_Processor;
+};
+
+/// Distance-ordered homotopic thinning (Selle, Preim, Schenk and Peitgen, 2002). The object is peeled in rings of equal
+/// distance to the background, each as thick as the smallest spacing, so that the skeleton is centred in anisotropic
+/// volumes too. Distances travel inward as vectors, from face neighbour to face neighbour.
+class SelleSkeletonizer : public Skeletonizer
+{
+public:
+  using Skeletonizer::Skeletonizer;
+
+  /// Fails for a spacing that is not finite and positive, or that is over 10,000 times another.
+  void skeletonize() override;
+
+  /// The skeleton's voxels with their distances, for as long as the skeletoniser lives. Null before skeletonize().
+  const DistancePointList* getSkeletalVoxels() const { return m_SkeletalVoxels ? &*m_SkeletalVoxels : nullptr; }
+
+protected:
+  /// Called with what is left of each ring; iterations count from 1.
+  virtual void afterPeeling(unsigned /*iteration*/, DistancePointList& /*remaining*/) {}
+
+private:
+  using OwnedPoints = std::vector<std::unique_ptr<DistancePoint3D>>;
+
+  struct Split
+  {
+    DistancePointList ring;
+    DistancePointList deferred; ///< too deep for this ring
+  };
+
+  static bool isBorderVoxel(const Neighbourhood6& neighbours);
+
+  void initBorderVoxels();
+  Split splitBorderVoxels(unsigned iteration) const;
+  void updateBorder(const Split& border);
+
+  /// The border voxel among the face neighbours through which the background is nearest, or null.
+  const DistancePoint3D* getNextNeighbour(ShortVector voxel) const;
+  DistancePoint3D propagate(const DistancePoint3D& from, ShortVector to) const;
+  void shortenDistance(DistancePoint3D& point);
+  OwnedPoints exposeInteriorNeighbours(const DistancePointList& ring);
+  std::unique_ptr<DistancePoint3D> markAsBorder(const DistancePoint3D& point);
+  void dropDeletedVoxels();
+  void addToBorder(OwnedPoints points);
+
+  OwnedPoints m_Border; ///< in scattered order
+  BorderVoxelHashMap m_BorderMap;
+  std::optional<DistancePointList> m_SkeletalVoxels;
+};
+
+/// Also removes protrusions from the outermost rings, which would otherwise become spurs. It shortens true ends by a
+/// few voxels, and may open a loop that is only a few voxels long.
+class CleaningSelleSkeletonizer : public SelleSkeletonizer
+{
+public:
+  /// `cleaningIterations` is the number of rings to clean.
+  CleaningSelleSkeletonizer(veskIpPicDescriptor* pic, bool crowdedFirst, unsigned cleaningIterations,
+                            bool withoutDistancePicture);
+
+protected:
+  void afterPeeling(unsigned iteration, DistancePointList& remaining) override;
+
+private:
+  void PostClean(DistancePointList& voxels);
+
+  unsigned m_CleaningIterations;
+};

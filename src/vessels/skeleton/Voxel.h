@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+/// A voxel position, or an offset between two.
+struct ShortVector
+{
+  std::int16_t x = 0, y = 0, z = 0;
+
+  constexpr ShortVector() = default;
+  constexpr ShortVector(int x, int y, int z)
+    : x(static_cast<std::int16_t>(x)), y(static_cast<std::int16_t>(y)), z(static_cast<std::int16_t>(z))
+  {}
+
+  constexpr ShortVector operator+(ShortVector other) const { return {x + other.x, y + other.y, z + other.z}; }
+  constexpr ShortVector operator-(ShortVector other) const { return {x - other.x, y - other.y, z - other.z}; }
+  bool operator==(const ShortVector&) const = default;
+
+  /// Different for any two positions, and far apart for neighbours. The order of thinning, and so every skeleton,
+  /// depends on it.
+  constexpr std::uint64_t hash() const
+  {
+    std::uint64_t bits = std::uint64_t{static_cast<std::uint16_t>(x)} |
+                         std::uint64_t{static_cast<std::uint16_t>(y)} << 16 |
+                         std::uint64_t{static_cast<std::uint16_t>(z)} << 32;
+    bits = (bits ^ bits >> 30) * 0xbf58476d1ce4e5b9;
+    bits = (bits ^ bits >> 27) * 0x94d049bb133111eb;
+    return bits ^ bits >> 31;
+  }
+};
+
+template <>
+struct std::hash<ShortVector>
+{
+  std::size_t operator()(ShortVector voxel) const noexcept { return voxel.hash(); }
+};
+
+using ShortVectorList = std::vector<ShortVector>;
+
+/// A number for each of some voxels.
+class ShortVectorToLongMap
+{
+public:
+  static constexpr std::int32_t kAbsent = -1;
+
+  std::int32_t get(ShortVector voxel) const;
+  /// A voxel that has a number keeps it.
+  void insert(ShortVector voxel, std::int32_t value) { m_Values.try_emplace(voxel, value); }
+
+private:
+  std::unordered_map<ShortVector, std::int32_t> m_Values;
+};
+
+/// A voxel position. Inside namespace `vesk`, write `::Point3D`.
+class Point3D
+{
+public:
+  explicit Point3D(ShortVector position) : m_Position(position) {}
+  Point3D(std::int16_t x, std::int16_t y, std::int16_t z) : m_Position(x, y, z) {}
+
+  ShortVector getPosition() const { return m_Position; }
+  std::int16_t getX() const { return m_Position.x; }
+  std::int16_t getY() const { return m_Position.y; }
+  std::int16_t getZ() const { return m_Position.z; }
+
+  void set(std::int16_t x, std::int16_t y, std::int16_t z) { m_Position = {x, y, z}; }
+  void setX(std::int16_t x) { m_Position.x = x; }
+  void setY(std::int16_t y) { m_Position.y = y; }
+  void setZ(std::int16_t z) { m_Position.z = z; }
+
+private:
+  ShortVector m_Position;
+};
+
+/// A voxel with the vector to the nearest background voxel, in the units of the spacing.
+class DistancePoint3D : public Point3D
+{
+public:
+  DistancePoint3D(ShortVector position, float dx, float dy, float dz);
+
+  float getDx() const { return m_Dx; }
+  float getDy() const { return m_Dy; }
+  float getDz() const { return m_Dz; }
+  float getDistance() const { return m_Distance; }
+  float getSquaredDistance() const { return m_SquaredDistance; }
+
+  void setDistanceVector(float dx, float dy, float dz);
+  void setDx(float dx) { setDistanceVector(dx, m_Dy, m_Dz); }
+  void setDy(float dy) { setDistanceVector(m_Dx, dy, m_Dz); }
+  void setDz(float dz) { setDistanceVector(m_Dx, m_Dy, dz); }
+
+private:
+  void updateDistance();
+
+  float m_Dx, m_Dy, m_Dz;
+  float m_Distance = 0;
+  float m_SquaredDistance = 0;
+};
+
+/// Does not own its points.
+using DistancePointList = std::vector<DistancePoint3D*>;
+
+/// Finds points by their position. It does not own them.
+class BorderVoxelHashMap
+{
+public:
+  using Position = std::unordered_map<ShortVector, DistancePoint3D*>::const_iterator;
+
+  /// Null when there is none.
+  DistancePoint3D* getPoint(ShortVector voxel) const;
+  /// end() when there is none.
+  Position findPoint(ShortVector voxel) const { return m_Points.find(voxel); }
+  Position end() const { return m_Points.end(); }
+
+  /// Ignores null.
+  void insertPoint(DistancePoint3D* point);
+  void erasePoint(ShortVector voxel) { erasePosition(findPoint(voxel)); }
+  /// Ignores end().
+  void erasePosition(Position position);
+  /// For a caller that made the points with `new` and keeps them nowhere else.
+  void clearAndDelete();
+
+private:
+  std::unordered_map<ShortVector, DistancePoint3D*> m_Points;
+};
+
+BorderVoxelHashMap createBorderVoxelHashMap(const DistancePointList& points);

@@ -1,0 +1,279 @@
+#include "tests/support/Capture.h"
+#include "tests/vessels/Trees.h"
+#include "vessels/skeleton/Skeletonizer.h"
+#include "vessels/skeleton/TreeExtractor.h"
+
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/kruskal_min_spanning_tree.hpp>
+
+#include <cmath>
+#include <random>
+#include <unordered_set>
+
+namespace vesk::test
+{
+namespace
+{
+
+using Voxels = std::unordered_set<ShortVector>;
+using Solid = std::function<bool(int, int, int)>;
+
+SkeletonVolume MakeVolume(ShortVector size, const Solid& contains)
+{
+  veskIpPicDescriptor* pic = veskIpPicNew();
+  *pic = {std::calloc(size.x * size.y * size.z, 1), pic->info, kPicUnsigned, 8, 3, {}};
+  std::ranges::copy(std::array{size.x, size.y, size.z}, pic->n);
+  SkeletonVolume volume(pic, 0, /*ownsPicture=*/true);
+  for (int z = 0; z < size.z; ++z)
+    for (int y = 0; y < size.y; ++y)
+      for (int x = 0; x < size.x; ++x)
+        volume.setValue({x, y, z}, contains(x, y, z));
+  return volume;
+}
+
+Voxels ObjectsOf(const SkeletonVolume& volume)
+{
+  Voxels voxels;
+  forEachObjectVoxel(volume, [&](ShortVector voxel) { voxels.insert(voxel); });
+  return voxels;
+}
+
+int CityBlock(ShortVector v)
+{
+  return std::abs(v.x) + std::abs(v.y) + std::abs(v.z);
+}
+
+/// The components under steps of at most that city-block length: 1 for 6-connectivity, 3 for 26.
+std::vector<ShortVectorList> Components(Voxels voxels, int longestStep)
+{
+  std::vector<ShortVectorList> components;
+  while (!voxels.empty())
+  {
+    ShortVectorList& component = components.emplace_back(1, voxels.extract(voxels.begin()).value());
+    for (std::size_t i = 0; i < component.size(); ++i)
+      for (const ShortVector step : Neighbourhood26::kOffsets)
+        if (CityBlock(step) <= longestStep && voxels.erase(component[i] + step))
+          component.push_back(component[i] + step);
+  }
+  return components;
+}
+
+/// Vertices − edges + faces − cubes of the union of closed cubes. In doubled coordinates each cell is a grid point.
+int EulerNumber(const Voxels& voxels)
+{
+  std::unordered_map<ShortVector, int> cells;
+  for (const ShortVector voxel : voxels)
+  {
+    cells[voxel + voxel] = -1;
+    for (const ShortVector offset : Neighbourhood26::kOffsets)
+      cells[voxel + voxel + offset] = CityBlock(offset) % 2 == 1 ? 1 : -1;
+  }
+  int sum = 0;
+  for (const auto& [cell, sign] : cells)
+    sum += sign;
+  return sum;
+}
+
+bool InTorusWithStem(int x, int y, int z)
+{
+  return std::hypot(std::hypot(x - 20, y - 20) - 14, z - 5) <= 3 ||
+         (x >= 34 && x <= 50 && std::hypot(y - 20, z - 5) <= 3);
+}
+
+TEST(SimplePoint, AgreesWithTheDefinitionByComponents)
+{
+  std::mt19937 random(1);
+  for (int trial = 0; trial < 30'000; ++trial)
+  {
+    std::bernoulli_distribution isObject(0.05 + 0.1 * (trial % 10));
+    Neighbourhood26::Values values{};
+    Voxels objects;
+    Voxels background;
+    for (int i = 0; const ShortVector offset : Neighbourhood26::kOffsets)
+    {
+      const std::uint8_t value = values[i++] = isObject(random) ? 3 : 0;
+      if (value != 0)
+        objects.insert(offset);
+      else if (CityBlock(offset) < 3)
+        background.insert(offset);
+    }
+    const auto touchesFace = [](const ShortVectorList& part) { return std::ranges::count(part, 1, CityBlock) > 0; };
+    const bool simple = objects.size() >= 2 && Components(objects, 3).size() == 1 &&
+                        std::ranges::count_if(Components(background, 1), touchesFace) == 1;
+    ASSERT_EQ(SelleSimplePointEvaluator().isSimplePoint(Neighbourhood26(values)), simple) << trial;
+  }
+}
+
+TEST(BorderType, AllowsOneBorderVoxelBesideTheOpenFace)
+{
+  const auto isOpenAbove = [](std::initializer_list<std::pair<int, std::uint8_t>> neighbours) {
+    Neighbourhood26::Values values{};
+    for (const auto& [index, value] : neighbours)
+      values[index] = value;
+    return SelleBorderTypeEvaluator().isBorderZPlus(Neighbourhood26(values));
+  };
+  EXPECT_TRUE(isOpenAbove({{0, 1}, {9, 3}, {21, 3}}));
+  EXPECT_FALSE(isOpenAbove({{4, 1}}));
+  EXPECT_FALSE(isOpenAbove({{0, 3}}));
+  EXPECT_FALSE(isOpenAbove({{0, 1}, {8, 1}}));
+}
+
+TEST(Skeletonizer, KeepsComponentsAndEulerNumberAndListsEveryVoxel)
+{
+  std::mt19937 random(2);
+  const Solid noise = [&](int, int, int) { return random() % 100 < 70; };
+  const Solid dust = [&](int, int, int) { return random() % 100 < 12; };
+  const auto hollow = [](ShortVector last) -> Solid {
+    return [=](int x, int y, int z) { return x % last.x == 0 || y % last.y == 0 || z % last.z == 0; };
+  };
+  const struct
+  {
+    ShortVector size;
+    Solid solid;
+    float sliceThickness;
+  } cases[] = {{{16, 16, 16}, noise, 1},          {{16, 16, 16}, noise, 2.5f},
+               {{16, 16, 16}, dust, 1},           {{54, 40, 10}, InTorusWithStem, 1},
+               {{9, 9, 9}, hollow({8, 8, 8}), 1}, {{9, 9, 3}, hollow({8, 8, 2}), 5}};
+
+  const StreamCapture quiet(std::cout);
+  for (const auto& [size, solid, sliceThickness] : cases)
+    for (const bool crowdedFirst : {false, true})
+    {
+      const SkeletonVolume volume = MakeVolume(size, solid);
+      const Voxels before = ObjectsOf(volume);
+      SelleSkeletonizer skeletonizer(volume.getPicture(), crowdedFirst, /*withoutDistancePicture=*/true);
+      skeletonizer.setSpacingZ(sliceThickness);
+      skeletonizer.skeletonize();
+
+      const Voxels after = ObjectsOf(volume);
+      EXPECT_LT(after.size(), before.size());
+      EXPECT_EQ(Components(after, 3).size(), Components(before, 3).size());
+      EXPECT_EQ(EulerNumber(after), EulerNumber(before));
+      EXPECT_EQ(skeletonizer.getSkeletalVoxels()->size(), after.size());
+    }
+}
+
+TEST(Skeletonizer, RefusesWhatItCannotThin)
+{
+  const StreamCapture out(std::cout);
+  EXPECT_THROW(SelleSkeletonizer(nullptr, false, true), std::runtime_error);
+  EXPECT_THAT(out.Text(), testing::HasSubstr("fehlgeschlagen"));
+
+  const SkeletonVolume volume = MakeVolume({3, 3, 3}, [](int, int, int) { return true; });
+  for (const float spacing : {0.0f, -1.0f, NAN, INFINITY, 1e-30f, 1e30f})
+  {
+    SelleSkeletonizer skeletonizer(volume.getPicture(), false, true);
+    skeletonizer.setSpacingY(spacing);
+    EXPECT_THROW(skeletonizer.skeletonize(), std::runtime_error) << spacing;
+  }
+  volume.getPicture()->n[0] = 40'000;
+  EXPECT_THROW(SelleSkeletonizer(volume.getPicture(), false, true), std::runtime_error);
+}
+
+TEST(TreeExtractor, CutsALoopAndKeepsEverySkeletonVoxel)
+{
+  for (const bool fromField : {false, true})
+  {
+    // A picture of another type is replaced.
+    const SkeletonVolume mask = MakeVolume({54, 40, 10}, InTorusWithStem);
+    mask.getPicture()->type = kPicSigned;
+    SelleSkeletonizer skeletonizer(veskIpPicClone(mask.getPicture()), false, /*withoutDistancePicture=*/!fromField);
+    const PicturePointer skeletonPic(skeletonizer.getSkeletonPic());
+    const PicturePointer distancePic(skeletonizer.getDistancePic());
+    skeletonizer.skeletonize();
+
+    ArVesselTree tree;
+    const ::Point3D start(53, 20, 5);
+    SkeletonVolume* skeleton = skeletonizer.getSkeletonVolume();
+    if (fromField)
+      BreadthFirstTreeExtractor().getTreeDF(tree, skeleton, skeletonizer.getDistanceVolume(), &start);
+    else
+      BreadthFirstTreeExtractor().getTree(tree, skeleton, skeletonizer.getSkeletalVoxels(), &start);
+
+    Voxels tracked;
+    for (const Vessel* vessel : VesselTreeTools::Vessels(tree))
+      for (const VesselPoint& point : *vessel)
+        tracked.emplace(point.x, point.y, point.z);
+    EXPECT_EQ(tracked, ObjectsOf(*skeleton));
+    EXPECT_TRUE(std::ranges::any_of(VesselTreeTools::Vessels(tree), &Vessel::HasConnectedId));
+    EXPECT_NEAR(VesselOf(tree, 1).GetPoint(6).diameter, 2 * std::sqrt(10.0) - 1, 1e-5);
+  }
+}
+
+TEST(PathFinder, StartsInTheLargestComponentUnlessTold)
+{
+  const auto twoLines = [](int x, int y, int) { return (y == 0 && x < 3) || (y == 2 && x < 5); };
+  const DistanceVolume noDistances;
+
+  SkeletonVolume all = MakeVolume({6, 3, 1}, twoLines);
+  EXPECT_EQ(PathFinder(&all, &noDistances, nullptr, false).getStartPoint(), ShortVector(0, 2, 0));
+  EXPECT_EQ(all.getValue({1, 0, 0}), PathFinder::EDGEPOINT);
+
+  const ShortVector nearShortLine(2, -1, 0);
+  for (const bool labelAll : {false, true})
+  {
+    SkeletonVolume volume = MakeVolume({6, 3, 1}, twoLines);
+    EXPECT_EQ(PathFinder(&volume, &noDistances, &nearShortLine, labelAll).getStartPoint(), ShortVector(1, 0, 0));
+    EXPECT_EQ(volume.getValue({4, 2, 0}), labelAll ? PathFinder::ENDPOINT : PathFinder::UNLABELED);
+  }
+}
+
+TEST(BranchingCluster, KeepsTheMinimumSpanningTreeByTypeThenDistance)
+{
+  using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
+                                      boost::property<boost::edge_weight_t, double>>;
+  std::mt19937 random(3);
+  for (int trial = 0; trial < 20; ++trial)
+  {
+    const SkeletonVolume volume = MakeVolume({6, 6, 6}, [&](int, int, int) { return random() % 3 == 0; });
+    const ShortVectorList nodes = std::ranges::max(Components(ObjectsOf(volume), 3), {}, &ShortVectorList::size);
+    const auto weight = [&](ShortVector a, ShortVector b) {
+      const ShortVector twice = a + b - nodes[0] - nodes[0];
+      return 1000.0 * CityBlock(a - b) + (twice.x * twice.x + twice.y * twice.y + twice.z * twice.z) / 4.0;
+    };
+
+    BranchingCluster cluster(nodes);
+    Graph graph(nodes.size());
+    for (unsigned i = 0; i < nodes.size(); ++i)
+      for (unsigned j = 0; j < nodes.size(); ++j)
+        if (std::ranges::count(Neighbourhood26::kOffsets, nodes[i] - nodes[j]) > 0)
+        {
+          cluster.addEdge(i, j, static_cast<EdgeType>(CityBlock(nodes[i] - nodes[j])));
+          boost::add_edge(i, j, weight(nodes[i], nodes[j]), graph);
+        }
+    EXPECT_EQ(cluster.removeRedundantEdges(), boost::num_edges(graph) - 2 * (nodes.size() - 1));
+
+    std::vector<Graph::edge_descriptor> spanning;
+    boost::kruskal_minimum_spanning_tree(graph, std::back_inserter(spanning));
+    double difference = 0;
+    for (const auto edge : spanning)
+      difference += boost::get(boost::edge_weight, graph, edge);
+    for (const ShortVector node : nodes)
+      for (const ShortVector neighbour : cluster.getNeighbourNodes(node))
+      {
+        difference -= weight(node, neighbour) / 2;
+        EXPECT_FALSE(cluster.isRemovableEdge(node, neighbour));
+      }
+    EXPECT_EQ(difference, 0);
+  }
+}
+
+TEST(BranchingCluster, SparesOtherEdgesAndGraphsInPieces)
+{
+  for (const bool connected : {true, false})
+  {
+    ShortVectorList nodes{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    if (!connected)
+      nodes.emplace_back(5, 5, 5);
+    BranchingCluster cluster(nodes);
+    cluster.addEdge(0, 1, FACE_EDGE);
+    cluster.addEdge(1, 2, FACE_EDGE);
+    cluster.addEdge(0, 2, OTHER_EDGE);
+    EXPECT_EQ(cluster.removeRedundantEdges(), connected ? 1 : 0);
+    EXPECT_EQ(cluster.getEdge(1, 2), connected ? NO_EDGE : FACE_EDGE);
+    EXPECT_EQ(cluster.getEdge(2, 0), OTHER_EDGE);
+  }
+}
+
+} // namespace
+} // namespace vesk::test
