@@ -37,8 +37,8 @@ void QveskPainter::FillRectangle(const vesk::Point2D& lowerLeft, const vesk::Poi
 
 void QveskPainter::DrawText(const vesk::Point2D& lowerLeft, const std::string& text, const vesk::Rgba& color)
 {
-  DrawShadowedText(QRectF(ToQt(lowerLeft), QSizeF(0, 0)), Qt::AlignLeft | Qt::AlignBottom, QString::fromStdString(text),
-                   color);
+  DrawBackedText(QRectF(ToQt(lowerLeft), QSizeF(0, 0)), Qt::AlignLeft | Qt::AlignBottom, QString::fromStdString(text),
+                 color);
 }
 
 void QveskPainter::DrawPicture(vtkImageData& picture)
@@ -50,16 +50,19 @@ void QveskPainter::DrawPicture(vtkImageData& picture)
 
 void QveskPainter::DrawLabel(Qt::Alignment place, const QString& text, const vesk::Rgba& color)
 {
-  constexpr QMarginsF kInset(7, 4, 7, 4);
-  DrawShadowedText(m_View - kInset, place, text, color);
+  constexpr QMarginsF kInset(6, 3, 6, 3);
+  DrawBackedText(m_View - kInset, place, text, color);
 }
 
-void QveskPainter::DrawShadowedText(const QRectF& box, Qt::Alignment place, const QString& text,
-                                    const vesk::Rgba& color)
+void QveskPainter::DrawBackedText(const QRectF& box, Qt::Alignment place, const QString& text, const vesk::Rgba& color)
 {
-  const int flags = static_cast<int>(place) | Qt::TextDontClip;
-  m_Painter.setPen(Qt::black);
-  m_Painter.drawText(box.translated(1, 1), flags, text);
+  constexpr QMarginsF kPadding(3, 0, 3, 0);
+  constexpr vesk::Rgba kBacking{0, 0, 0, 0.7};
+
+  if (text.isEmpty())
+    return;
+  const QRectF line = m_Painter.boundingRect(box, static_cast<int>(place) | Qt::TextDontClip, text);
+  m_Painter.fillRect(line + kPadding, ToQColor(kBacking));
   m_Painter.setPen(ToQColor(color));
-  m_Painter.drawText(box, flags, text);
+  m_Painter.drawText(line, Qt::AlignCenter | Qt::TextDontClip, text);
 }

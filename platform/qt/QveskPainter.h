@@ -22,8 +22,8 @@ public:
 private:
   QPointF ToQt(const vesk::Point2D& display) const { return {display[0], m_View.height() - display[1]}; }
 
-  /// With a shadow, so that it can be read on bone as well as on air.
-  void DrawShadowedText(const QRectF& box, Qt::Alignment place, const QString& text, const vesk::Rgba& color);
+  /// On a dark patch, so that it can be read on bone and across the crosshair.
+  void DrawBackedText(const QRectF& box, Qt::Alignment place, const QString& text, const vesk::Rgba& color);
 
   QRectF m_View;
   QPainter m_Painter;

@@ -4,6 +4,7 @@
 
 #include <vtkActor.h>
 #include <vtkAnnotatedCubeActor.h>
+#include <vtkCamera.h>
 #include <vtkMatrix4x4.h>
 #include <vtkOrientationMarkerWidget.h>
 #include <vtkPlaneSource.h>
@@ -90,7 +91,11 @@ QveskSceneView::~QveskSceneView()
 
 void QveskSceneView::ResetView()
 {
+  // VTK leaves room for the corners of the scan, which hold only air.
+  constexpr double kCloser = 1.3;
+
   m_Renderer->ResetCamera(m_Navigator->GetGeometry().GetWorldBoundingBox());
+  m_Renderer->GetVtkRenderer()->GetActiveCamera()->Zoom(kCloser);
   FollowNavigator();
 }
 

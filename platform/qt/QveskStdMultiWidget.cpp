@@ -6,6 +6,7 @@
 #include "platform/rendering/RenderingManager.h"
 
 #include <QGridLayout>
+#include <cmath>
 
 using vesk::DataNode;
 using vesk::ViewDirection;
@@ -24,7 +25,7 @@ std::string ViewName(int place)
 bool HasExtent(const DataNode* node)
 {
   const vesk::BaseData* data = node ? node->GetData() : nullptr;
-  return data && data->IsInitialized() && data->GetGeometry()->GetDiagonalLength() > 0;
+  return data && data->IsInitialized() && std::isnormal(data->GetGeometry()->GetDiagonalLength());
 }
 
 DataNode* DefaultReference(vesk::DataStorage::Nodes nodes)

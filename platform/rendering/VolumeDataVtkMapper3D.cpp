@@ -76,6 +76,7 @@ TransferFunction::Pointer TransferFunctionOf(const DataNode& node, const BaseRen
 VolumeDataVtkMapper3D::VolumeDataVtkMapper3D()
 {
   m_VolumeMapper->SetMaskTypeToBinary();
+  m_VolumeMapper->UseJitteringOn(); // or the even steps along the rays show as wood grain
   m_Volume->SetMapper(m_VolumeMapper);
 
   vtkVolumeProperty* look = m_Volume->GetProperty();
