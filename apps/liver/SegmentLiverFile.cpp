@@ -1,0 +1,101 @@
+#include "apps/liver/SegmentLiverFile.h"
+
+#include "liver/ShapeBasedPellisFilter.h"
+#include "mesh/Overlap.h"
+#include "platform/common/Error.h"
+#include "platform/common/Log.h"
+#include "platform/common/Settings.h"
+#include "platform/io/ImageFiles.h"
+#include "platform/io/StandardFileLocations.h"
+#include "platform/pipeline/ImageCast.h"
+#include "shapemodel/OrganModels.h"
+
+#include <chrono>
+#include <iostream>
+
+namespace vesk
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOrigin = "liver";
+constexpr double kCubicMillimetresPerMillilitre = 1000;
+
+void PrintUnlessInfo(const LogRecord& record)
+{
+  if (record.level != LogLevel::Info)
+    std::cerr << record.message << std::endl;
+}
+
+void LoadModel(ShapeBasedPellisFilter& driver, const fs::path& directory)
+{
+  // The driver would go on along its search path, and take some other model without a word.
+  if (!HasLiverModel(directory))
+    VESK_THROW_FROM(kOrigin, "There is no liver model in " << directory << "; make one with ./run train liver");
+
+  std::vector<std::string> reasons;
+  const ScopedLogSink sink([&](const LogRecord& record) { reasons.push_back(record.message); });
+  StandardFileLocations::GetInstance()->AddDirectoryForSearch(directory);
+  const bool loaded = driver.LoadShapeModel();
+  StandardFileLocations::GetInstance()->RemoveDirectoryForSearch(directory);
+  if (!loaded)
+    VESK_THROW_FROM(kOrigin, reasons.at(0));
+}
+
+void Segment(ShapeBasedPellisFilter& driver, const Image& scan)
+{
+  std::cout << "Placing the liver model" << std::endl;
+  try
+  {
+    driver.SetInput(&scan);
+    driver.InitializeLiverTransform();
+  }
+  catch (const itk::ExceptionObject& error)
+  {
+    VESK_THROW_FROM(kOrigin, "Cannot place the liver: " << MessageOf(error));
+  }
+  std::cout << "Fitting it, in nine stages from coarse to fine" << std::endl;
+  driver.Update();
+}
+
+} // namespace
+
+bool HasLiverModel(const fs::path& directory)
+{
+  return fs::is_regular_file(directory / kLiverModel.shapeFileAlias) &&
+         fs::is_regular_file(directory / kLiverModel.appearanceFile);
+}
+
+itk::Image<unsigned char, 3>::Pointer SegmentLiverFile(const fs::path& ct, const fs::path& mask,
+                                                       const std::optional<fs::path>& models)
+{
+  if (std::error_code missing; fs::equivalent(ct, mask, missing))
+    VESK_THROW_FROM(kOrigin, "The mask would overwrite the CT " << ct);
+
+  const ScopedLogSink sink(PrintUnlessInfo);
+  const auto driver = ShapeBasedPellisFilter::New();
+  LoadModel(*driver, models.value_or(settings::OptionDirectory()));
+
+  std::cout << "Reading " << ct.string() << std::endl;
+  const Image::Pointer scan = ReadImageFile(ct);
+  if (scan->GetTimeSteps() > 1)
+    std::cout << "Using the first of its " << scan->GetTimeSteps() << " time steps" << std::endl;
+
+  const auto start = std::chrono::steady_clock::now();
+  Segment(*driver, *scan);
+  const std::chrono::duration<double> time = std::chrono::steady_clock::now() - start;
+
+  const auto liver = ImageToItk<itk::Image<unsigned char, 3>>(driver->GetOutputImage());
+  const double millilitres = MaskVolume(*liver) / kCubicMillimetresPerMillilitre;
+  if (millilitres == 0)
+    VESK_THROW_FROM(kOrigin, "The search lost the liver: its surface encloses no voxel");
+  WriteImageFile(*driver->GetOutputImage(), mask);
+
+  std::cout << "CT " << ct.string() << "\nMask " << mask.string() << "\nVolume " << FormatFixed(millilitres, 0)
+            << " ml\nTime " << FormatFixed(time.count(), 1) << " s" << std::endl;
+  return liver;
+}
+
+} // namespace vesk

@@ -1,0 +1,94 @@
+#include "apps/liver/LiverCommand.h"
+#include "mesh/Overlap.h"
+#include "phantoms/TorsoPhantom.h"
+#include "platform/io/ImageFiles.h"
+#include "platform/pipeline/ImageCast.h"
+#include "shapetraining/ShapeModelTrainer.h"
+#include "tests/support/Capture.h"
+#include "tests/support/Environment.h"
+
+namespace vesk
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+/// The option directory holds a model of few cases, which is enough here.
+class LiverCommand : public testing::Test
+{
+protected:
+  static const fs::path& Models()
+  {
+    static const TemporaryDirectory directory;
+    if (fs::is_empty(directory.Path()))
+    {
+      ShapeModelTrainer trainer(TrainingSettings::For(kLiverModel));
+      for (unsigned int seed = 0; seed < 3; ++seed)
+      {
+        const phantoms::Torso torso = phantoms::VaryingTorso(seed);
+        trainer.AddCase(*torso.ct, *torso.liver);
+      }
+      trainer.Train().Write(kLiverModel, directory.Path());
+    }
+    return directory.Path();
+  }
+
+  TemporaryDirectory directory;
+  const fs::path ct = directory / "ct.nii";
+  const fs::path mask = directory / "mask.nii.gz";
+  test::ScopedVariable options{"VANTOR_OPTION_DIR", Models()};
+  test::StreamCapture output{std::cout};
+};
+
+/// The same image in the world, with all three axes stored backward.
+template <class TImage>
+void Reverse(TImage& image)
+{
+  image.SetOrigin(image.template TransformIndexToPhysicalPoint<double>(image.GetBufferedRegion().GetUpperIndex()));
+  image.SetDirection(image.GetDirection() * -1.0);
+  std::reverse(image.GetBufferPointer(), image.GetBufferPointer() + image.GetPixelContainer()->Size());
+}
+
+TEST_F(LiverCommand, WritesTheMaskOnTheGridOfAFlippedFile)
+{
+  const phantoms::Torso torso = phantoms::VaryingTorso(100);
+  Reverse(*torso.ct);
+  Reverse(*torso.liver);
+  WriteImageFile(*ITKImageImport(torso.ct), ct);
+
+  ASSERT_EQ(RunLiverCommand({ct, mask}), 0);
+  const auto liver = ImageToItk<phantoms::MaskImage>(ReadImageFile(mask));
+  EXPECT_GT(Dice(*liver, *torso.liver), 0.95);
+  EXPECT_THAT(output.Text(), HasSubstr("Volume " + std::to_string(std::lround(MaskVolume(*liver) / 1000)) + " ml"));
+}
+
+TEST_F(LiverCommand, FailsWithOneLineAndNoMask)
+{
+  WriteImageFile(*ITKImageImport(phantoms::PlainTorso({.size = {{56, 48, 32}}, .lungs = false}).ct), ct);
+  const fs::path damaged = directory / "damaged";
+  fs::copy(Models(), damaged);
+  fs::resize_file(damaged / kLiverModel.appearanceFile, 1000);
+  WriteFile(directory / "text.nii", "no image");
+
+  const std::pair<Arguments, const char*> cases[] = {
+    {{ct}, "usage:"},
+    {{ct, ct}, "would overwrite the CT"},
+    {{ct, mask, "--models", directory.Path()}, "There is no liver model in"},
+    {{ct, mask, "--models", damaged}, "cut short"},
+    {{directory / "text.nii", mask}, "text.nii"},
+    {{ct, mask}, "Cannot place the liver: Dataset not evaluable"}};
+
+  for (const auto& [arguments, text] : cases)
+  {
+    const test::StreamCapture errors(std::cerr);
+    EXPECT_EQ(RunLiverCommand(arguments), 1);
+    EXPECT_THAT(errors.Text(), HasSubstr(text));
+    EXPECT_EQ(std::ranges::count(errors.Text(), '\n'), 1) << errors.Text();
+    EXPECT_FALSE(fs::exists(mask));
+  }
+}
+
+} // namespace
+} // namespace vesk
