@@ -3,6 +3,8 @@
 #include "mesh/Overlap.h"
 #include "phantoms/Painting.h"
 #include "platform/common/Files.h"
+#include "platform/io/ImageFiles.h"
+#include "platform/pipeline/ImageCast.h"
 #include "shapesearch/SearchSchedule.h"
 #include "shapesearch/ShapeModelSegmentationForceEquilibriumFilter.h"
 #include "shapesearch/appearance/LandmarkAppearanceEvaluatorFactory.h"
@@ -11,9 +13,7 @@
 #include "shapetraining/TemplateFit.h"
 #include "tests/support/Capture.h"
 
-#include <itkImageFileReader.h>
 #include <itkImageRegionIteratorWithIndex.h>
-#include <itkNiftiImageIO.h>
 
 #include <numbers>
 #include <random>
@@ -211,11 +211,7 @@ TEST(ShapeModelTrainer, EveryAppearanceTypeFindsAnUnseenOrgan)
 /// The T1 scan and the atlas of Debian's mricron-data.
 ScanImage::Pointer ReadBrainTemplate(const std::string& name)
 {
-  const auto reader = itk::ImageFileReader<ScanImage>::New();
-  reader->SetImageIO(itk::NiftiImageIO::New());
-  reader->SetFileName("/usr/share/mricron/templates/" + name);
-  reader->Update();
-  return reader->GetOutput();
+  return CastToItkImage<ScanImage>(ReadImageFile("/usr/share/mricron/templates/" + name));
 }
 
 /// The region round the left hippocampus, under waves of up to `amplitude` voxels, with noise.
