@@ -1,6 +1,7 @@
 #pragma once
 
 #include <itkImage.h>
+#include <itkImageAlgorithm.h>
 
 namespace vesk
 {
@@ -18,5 +19,17 @@ Grid::Pointer Subsampled(const Grid& grid, unsigned int factor);
 /// The nearest voxel of the image for each voxel of the grid, and 0 outside the image. Throws for an empty grid.
 itk::Image<float, 3>::Pointer Resample(const itk::Image<short, 3>& image, const Grid& grid);
 itk::Image<unsigned char, 3>::Pointer Resample(const itk::Image<unsigned char, 3>& image, const Grid& grid);
+
+/// A copy of a part of the image, which keeps its indices and its place in the world.
+template <class TImage>
+typename TImage::Pointer Crop(const TImage& image, const Grid::RegionType& region)
+{
+  auto part = TImage::New();
+  part->CopyInformation(&image);
+  part->SetRegions(region);
+  part->Allocate();
+  itk::ImageAlgorithm::Copy(&image, part.GetPointer(), region, region);
+  return part;
+}
 
 } // namespace vesk

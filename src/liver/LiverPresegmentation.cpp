@@ -154,14 +154,8 @@ std::vector<Index> FindSeeds(const CtImage& image, const Region& region, int nar
 /// The mask covers the region only.
 Mask::Pointer Grow(const CtImage& image, const Region& region, const std::vector<Index>& seeds, const GreyRange& range)
 {
-  const auto cropped = CtImage::New();
-  cropped->CopyInformation(&image);
-  cropped->SetRegions(region);
-  cropped->Allocate();
-  itk::ImageAlgorithm::Copy(&image, cropped.GetPointer(), region, region);
-
   const auto filter = itk::NeighborhoodConnectedImageFilter<CtImage, Mask>::New();
-  filter->SetInput(cropped);
+  filter->SetInput(Crop(image, region));
   filter->SetRadius(kHomogeneityRadius);
   filter->SetLower(static_cast<short>(range.lower));
   filter->SetUpper(static_cast<short>(std::min<int>(range.upper, std::numeric_limits<short>::max())));

@@ -146,6 +146,22 @@ TEST_F(LiverInitializer, FollowsATiltedScan)
     Pose().TransformPoint(MakePoint(0, 0, 0)).EuclideanDistanceTo(tilt.TransformPoint(MakePoint(115, 120, 115))), 6);
 }
 
+TEST_F(LiverInitializer, WritesItsDebugImagesOnRequest)
+{
+  // Outside Windows, the directory's name is a relative path.
+  const TemporaryDirectory workingDirectory;
+  const auto debugDirectory = workingDirectory / "c:/temp/LiverSMInit";
+  std::filesystem::create_directories(debugDirectory);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(workingDirectory.Path());
+  initializer->DebugImageOutputOn();
+  EXPECT_NO_THROW(Place(ITKImageImport(PlainTorso().ct)));
+  std::filesystem::current_path(previous);
+
+  for (const char* name : {"orig.mhd", "lungs.mhd", "liverPreSeg.mhd"})
+    EXPECT_TRUE(std::filesystem::exists(debugDirectory / name)) << name;
+}
+
 TEST_F(LiverInitializer, LeavesTheModelAloneWhenItFindsNoLiver)
 {
   const auto withLiverOf = [](auto greyValue) {
