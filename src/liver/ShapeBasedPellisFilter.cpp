@@ -18,8 +18,9 @@ namespace
 
 constexpr unsigned int kShapeParameters = 10;
 
-/// What the line after each stage starts with.
-constexpr std::array<const char*, kLiverSchedule.size()> kStageNames{"1", "2", "AVG", "4", "5", "6", "7", "7", "8"};
+constexpr std::array<const char*, kLiverSchedule.size()> kStageLines{
+  "1 update done", "2 update done", "AVG update done", "4 update done", "5 update done",
+  "6 update done", "7 update done", "7 update done",   "8 update done"};
 
 } // namespace
 
@@ -109,7 +110,7 @@ void ShapeBasedPellisFilter::GenerateData()
 void ShapeBasedPellisFilter::DetectLiver()
 {
   RunSchedule(*m_SegmentationFilter, kLiverSchedule,
-              [](std::size_t stage) { std::cout << kStageNames[stage] << " update done" << std::endl; });
+              [](std::size_t stage) { std::cout << kStageLines[stage] << std::endl; });
 }
 
 void ShapeBasedPellisFilter::CreateOutput()
