@@ -1,4 +1,5 @@
-# Every third-party library as an imported target, whose headers the compiler treats as system headers.
+# Every third-party library that ours link, as an imported target whose headers the compiler treats as system headers.
+# The installed package reads this file too.
 
 # Only named components: the whole of ITK needs FFTW, and brings DCMTK and HDF5 with it.
 find_package(ITK 5.2 REQUIRED COMPONENTS
@@ -72,6 +73,3 @@ endfunction()
 
 vantor_import_library(ANN::ANN ann ANN/ANN.h)
 vantor_import_library(TinyXML::TinyXML tinyxml tinyxml.h)
-
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)

@@ -14,6 +14,7 @@
 #
 # A folder with neither LIBRARY nor PROGRAM is linked statically into whatever uses it. So is every other folder, unless
 # its user says SHARED: a test or a thin command then builds only the folders that it really needs.
+# A folder below tests/ holds code that tests share, and in its *Tests.cpp files any tests of its own.
 function(vantor_folder)
   cmake_parse_arguments(PARSE_ARGV 0 arg "QT;WINDOW;SHARED" "LIBRARY;PROGRAM;NAME" "USES;LINKS;TEST_USES;TEST_LINKS")
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -22,7 +23,7 @@ function(vantor_folder)
   endif()
 
   _vantor_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
-  list(FILTER sources EXCLUDE REGEX "/Main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "(/Main|Tests)\\.cpp$")
   _vantor_targets(objects ${folder})
   add_library(${objects} OBJECT ${sources})
   _vantor_targets(used ${arg_USES})
@@ -32,12 +33,20 @@ function(vantor_folder)
     VANTOR_USES "${used}" VANTOR_LINKS "${arg_LINKS}" VANTOR_LIBRARY "${arg_LIBRARY}")
   set_property(GLOBAL APPEND PROPERTY VANTOR_FOLDERS ${objects})
 
+  if(arg_LIBRARY)
+    string(REGEX REPLACE "^src/" "" include_path ${folder})
+    install(DIRECTORY ./ DESTINATION include/vantor/${include_path} FILES_MATCHING PATTERN *.h PATTERN *.hxx)
+  endif()
   if(arg_PROGRAM)
     _vantor_program(${arg_PROGRAM} ${arg_SHARED} "${folder}" Main.cpp)
+    if(folder MATCHES "^apps/")
+      install(TARGETS ${arg_PROGRAM} DESTINATION bin)
+    endif()
   endif()
 
   _vantor_sources(tests ${PROJECT_SOURCE_DIR}/tests/${arg_NAME})
-  if(tests MATCHES "Tests?\\.cpp" AND NOT folder MATCHES "^tests/")
+  list(REMOVE_ITEM tests ${sources})
+  if(tests)
     set(program ${arg_NAME}-tests)
     _vantor_program(${program} ${arg_SHARED} "${folder};tests/support;${arg_TEST_USES}" ${tests})
     target_link_libraries(${program} PRIVATE ${arg_TEST_LINKS} GTest::gmock_main)
@@ -92,6 +101,9 @@ function(_vantor_shared_library library)
   target_link_libraries(${library} PRIVATE ${members} PUBLIC ${others} ${links})
   # ITK's factory list points into the library for as long as the process lives.
   target_link_options(${library} PRIVATE LINKER:-z,nodelete LINKER:--no-undefined)
+  target_include_directories(${library} INTERFACE $<INSTALL_INTERFACE:include/vantor>)
+  target_compile_features(${library} INTERFACE cxx_std_20)
+  install(TARGETS ${library} EXPORT VantorTargets DESTINATION lib)
 endfunction()
 
 function(_vantor_program program shared folders)
