@@ -34,7 +34,7 @@ install_packages() {
 configure() {
   build=$root/build/$1
   install_packages
-  [[ -f $build/build.ninja ]] || cmake -S "$root" --preset "$1" --log-level=WARNING >&2
+  [[ -f $build/build.ninja ]] || cmake -S "$root" --preset "$1" >&2
 }
 
 # compile TARGET...: on as many cores as the memory allows, since a file with ITK filters can take 1.5 GiB.
