@@ -241,6 +241,26 @@ TEST_F(TwoBalls, UnusableImagesAreRefused)
   EXPECT_THROW(update(), itk::ExceptionObject);
 }
 
+/// Asks for a graph that no vector can hold.
+class OversizedCut : public GraphCut
+{
+public:
+  VESK_CLASS_TYPES(OversizedCut, GraphCut);
+  VESK_NEW();
+
+private:
+  void AllocateGraph(int) override { Superclass::AllocateGraph(-1); }
+};
+
+TEST_F(TwoBalls, AFailedAllocationIsPrintedAndThrown)
+{
+  const auto filter = OversizedCut::New();
+  filter->SetInput(image);
+  filter->SetSeedImage(seeds);
+  EXPECT_THAT([&] { filter->Update(); }, ThrowsError("not enough memory"));
+  EXPECT_THAT(printed.Text(), testing::StartsWith("Exception caught: "));
+}
+
 TEST(GraphCut, ComputesInputStatistics)
 {
   const auto filter = GraphCut::New();

@@ -248,6 +248,13 @@ TEST(GradientMagnitude, SkipsPassThroughVoxelsAndSaturates)
   EXPECT_THAT(Result(filter), ElementsAre(0, 10, 32767, 0));
 }
 
+TEST(GradientMagnitude, RefusesARegionOutsideTheImage)
+{
+  const auto filter = FilterOn<itk::GradientMagnitudeImageFilterMod>(Uniform<short>(kCube, 0));
+  filter->GetOutput()->SetRequestedRegion(Region({50, 0, 0}, {2, 2, 2}));
+  EXPECT_THROW(filter->Update(), itk::InvalidRequestedRegionError);
+}
+
 using Watershed = itk::WatershedImmersion3DFilter<ShortVolume, ShortVolume>;
 
 std::vector<double> FloodWithMultimap(const ShortVolume& image, const std::vector<Watershed::MarkerGroup>& groups,

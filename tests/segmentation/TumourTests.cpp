@@ -180,6 +180,25 @@ TEST_F(HomogeneousTumour, IncludesWhatItEnclosesAndFollowsNewSeeds)
   EXPECT_THAT([&] { filter->Update(); }, ThrowsError("seed image is not set"));
 }
 
+TEST_F(HomogeneousTumour, IsFoundWhenTheSigmoidHasNoWidth)
+{
+  // The darkest background sample is now as dark as the brightest object seed.
+  const auto image = Lesion<short>(40, 110);
+  image->SetPixel({1, 1, 1}, 40);
+  EXPECT_GE(DiceWithLesion(Result(HomogeneousFilter<unsigned char>(image))), 0.99);
+}
+
+TEST_F(Tumour, IsNotSoughtBesideAVoxelThatIsNotFinite)
+{
+  for (const float value : {NAN, INFINITY})
+  {
+    const auto image = Lesion<float>(40, 110);
+    image->SetPixel({1, 1, 1}, value);
+    EXPECT_THAT([&] { HomogeneousFilter<unsigned char>(image)->Update(); }, ThrowsError("not finite"));
+    EXPECT_THAT([&] { HypodenseFilter<unsigned char>(image)->Update(); }, ThrowsError("not finite"));
+  }
+}
+
 TEST_F(HypodenseTumour, IsFoundWithoutSeeds)
 {
   const auto mask = Result(HypodenseFilter<unsigned char>(Lesion<short>(40, 110)));

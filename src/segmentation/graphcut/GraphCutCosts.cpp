@@ -5,6 +5,7 @@
 #include <itkSigmoidImageFilter.h>
 
 #include <cmath>
+#include <limits>
 
 namespace itk::segmentation
 {
@@ -79,7 +80,8 @@ FloatVolume::Pointer ComputeFeature(TFilter& filter, const FloatVolume& image, c
 void ApplySigmoid(const SigmoidShape& shape, std::span<float> intensities)
 {
   Functor::Sigmoid<float, float> sigmoid;
-  sigmoid.SetAlpha(shape.alpha);
+  // A width of 0 would turn the voxels at the centre into NaN, and they may be the whole object.
+  sigmoid.SetAlpha(shape.alpha != 0 ? shape.alpha : std::numeric_limits<double>::min());
   sigmoid.SetBeta(shape.beta);
   sigmoid.SetOutputMinimum(0);
   sigmoid.SetOutputMaximum(kSigmoidMaximum);
@@ -96,7 +98,7 @@ float EdgeWeight(const CostWeights& weights, float gradientMinimum, const VoxelF
   if (weights.m_ZeroCrossingWeight > 0 && ChangesSign(p.laplacian, q.laplacian))
     weight -= weights.m_ZeroCrossingWeight / 100;
 
-  // A sigma, a gradient range or a sigmoid width of 0 can give NaN, which fails this test too.
+  // A sigma or a gradient range of 0 can give NaN, which fails this test too.
   return weight > 0 ? weight : kSmallestEdgeWeight;
 }
 

@@ -21,7 +21,7 @@ struct CostWeights
 /// The curve that maps intensities to the range from 0 to 1024 before they are compared.
 struct SigmoidShape
 {
-  double alpha; ///< width; a negative one mirrors the curve
+  double alpha; ///< width; a negative one mirrors the curve, and 0 makes it a step with 512 at the centre
   double beta;  ///< centre
 };
 

@@ -3,6 +3,8 @@
 #include "segmentation/ReservedValues.h"
 
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <numeric>
@@ -219,7 +221,11 @@ void GraphCutSegmentationFilter<TInputImage, TOutputImage>::AddSeedTerminalLinks
 template <typename TInputImage, typename TOutputImage>
 void GraphCutSegmentationFilter<TInputImage, TOutputImage>::ComputeFeatureImages()
 {
-  m_Features = MakeFeatureImages(*CopyAs<float>(*m_InputImage), PixelRange::Of<typename TInputImage::PixelType>());
+  // The Gaussians would spread one such voxel over all edges, and the cut would shrink onto the seeds.
+  const auto intensities = CopyAs<float>(*m_InputImage);
+  if (!std::ranges::all_of(Voxels(*intensities), [](float value) { return std::isfinite(value); }))
+    VESK_THROW("The image holds values that are not finite.");
+  m_Features = MakeFeatureImages(*intensities, PixelRange::Of<typename TInputImage::PixelType>());
 }
 
 template <typename TInputImage, typename TOutputImage>

@@ -29,8 +29,8 @@ enum class Seed : unsigned char
 /// feature images, and added seeds also the flow found so far, whose capacities stay those of the earlier sigmoid.
 /// Such a run prints the time of each stage that it repeats to standard output.
 ///
-/// The update throws `ExceptionObject` without a seed image of the input's size, and for an image too large for a
-/// graph.
+/// The update throws `ExceptionObject` without a seed image of the input's size, for an image too large for a
+/// graph, and for one that has no feature images: with NaN or infinite voxels, or fewer than four along x or y.
 template <typename TInputImage, typename TOutputImage>
 class GraphCutSegmentationFilter : public WholeImageFilter<TInputImage, TOutputImage>
 {

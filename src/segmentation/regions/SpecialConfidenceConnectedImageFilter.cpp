@@ -1,5 +1,6 @@
 #include "segmentation/regions/SpecialConfidenceConnectedImageFilter.h"
 
+#include "platform/pipeline/PixelConversion.h"
 #include "segmentation/Morphology.h"
 #include "segmentation/ReservedValues.h"
 
@@ -40,11 +41,6 @@ RegionStatistics MeasureRegion(std::span<const short> values, std::span<const sh
   if (result.count > 1)
     result.variance = std::max(0.0, (sumOfSquares - sum * sum / count) / (count - 1));
   return result;
-}
-
-short TruncateToShort(double value)
-{
-  return static_cast<short>(std::clamp<double>(value, NumericTraits<short>::min(), NumericTraits<short>::max()));
 }
 
 } // namespace
@@ -102,8 +98,8 @@ void SpecialConfidenceConnectedImageFilter<TInputImage, TOutputImage>::GrowFinal
 
   const auto grower = ConnectedThresholdImageFilter<TInputImage, TOutputImage>::New();
   grower->SetInput(&input);
-  grower->SetLower(TruncateToShort(m_Mean - tolerance));
-  grower->SetUpper(TruncateToShort(m_Mean + tolerance));
+  grower->SetLower(vesk::Clamped<short>(m_Mean - tolerance));
+  grower->SetUpper(vesk::Clamped<short>(m_Mean + tolerance));
   grower->SetReplaceValue(m_ConfidenceConnectedFilter->GetReplaceValue());
   for (const IndexType& seed : m_ConfidenceConnectedFilter->GetSeeds())
     grower->AddSeed(seed);

@@ -13,8 +13,8 @@ namespace itk
 ///
 /// The features are not normalised and Haralick's correlation, which grows with brightness, outweighs the others, so
 /// textures of equal brightness may not separate. When a class runs empty (three or more classes, or equal samples),
-/// ITK's estimator splits another at random, and the result is not repeatable. At 96 bytes a voxel the filter is meant
-/// for crops.
+/// ITK's estimator renumbers the others and splits one at random: the result is not repeatable, and 0 need not be the
+/// first sample's class. At 96 bytes a voxel the filter is meant for crops.
 ///
 /// The update throws `ExceptionObject` for a window below 3 or larger than the image, for fewer than two classes, and
 /// when k-means fails.

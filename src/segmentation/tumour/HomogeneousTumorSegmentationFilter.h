@@ -26,7 +26,9 @@ protected:
 
 /// Segments one tumour of roughly uniform intensity in a box around it: a graph cut with the default weights, whose
 /// holes are then filled. The output is 1 on the tumour and 0 elsewhere, and never depends on earlier runs.
-/// The update throws `ExceptionObject` without a seed image of the input's size.
+///
+/// Object seeds in the box's two outer layers do not place the sigmoid, so the box should be at least five voxels
+/// along each axis. The update fails as that of `GraphCutSegmentationFilter` does.
 template <typename TInputImage, typename TOutputImage>
 class HomogeneousTumorSegmentationFilter : public TumorSegmentationFilter<TInputImage, TOutputImage>
 {

@@ -12,7 +12,8 @@ namespace vesk
 /// 5 %. The parameter "Output" then is an `Image` of unsigned char over that part of the input: 1 on the lesion and 0
 /// elsewhere, or all 0 when there is none.
 ///
-/// A run fails, and leaves "Output" null, when the cube reaches beyond the image or the pixel type is not supported.
+/// A run fails, and leaves "Output" null, when the cube reaches beyond the image, the pixel type is not supported, or
+/// the filter throws.
 class HypodenseTumorAlgorithm : public LineAlgorithm
 {
 public:

@@ -27,6 +27,7 @@ constexpr double kDiffusionConductance = 0.5;
 constexpr int kClassesToTry = 3;
 constexpr unsigned int kHistogramBins = 256;
 constexpr double kSeedBoxHalfWidthMm = 4.0;
+constexpr float kEdgeSigmaSquared = 4; ///< of the smoothed intensities, which no sigmoid has stretched
 
 struct ClassSearch
 {
@@ -121,7 +122,7 @@ HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::HypodenseTumorSegme
   m_DiffusionFilter->SetConductanceParameter(kDiffusionConductance);
 
   m_GraphCutFilter->SetInput(m_DiffusionFilter->GetOutput());
-  m_GraphCutFilter->SetIntensitySigmaSquared(4);
+  m_GraphCutFilter->SetIntensitySigmaSquared(kEdgeSigmaSquared);
   m_GraphCutFilter->SetGradientWeight(0);
   m_GraphCutFilter->SetGradientMaximum(0);
   m_GraphCutFilter->SetGradientExponent(1);
@@ -145,6 +146,10 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
   m_CastFilter->SetInput(this->GetInput());
   m_DiffusionFilter->UpdateLargestPossibleRegion();
   const FloatVolume& smoothed = *m_DiffusionFilter->GetOutput();
+
+  // The smoothing spreads one such voxel over the whole box, which would then pass for one without a tumour.
+  if (!std::ranges::all_of(Voxels(smoothed), [](float value) { return std::isfinite(value); }))
+    VESK_THROW("The smoothed image holds values that are not finite.");
 
   const auto lesionClass = FindClassOfCentre(smoothed, {m_LowerIntensity, m_UpperIntensity, m_ThresholdOffset});
   if (!lesionClass)
