@@ -2,7 +2,6 @@
 
 #include "platform/common/Log.h"
 #include "platform/data/ImageSlice.h"
-#include "platform/interaction/ToolManager.h"
 #include "platform/rendering/BaseRenderer.h"
 
 namespace vesk
@@ -77,7 +76,7 @@ const PlaneGeometry* SegTool2D::GetPlaneOf(const Event* event)
 
 Image::Pointer SegTool2D::GetAffectedReferenceSlice(const PositionEvent* event) const
 {
-  const DataNode* reference = m_ToolManager ? m_ToolManager->GetReferenceData(0) : nullptr;
+  const DataNode* reference = GetReferenceNode();
   return reference ? GetAffectedImageSliceAs2DImage(event, reference->GetDataAs<Image>()) : nullptr;
 }
 

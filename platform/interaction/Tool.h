@@ -9,6 +9,8 @@
 namespace vesk
 {
 
+class DataNode;
+class DataStorage;
 class ToolManager;
 
 /// Something that the user picks from the tool box. While it is active, its manager hands it the events of all views.
@@ -40,6 +42,16 @@ public:
 
 protected:
   explicit Tool(std::string_view patternName) : StateMachine(patternName) {}
+
+  /// The manager's storage, reference data 0 and working data 0. Each is null when there is none, or no manager.
+  DataStorage* GetDataStorage() const;
+  DataNode* GetReferenceNode() const;
+  DataNode* GetWorkingNode() const;
+
+  /// Asks the manager to activate no tool.
+  void SwitchOff();
+
+  static void RequestUpdateOfSender(const Event& event);
 
   ToolManager* m_ToolManager = nullptr;
 };
