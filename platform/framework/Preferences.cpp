@@ -1,0 +1,51 @@
+#include "platform/framework/Preferences.h"
+
+#include "platform/common/Log.h"
+
+#include <QSettings>
+
+namespace druv
+{
+
+Preferences::Preferences(const std::filesystem::path& file)
+  : m_Settings(std::make_shared<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat))
+{
+  m_Settings->setIniCodec("UTF-8");
+}
+
+Preferences Preferences::Node(const std::string& name) const
+{
+  Preferences child = *this;
+  child.m_Prefix += name + '/';
+  return child;
+}
+
+std::string Preferences::Get(const std::string& key, const std::string& fallback) const
+{
+  const QVariant value = m_Settings->value(QString::fromStdString(m_Prefix + key));
+  return value.isValid() ? value.toString().toStdString() : fallback;
+}
+
+bool Preferences::GetBool(const std::string& key, bool fallback) const
+{
+  return m_Settings->value(QString::fromStdString(m_Prefix + key), fallback).toBool();
+}
+
+void Preferences::Put(const std::string& key, const std::string& value)
+{
+  m_Settings->setValue(QString::fromStdString(m_Prefix + key), QString::fromStdString(value));
+}
+
+void Preferences::PutBool(const std::string& key, bool value)
+{
+  m_Settings->setValue(QString::fromStdString(m_Prefix + key), value);
+}
+
+void Preferences::Flush()
+{
+  m_Settings->sync();
+  if (m_Settings->status() != QSettings::NoError)
+    VESK_WARN << "Cannot keep the preferences in " << m_Settings->fileName().toStdString();
+}
+
+} // namespace druv
