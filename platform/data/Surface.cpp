@@ -1,5 +1,7 @@
 #include "platform/data/Surface.h"
 
+#include "platform/common/Error.h"
+
 #include <itkProcessObject.h>
 #include <vtkPolyData.h>
 #include <vtkTransform.h>
@@ -78,6 +80,16 @@ vtkSmartPointer<vtkPolyData> Surface::GetWorldPolyData(unsigned timeStep) const
     ReverseWinding(*world);
   }
   return world;
+}
+
+void Surface::Graft(const itk::DataObject* surface)
+{
+  const auto* other = dynamic_cast<const Surface*>(surface);
+  if (!other)
+    VESK_THROW("Only a surface can be grafted onto a surface.");
+
+  m_PolyData = other->m_PolyData;
+  SetGeometry(other->GetTimeSlicedGeometry());
 }
 
 void Surface::Clear()

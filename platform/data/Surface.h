@@ -28,6 +28,9 @@ public:
   /// when the step has none.
   vtkSmartPointer<vtkPolyData> GetWorldPolyData(unsigned timeStep = 0) const;
 
+  /// Takes a copy of the other surface's geometry, and shares its poly data. Throws for anything but a surface.
+  void Graft(const itk::DataObject* surface) override;
+
   void Clear() override;
 
   /// Also fits the bounds to points that were moved in place.

@@ -39,6 +39,13 @@ void SurfaceDrag::SetRadius(int rings)
   m_Mesh->CollectNeighborhood(m_Mesh, m_ClosestPointId);
 }
 
+void SurfaceDrag::SetMesh(InteractiveMesh& mesh)
+{
+  mesh.SetInteractionRadius(m_Mesh->GetInteractionRadius());
+  mesh.CollectNeighborhood(&mesh, m_ClosestPointId);
+  m_Mesh = &mesh;
+}
+
 void SurfaceDrag::MoveTo(const Point3D& pointer, ScalarAccessor scalars)
 {
   m_Mesh->DeformNeighborhood(m_Surface->GetGeometry()->WorldToIndex(pointer - m_LastWorldPosition));

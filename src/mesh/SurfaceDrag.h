@@ -31,6 +31,9 @@ public:
 
   void SetRadius(int rings);
 
+  /// Goes on with the same vertex and radius in another mesh. Throws, and keeps the old one, when it lacks that vertex.
+  void SetMesh(InteractiveMesh& mesh);
+
   /// Deforms the mesh, and gives it to the surface as new polygons with the accessor's point scalars.
   void MoveTo(const Point3D& pointer, ScalarAccessor scalars = nullptr);
 

@@ -140,6 +140,16 @@ const LandmarkAppearanceModel* StatisticalShapeModel3D::GetLandmarkAppearance(un
   return CurrentLevel().landmarks[landmark].record.get();
 }
 
+void StatisticalShapeModel3D::SetLandmarkReliability(unsigned int landmark, unsigned int finestLevel,
+                                                     double reliability)
+{
+  if (!(reliability >= 0 && reliability <= 1))
+    VESK_THROW("A reliability must lie between 0 and 1, not at " << reliability);
+  for (unsigned int level = finestLevel; level < m_Appearance.size(); ++level)
+    m_Appearance[level].landmarks[landmark].reliability = static_cast<float>(reliability);
+  Modified();
+}
+
 const vesk::AppearanceLevel& StatisticalShapeModel3D::CurrentLevel() const
 {
   if (m_Resolution >= m_Appearance.size())

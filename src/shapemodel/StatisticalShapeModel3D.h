@@ -97,6 +97,9 @@ public:
   /// In [0, 1].
   float GetLandmarkReliability(unsigned int landmark) const { return CurrentLevel().landmarks[landmark].reliability; }
 
+  /// Sets it at `finestLevel` and at all coarser levels. Throws for a value outside [0, 1].
+  void SetLandmarkReliability(unsigned int landmark, unsigned int finestLevel, double reliability);
+
 protected:
   StatisticalShapeModel3D() = default;
 
