@@ -1,0 +1,251 @@
+#include "liver/planning/VesselSegmentationTool.h"
+#include "phantoms/VesselPhantom.h"
+#include "platform/pipeline/ImageCast.h"
+#include "tests/liver/PlanningBench.h"
+
+#include <random>
+
+namespace vesk::test
+{
+namespace
+{
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Mask = std::vector<unsigned char>;
+
+const Index3D kSeed{10, 4, 3};
+
+Mask VoxelsOf(const DataNode& node)
+{
+  const auto voxels = node.GetDataAs<Image>()->GetVoxels<unsigned char>();
+  return {voxels.begin(), voxels.end()};
+}
+
+/// What can be reached from `kSeed` through the faces of voxels within the bounds.
+Mask FloodFill(const Image& scan, double lower, double upper)
+{
+  Mask mask(scan.GetNumberOfVoxels());
+  for (std::vector<Index3D> pending{kSeed}; !pending.empty();)
+  {
+    const Index3D voxel = pending.back();
+    pending.pop_back();
+    if (!scan.IsIndexInside(voxel) || mask[scan.ComputeOffset(voxel)])
+      continue;
+    if (const double value = scan.GetPixelValue(voxel); value < lower || value > upper)
+      continue;
+    mask[scan.ComputeOffset(voxel)] = 1;
+    for (unsigned axis = 0; axis < 3; ++axis)
+      for (const int step : {-1, 1})
+        pending.emplace_back(voxel)[axis] += step;
+  }
+  return mask;
+}
+
+/// Noise about the thresholds, as far as the type holds it, with a bright `kSeed`. The grid is oblique.
+template <class T>
+Image::Pointer NoisyScan(const std::vector<unsigned>& extents = {16, 12, 9})
+{
+  const auto scan = Image::New();
+  scan->Initialize(PixelType::Of<T>(), extents);
+  const auto grid = scan->GetGeometry()->Clone();
+  grid->SetSpacing(MakeVector(0.7, 0.9, 2.1));
+  grid->SetOrigin(MakePoint(-100.1, 40.3, 7.7));
+  grid->Compose(AffineTransform3D::Rotation(MakePoint(0, 0, 0), MakeVector(1, 2, 3), 0.7));
+  scan->SetGeometry(grid);
+
+  std::mt19937 random(1);
+  for (T& voxel : scan->GetVoxels<T>())
+    voxel = Clamped<T>(100.0 + random() % 170);
+  if (scan->IsIndexInside(kSeed))
+    scan->GetVoxels<T>()[scan->ComputeOffset(kSeed)] = Clamped<T>(220);
+  return scan;
+}
+
+class VesselTool : public PlanningBench
+{
+protected:
+  VesselSegmentationTool& GrowIn(Image* image)
+  {
+    scan = image;
+    manager->SetReferenceData(NodeOf(image));
+    manager->SetWorkingData(node);
+    return Activate<VesselSegmentationTool>();
+  }
+
+  Point3D At(double x, double y, double z) const { return scan->GetGeometry()->IndexToWorld(MakePoint(x, y, z)); }
+  Point3D Seed() const { return At(10, 4, 3); }
+
+  template <class T>
+  void ExpectFloodFill()
+  {
+    SCOPED_TRACE(typeid(T).name());
+    GrowIn(NoisyScan<T>());
+    EXPECT_TRUE(view.Click(Seed()));
+    const double largest = std::numeric_limits<T>::max();
+    EXPECT_EQ(VoxelsOf(*node), FloodFill(*scan, std::min(190.0, largest), std::min(255.0, largest)));
+    EXPECT_GT(std::ranges::count(VoxelsOf(*node), 1), 20);
+  }
+
+  StreamCapture progress{std::cout};
+  Image::Pointer scan;
+  DataNode::Pointer node = DataNode::New();
+
+  void TearDown() override { Deactivate(); }
+};
+
+TEST_F(VesselTool, GrowsLikeAFloodFillInEveryPixelType)
+{
+  [&]<class... T>() { (ExpectFloodFill<T>(), ...); }.
+  operator()<char, unsigned char, short, unsigned short, int, unsigned, float, double>();
+
+  GrowIn(NoisyScan<short>({16, 12, 9, 2}));
+  view.Click(Seed());
+  const Image& mask = *node->GetDataAs<Image>();
+  EXPECT_EQ(VoxelsOf(*node), FloodFill(*scan, 190, 255));
+  EXPECT_THAT(mask.GetDimensions(), ElementsAre(16, 12, 9));
+  EXPECT_EQ(mask.GetGeometry()->GetIndexToWorldTransform(), scan->GetGeometry()->GetIndexToWorldTransform());
+}
+
+TEST_F(VesselTool, TheSeedIsCutOffButNotByRoundingErrors)
+{
+  GrowIn(NoisyScan<short>());
+  for (int slice = 0; slice < 9; ++slice)
+  {
+    const LogCapture records;
+    view.Click(At(10.9, -0.6, slice));
+    const std::string seed = "[10, 0, " + std::to_string(slice) + "]";
+    EXPECT_THAT(records.Messages(), ElementsAre("Lower threshold 190, upper threshold 255", "Seedpoint " + seed,
+                                                "Segmentation finished! " + seed));
+  }
+
+  view.Click(At(-1e12, 400, 3));
+  EXPECT_EQ(node->GetDataAs<Image>()->ComputeScalarRange(), std::pair(0.0, 0.0));
+}
+
+TEST_F(VesselTool, ASliceGrowsButGivesNoTree)
+{
+  const StreamCapture warnings(std::cerr);
+  const auto slice = NoisyScan<short>({16, 12});
+  std::ranges::fill(slice->GetVoxels<short>(), 200);
+  const VesselSegmentationTool& tool = GrowIn(slice);
+  view.Click(At(10.9, 4.2, 0));
+  Deactivate();
+
+  EXPECT_THAT(log.Messages(), Contains("Seedpoint [10, 4]"));
+  EXPECT_EQ(VoxelsOf(*node), Mask(16 * 12, 1));
+  EXPECT_EQ(tool.GetBinaryImage()->GetDimension(), 2u);
+  EXPECT_EQ(tool.GetVesselTree(), nullptr);
+}
+
+TEST_F(VesselTool, DraggingLowersTheThresholdForGood)
+{
+  GrowIn(NoisyScan<unsigned char>());
+  view.Drag({Seed(), At(10, 4 + 18, 3 + 24)});
+  EXPECT_EQ(VoxelsOf(*node), FloodFill(*scan, 160, 255));
+
+  view.Drag({Seed(), At(210, 4, 3)});
+  EXPECT_EQ(VoxelsOf(*node), FloodFill(*scan, 0, 255));
+
+  GrowIn(NoisyScan<short>());
+  view.Click(Seed());
+  EXPECT_THAT(log.Messages(), Contains("Lower threshold -10, upper threshold 255"));
+}
+
+TEST_F(VesselTool, GrowsAgainOnlyWhenTheResultCanDiffer)
+{
+  const VesselSegmentationTool& tool = GrowIn(NoisyScan<short>());
+  view.Press(Seed());
+  view.Move(At(40.2, 4, 3));
+  const Image::Pointer mask = tool.GetBinaryImage();
+  const auto grown = mask->GetMTime();
+  EXPECT_TRUE(view.Move(At(40.7, 4, 3)));
+  EXPECT_EQ(mask->GetMTime(), grown);
+  EXPECT_EQ(log.Messages().size(), 9u);
+
+  std::ranges::fill(mask->GetVoxels<unsigned char>(), 0);
+  mask->Modified();
+  view.Move(At(40.7, 4, 3));
+  EXPECT_EQ(VoxelsOf(*node), FloodFill(*scan, 159, 255));
+
+  std::ranges::fill(scan->GetVoxels<short>(), 200);
+  scan->Modified();
+  view.Move(At(40.7, 4, 3));
+  EXPECT_EQ(VoxelsOf(*node), Mask(scan->GetNumberOfVoxels(), 1));
+  EXPECT_EQ(node->GetData(), mask.GetPointer());
+}
+
+TEST_F(VesselTool, ASecondNodeGetsAnImageOfItsOwn)
+{
+  GrowIn(NoisyScan<short>());
+  view.Click(Seed());
+
+  const auto second = DataNode::New();
+  manager->SetWorkingData(second);
+  view.Drag({Seed(), At(70, 4, 3)});
+  EXPECT_EQ(VoxelsOf(*node), FloodFill(*scan, 190, 255));
+  EXPECT_EQ(VoxelsOf(*second), FloodFill(*scan, 130, 255));
+}
+
+TEST_F(VesselTool, NothingIsHandedOnWithoutAUsableScan)
+{
+  const VesselSegmentationTool& tool = GrowIn(nullptr);
+  EXPECT_FALSE(view.Press(MakePoint(1, 2, 3)));
+  EXPECT_FALSE(view.Move(MakePoint(4, 5, 6)));
+  EXPECT_THAT(log.Messages(), ElementsAre("No image set in VesselToolBox"));
+  EXPECT_EQ(tool.GetBinaryImage(), nullptr);
+
+  GrowIn(NoisyScan<short>());
+  view.Click(Seed());
+  node = DataNode::New();
+  GrowIn(NoisyScan<long long>());
+  const StreamCapture warnings(std::cerr);
+  EXPECT_FALSE(view.Press(Seed()));
+  EXPECT_FALSE(view.Move(At(0, 0, 0)));
+  EXPECT_THAT(warnings.Text(), HasSubstr("not supported by AccessByItk"));
+  EXPECT_EQ(node->GetData(), nullptr);
+}
+
+TEST_F(VesselTool, PuttingItDownMakesATreeOfAFork)
+{
+  constexpr double kRadius = 3;
+  const Point3D root = MakePoint(40, 20, 10), fork = MakePoint(40, 20, 50);
+  const std::vector<phantoms::Capsule> vessels{
+    {root, fork, kRadius}, {fork, MakePoint(15, 20, 90), kRadius}, {fork, MakePoint(65, 20, 90), kRadius}};
+  const phantoms::Grid grid{{80, 40, 52}, MakeVector(1, 1, 2)};
+  const auto voxels = phantoms::UniformScan(grid, 0);
+  phantoms::Paint(*voxels, *phantoms::VesselMask(grid, vessels), 220);
+  const Vector3D shift = MakeVector(-100, 40, 7);
+  voxels->SetOrigin(MakePoint(0, 0, 0) + shift);
+
+  const VesselSegmentationTool& tool = GrowIn(ITKImageImport(voxels));
+  view.Click(root + shift);
+  Deactivate();
+  ASSERT_NE(tool.GetVesselTree(), nullptr);
+  const std::vector<Vessel*> found = VesselTreeTools::Vessels(tool.GetVesselTree()->GetTree());
+  ASSERT_EQ(found.size(), 3u);
+
+  const auto inPhantom = [&](const VesselPoint& point) { return MakePoint(point.x, point.y, point.z) - shift; };
+  EXPECT_LT(inPhantom(found[0]->GetPoint(0)).EuclideanDistanceTo(root), 2 * kRadius);
+  for (const Vessel* vessel : found)
+  {
+    EXPECT_GT(inPhantom(vessel->GetPoint(0)).EuclideanDistanceTo(inPhantom(vessel->GetLastPoint())), 35);
+    for (const VesselPoint& point : *vessel)
+    {
+      const auto offAxis = [&](const phantoms::Capsule& truth) { return truth.DistanceTo(inPhantom(point)); };
+      const bool atFork = inPhantom(point).EuclideanDistanceTo(fork) < 2 * kRadius;
+      EXPECT_LT(offAxis(std::ranges::min(vessels, {}, offAxis)), atFork ? kRadius : 1.5);
+    }
+  }
+
+  // A click beside the vessel leaves an empty mask, to which the earlier tree does not belong.
+  Activate<VesselSegmentationTool>();
+  view.Click(At(2, 2, 2));
+  Deactivate();
+  EXPECT_EQ(tool.GetVesselTree(), nullptr);
+  EXPECT_THAT(log.Messages(LogLevel::Error), ElementsAre(HasSubstr("gives no vessel tree")));
+}
+
+} // namespace
+} // namespace vesk::test
