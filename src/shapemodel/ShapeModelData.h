@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/Posable.h"
 #include "platform/data/Surface.h"
 #include "shapemodel/StatisticalShapeModel3D.h"
 
@@ -14,7 +15,7 @@ namespace vesk
 /// coordinates, and the geometry stays the identity.
 ///
 /// Everything that places a model throws for a time step that has none.
-class ShapeModelData : public Surface
+class ShapeModelData : public Surface, public Posable
 {
 public:
   VESK_CLASS(ShapeModelData, Surface);
@@ -39,7 +40,7 @@ public:
 
   /// Folds a move, turn or scaling in the world, as from the user's drag, into the pose, and rebuilds the surface.
   /// Throws, and changes nothing, for a motion that would flatten the model.
-  void TransformModel(const AffineTransform3D& motion, unsigned int timeStep = 0);
+  void TransformModel(const AffineTransform3D& motion, unsigned int timeStep = 0) override;
 
   /// Rebuilds the surface from the model's present shape and pose.
   void InitPolyData(unsigned int timeStep = 0);
