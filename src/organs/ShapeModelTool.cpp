@@ -1,0 +1,304 @@
+#include "organs/ShapeModelTool.h"
+
+#include "mesh/MeshUtil.h"
+#include "organs/ShapeBasedSegmentationGenerator.h"
+#include "platform/common/Log.h"
+#include "platform/interaction/AffineInteractor.h"
+#include "platform/interaction/ToolManager.h"
+#include "platform/io/DataNodeFactory.h"
+#include "platform/rendering/RenderingManager.h"
+#include "shapemodel/InteractiveSurface.h"
+#include "shapesearch/ShapeModelSegmentationFilterWrapper.h"
+
+#include <vtkPolyData.h>
+
+namespace vesk
+{
+namespace
+{
+
+DataNode::Pointer MakeHelperNode(BaseData* data)
+{
+  auto node = DataNode::New();
+  node->SetData(data);
+  node->SetBoolProperty("helper object", true);
+  return node;
+}
+
+} // namespace
+
+ShapeModelTool::ShapeModelTool(ShapeBasedSegmentationGenerator* generator) : m_Generator(generator) {}
+
+ShapeModelTool::~ShapeModelTool()
+{
+  CleanUp();
+  m_Generator->RemoveFromObserver();
+}
+
+const char* const* ShapeModelTool::GetXPM() const
+{
+  return m_Generator->GetXPM();
+}
+
+const char* ShapeModelTool::GetName() const
+{
+  return m_Generator->GetName();
+}
+
+std::string ShapeModelTool::GetShapeModelDownloadURL() const
+{
+  return m_Generator->GetDownloadURL();
+}
+
+void ShapeModelTool::SetInitializer(AutomaticShapeModelInitializer* initializer)
+{
+  m_Generator->SetInitializer(initializer);
+}
+
+void ShapeModelTool::CanDoAutomaticModelInitialization(bool automatic)
+{
+  m_Generator->CanDoAutomaticModelInitialization(automatic);
+}
+
+void ShapeModelTool::Activated()
+{
+  if (m_RunState != RunState::None)
+    return;
+
+  // The panel activates the tool again after a download, without deactivating it first.
+  CleanUp();
+  if (InitializeShapeModel() && m_Generator->CanDoAutomicModelInitialization())
+  {
+    AutomaticSegmentationStartedMessage.Send();
+    RunSegmentation();
+  }
+}
+
+bool ShapeModelTool::InitializeShapeModel()
+{
+  if (!SetImageForSegmentation())
+    return false;
+
+  try
+  {
+    m_Generator->LoadShapeModel();
+    InitilizeModelNode();
+    if (!m_Generator->CanDoAutomicModelInitialization())
+    {
+      AddModelNodeToDataStorage();
+      SetupInteractor();
+    }
+    m_Generator->RemoveFromObserver();
+    RegisterProgressObserver();
+    RegisterFinishedSegmentationObserver();
+    return true;
+  }
+  catch (const itk::ExceptionObject& error)
+  {
+    VESK_ERROR << "Exception information: " << error;
+  }
+  LoadFromExternSource();
+  return false;
+}
+
+bool ShapeModelTool::SetImageForSegmentation()
+{
+  DataNode* reference = m_ToolManager ? m_ToolManager->GetReferenceData(0) : nullptr;
+  const Image* image = reference ? reference->GetDataAs<Image>() : nullptr;
+  if (!image)
+  {
+    const std::string text = "Select an image before segmenting an organ.";
+    VESK_ERROR << text;
+    ErrorMessage.Send(text);
+    return false;
+  }
+
+  VESK_INFO << "Setting filter input.";
+  m_ReferenceNode = reference;
+  m_DataStorage = m_ToolManager->GetDataStorage();
+  m_Generator->SetInputImage(image);
+  return true;
+}
+
+void ShapeModelTool::InitilizeModelNode()
+{
+  const ShapeModelData::Pointer model = m_Generator->GetShapeModelData();
+  model->InitPolyData(m_Generator->GetTimeStep());
+  m_ModelNode = MakeHelperNode(model);
+  m_ModelNode->SetName("shape model");
+}
+
+void ShapeModelTool::AddModelNodeToDataStorage()
+{
+  AddBelowReference(m_ModelNode);
+  RenderingManager::GetInstance()->RequestUpdateAll();
+}
+
+void ShapeModelTool::SetupInteractor()
+{
+  VESK_INFO << "Add interactor";
+  const auto interactor = AffineInteractor::New(Pattern::kAffineControlDrag, m_ModelNode);
+  m_ModelNode->SetInteractor(interactor);
+  GlobalInteraction::GetInstance()->AddInteractor(interactor);
+  if (m_DataStorage)
+    m_DataStorage->RemoveNodeEvent.AddListener(this, &Self::OnNodeRemoved);
+}
+
+void ShapeModelTool::RegisterProgressObserver()
+{
+  m_Generator->GetFilterWrapper()->AddObserver(itk::ProgressEvent(), std::bind_front(&Self::OnProgressEvent, this));
+}
+
+void ShapeModelTool::RegisterFinishedSegmentationObserver()
+{
+  m_Generator->SetFinishedObserverTag(
+    m_Generator->AddObserver(itk::EndEvent(), std::bind_front(&Self::OnSegmentationFinished, this)));
+}
+
+void ShapeModelTool::RunSegmentation()
+{
+  if (m_RunState != RunState::None)
+    return;
+
+  // The GUI goes on during the run, and may let go of the tool.
+  const Pointer keepAlive = this;
+  m_RunState = RunState::Searching;
+  try
+  {
+    AddMeshNodeToDataStorage();
+    m_Generator->DoSegmentation();
+  }
+  catch (...)
+  {
+    EndRun();
+    throw;
+  }
+  EndRun();
+}
+
+void ShapeModelTool::EndRun()
+{
+  m_RunState = RunState::None;
+  CleanUp();
+}
+
+void ShapeModelTool::AbortSegmentation()
+{
+  m_Generator->AbortSegementation();
+}
+
+void ShapeModelTool::StopSegmentation()
+{
+  if (m_RunState == RunState::Searching)
+  {
+    m_RunState = RunState::Abandoned;
+    AbortSegmentation();
+  }
+  else if (m_RunState != RunState::Abandoned)
+    CleanUp();
+}
+
+void ShapeModelTool::AddMeshNodeToDataStorage()
+{
+  m_MeshSurface = InteractiveSurface::New();
+  m_MeshNode = MakeHelperNode(m_MeshSurface);
+  LabelAsOrgan(*m_MeshNode);
+  RemoveHelperNode(m_ModelNode);
+  AddBelowReference(m_MeshNode);
+}
+
+void ShapeModelTool::OnProgressEvent(const itk::EventObject&)
+{
+  // The generator forgets an abort that came before its first stage.
+  if (m_RunState == RunState::Abandoned)
+    AbortSegmentation();
+  else if (m_RunState == RunState::Searching)
+    UpdateSegmentationProgressInViews();
+}
+
+void ShapeModelTool::UpdateSegmentationProgressInViews()
+{
+  const unsigned int timeStep = m_Generator->GetTimeStep();
+  m_MeshSurface->SetVtkPolyData(MeshUtil::MeshToPolyData(*m_Generator->GetCurrentMesh(), PointDataAccessor), timeStep);
+
+  const Geometry3D& ofModel = *m_Generator->GetShapeModelData()->GetGeometry(timeStep);
+  m_MeshSurface->GetGeometry(timeStep)->SetIndexToWorldTransform(ofModel.GetIndexToWorldTransform());
+  m_MeshSurface->GetGeometry(timeStep)->SetTimeBounds(ofModel.GetTimeBounds());
+  m_MeshSurface->GetTimeSlicedGeometry()->UpdateInformation();
+
+  RenderingManager::GetInstance()->RequestUpdateAll();
+  GUIProcessEventsMessage.Send();
+}
+
+void ShapeModelTool::OnSegmentationFinished(const itk::EventObject&)
+{
+  if (m_RunState != RunState::Searching)
+    return;
+
+  m_RunState = RunState::Storing;
+  AddResultToDataStorage();
+  if (m_ToolManager)
+    m_ToolManager->NewNodesGenerated.Send();
+  SegmentationFinishedMessage.Send();
+  if (m_ToolManager)
+    m_ToolManager->ActivateTool(ToolManager::kNoTool);
+}
+
+void ShapeModelTool::AddResultToDataStorage()
+{
+  if (m_ReferenceOfResult != m_ReferenceNode.GetPointer())
+  {
+    m_ResultNode = DataNode::New();
+    m_ReferenceOfResult = m_ReferenceNode;
+  }
+  m_ResultNode->SetData(m_Generator->GetOutputImage());
+  LabelAsOrgan(*m_ResultNode);
+  for (const char* key : {"binary", "segmentation", "showVolume"})
+    m_ResultNode->SetBoolProperty(key, true);
+
+  RemoveHelperNode(m_MeshNode);
+  AddBelowReference(m_ResultNode);
+}
+
+void ShapeModelTool::LabelAsOrgan(DataNode& node) const
+{
+  node.SetName(GetName());
+  node.SetProperty("organ type", m_Generator->GetOrganType());
+  node.SetColor(DataNodeFactory::DefaultColorForOrgan("liver"));
+  node.SetVisibility(true);
+}
+
+void ShapeModelTool::AddBelowReference(DataNode* node)
+{
+  if (m_DataStorage && !m_DataStorage->Exists(node))
+    m_DataStorage->Add(node, m_ReferenceNode);
+}
+
+void ShapeModelTool::RemoveHelperNode(DataNode* node)
+{
+  // Without a data storage nothing else would retire the interactor.
+  OnNodeRemoved(node);
+  if (m_DataStorage)
+    m_DataStorage->Remove(node);
+}
+
+/// The interactor must not move a model that is being fitted, or that the user cannot see.
+void ShapeModelTool::OnNodeRemoved(DataNode* node)
+{
+  if (node && node == m_ModelNode)
+    GlobalInteraction::GetInstance()->RemoveInteractor(node->GetInteractor());
+}
+
+void ShapeModelTool::CleanUp()
+{
+  RemoveHelperNode(m_ModelNode);
+  RemoveHelperNode(m_MeshNode);
+  if (m_DataStorage)
+    m_DataStorage->RemoveNodeEvent.RemoveListeners(this);
+  m_DataStorage = nullptr;
+  m_ReferenceNode = m_ModelNode = m_MeshNode = nullptr;
+  m_MeshSurface = nullptr;
+  m_Generator->CleanUpFilter();
+}
+
+} // namespace vesk
