@@ -1,0 +1,197 @@
+#include "widgets/QveskShapeModelToolGUI.h"
+
+#include "platform/common/Error.h"
+#include "platform/common/Log.h"
+#include "platform/interaction/ToolManager.h"
+#include "platform/io/StandardFileLocations.h"
+#include "widgets/QveskDownloadDialog.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPointer>
+#include <QToolButton>
+
+namespace
+{
+
+const vesk::RegisterAtLoad<QveskShapeModelToolGUIFactory> kPanel;
+
+bool UserWantsDownload()
+{
+  QMessageBox question;
+  question.setText("This tool needs additional files.");
+  question.setInformativeText("Do you want to download this files from the internet? \n \n If you have problems with "
+                              "downloading the files please choose help for additional information.");
+  question.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  return question.exec() == QMessageBox::Yes;
+}
+
+void GiveUp(vesk::Tool& tool, const std::exception& error)
+{
+  const std::string text = VESK_TEXT("The tool \"" << tool.GetName() << "\" failed: " << vesk::MessageOf(error));
+  VESK_ERROR << text;
+  tool.ErrorMessage.Send(text);
+
+  vesk::ToolManager* manager = tool.GetToolManager();
+  if (manager && manager->GetActiveTool() == &tool)
+    manager->ActivateTool(vesk::ToolManager::kNoTool);
+  else
+    tool.Deactivated();
+}
+
+} // namespace
+
+QveskShapeModelToolGUI::QveskShapeModelToolGUI()
+{
+  setLayout(new QHBoxLayout);
+  m_StartButton = AddButton("Start segmentation", ":/QveskShapeModelToolGUI/Start.xpm");
+  m_AbortButton = AddButton("Abort segmentation", ":/QveskShapeModelToolGUI/Abort.xpm");
+  m_AbortButton->setEnabled(false);
+
+  // Queued, because the panel may be deleted during the run, and the button must be done with its click by then.
+  connect(m_StartButton, &QToolButton::clicked, this, &Self::RunSegmentation, Qt::QueuedConnection);
+  connect(m_AbortButton, &QToolButton::clicked, this, &Self::StopSegmentation);
+  connect(this, &QveskToolGUI::NewToolAssociated, this, &Self::OnNewToolAssociated);
+}
+
+QveskShapeModelToolGUI::~QveskShapeModelToolGUI()
+{
+  RemoveToolMessageObservers();
+}
+
+QToolButton* QveskShapeModelToolGUI::AddButton(const char* text, const char* icon)
+{
+  auto* button = new QToolButton(this);
+  button->setText(text);
+  button->setIcon(QPixmap(icon));
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  layout()->addWidget(button);
+  return button;
+}
+
+void QveskShapeModelToolGUI::SetButtonsVisible(bool visible)
+{
+  m_StartButton->setVisible(visible);
+  m_AbortButton->setVisible(visible);
+}
+
+void QveskShapeModelToolGUI::OnNewToolAssociated(vesk::Tool* tool)
+{
+  RemoveToolMessageObservers();
+  m_ShapeModelTool = dynamic_cast<vesk::ShapeModelTool*>(tool);
+  SetButtonsVisible(true);
+  m_StartButton->setEnabled(true);
+  m_AbortButton->setEnabled(false);
+  AddToolMessageObservers();
+}
+
+void QveskShapeModelToolGUI::AddToolMessageObservers()
+{
+  if (!m_ShapeModelTool)
+    return;
+  m_ShapeModelTool->SegmentationFinishedMessage.AddListener(this, &Self::OnSegmentationFinished);
+  m_ShapeModelTool->AutomaticSegmentationStartedMessage.AddListener(this, &Self::OnAutomaticToolActivated);
+  m_ShapeModelTool->ModelFilesMissingMessage.AddListener(this, &Self::OnLoadFromExternSource);
+}
+
+void QveskShapeModelToolGUI::RemoveToolMessageObservers()
+{
+  if (!m_ShapeModelTool)
+    return;
+  m_ShapeModelTool->SegmentationFinishedMessage.RemoveListeners(this);
+  m_ShapeModelTool->AutomaticSegmentationStartedMessage.RemoveListeners(this);
+  m_ShapeModelTool->ModelFilesMissingMessage.RemoveListeners(this);
+}
+
+void QveskShapeModelToolGUI::RunSegmentation()
+{
+  if (!m_ShapeModelTool)
+    return;
+  m_AbortButton->setEnabled(true);
+  m_StartButton->setEnabled(false);
+  CallTool(&vesk::ShapeModelTool::RunSegmentation);
+}
+
+void QveskShapeModelToolGUI::StopSegmentation()
+{
+  if (m_ShapeModelTool)
+    m_ShapeModelTool->AbortSegmentation();
+}
+
+void QveskShapeModelToolGUI::OnAutomaticToolActivated()
+{
+  m_StartButton->hide();
+  m_AbortButton->setEnabled(true);
+}
+
+void QveskShapeModelToolGUI::OnSegmentationFinished()
+{
+  m_AbortButton->setEnabled(false);
+}
+
+void QveskShapeModelToolGUI::OnLoadFromExternSource()
+{
+  SetButtonsVisible(false);
+  const QPointer<Self> self = this;
+  const bool download = UserWantsDownload();
+  if (!self || !m_ShapeModelTool)
+    return;
+
+  if (download)
+    DownloadShapeModelFiles();
+  else
+    m_ShapeModelTool->Deactivated();
+}
+
+void QveskShapeModelToolGUI::DownloadShapeModelFiles()
+{
+  vesk::StandardFileLocations* locations = vesk::StandardFileLocations::GetInstance();
+  const std::string directory = locations->GetOptionDirectory();
+  locations->AddDirectoryForSearch(directory, /*insertInFront=*/true);
+
+  m_DownloadDialog = new QveskDownloadDialog("Downloading shape model files...", "Cancel Download", 0, 100, this);
+  m_DownloadDialog->setWindowModality(Qt::WindowModal);
+  // Queued for the same reason as Start: the liver's run follows at once.
+  connect(m_DownloadDialog, &QDialog::accepted, this, &Self::OnDownloadFinished, Qt::QueuedConnection);
+  connect(m_DownloadDialog, &QProgressDialog::canceled, this, &Self::OnDownloadCanceled);
+
+  m_DownloadDialog->SetDownloadURL(m_ShapeModelTool->GetShapeModelDownloadURL());
+  m_DownloadDialog->SetDestinationDirectory(directory);
+  m_DownloadDialog->SetLocalFileName("/tmpShapeModelFile.zip");
+  m_DownloadDialog->SetUnzipAfterDownload(true);
+  m_DownloadDialog->show();
+  m_DownloadDialog->StartDownload();
+}
+
+void QveskShapeModelToolGUI::OnDownloadFinished()
+{
+  // First, or a run that starts with the activation could not be aborted.
+  SetButtonsVisible(true);
+  if (m_ShapeModelTool)
+    CallTool(&vesk::ShapeModelTool::Activated);
+}
+
+void QveskShapeModelToolGUI::OnDownloadCanceled()
+{
+  if (m_DownloadDialog)
+    m_DownloadDialog->hide();
+  if (m_ShapeModelTool)
+    m_ShapeModelTool->Deactivated();
+}
+
+void QveskShapeModelToolGUI::CallTool(void (vesk::ShapeModelTool::*operation)())
+{
+  // A run handles events, and so a user who picks another tool can have this panel deleted before it returns.
+  const QPointer<Self> self = this;
+  const vesk::ShapeModelTool::Pointer tool = m_ShapeModelTool;
+  try
+  {
+    std::invoke(operation, *tool);
+  }
+  catch (const std::exception& error)
+  {
+    if (self)
+      m_AbortButton->setEnabled(false);
+    GiveUp(*tool, error);
+  }
+}

@@ -1,0 +1,66 @@
+#include "tests/widgets/LoopbackServer.h"
+
+#include "platform/common/Files.h"
+
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace vesk::test
+{
+
+LoopbackServer::LoopbackServer(std::string response, Then then)
+{
+  m_Server.listen(QHostAddress::LocalHost);
+  QObject::connect(&m_Server, &QTcpServer::newConnection, [=, this] {
+    QTcpSocket* socket = m_Server.nextPendingConnection();
+    QObject::connect(socket, &QTcpSocket::readyRead, [=, this] {
+      if (!socket->peek(socket->bytesAvailable()).endsWith("\r\n\r\n"))
+        return;
+      m_RequestedPath = socket->readAll().split(' ').at(1).toStdString();
+      socket->write(response.data(), std::ssize(response));
+      if (then == Then::HangUp)
+        socket->disconnectFromHost();
+    });
+  });
+}
+
+std::string LoopbackServer::Url() const
+{
+  return "http://127.0.0.1:" + std::to_string(m_Server.serverPort());
+}
+
+std::string HttpResponse(const std::string& status, const std::string& body, const std::string& headers)
+{
+  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + headers + "\r\n" + body;
+}
+
+std::string Zip(const std::map<std::string, std::string>& entries, bool compressed)
+{
+  constexpr const char* kScript = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", getattr(zipfile, sys.argv[2])) as archive:
+    for name, path in zip(sys.argv[3::2], sys.argv[4::2]):
+        archive.writestr(name, open(path, "rb").read())
+)";
+
+  const TemporaryDirectory directory;
+  const std::filesystem::path archive = directory / "archive.zip";
+  QStringList arguments{"-c", kScript, archive.c_str(), compressed ? "ZIP_DEFLATED" : "ZIP_STORED"};
+  for (const auto& [name, content] : entries)
+  {
+    const std::filesystem::path path = directory / std::to_string(arguments.size());
+    WriteFile(path, content);
+    arguments << name.c_str() << path.c_str();
+  }
+  QProcess::execute("python3", arguments);
+  return ReadFile(archive);
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+  constexpr int kPatienceMS = 120'000;
+  return QTest::qWaitFor(condition, kPatienceMS);
+}
+
+} // namespace vesk::test

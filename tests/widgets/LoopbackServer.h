@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QTcpServer>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace vesk::test
+{
+
+/// Answers every request on the loopback interface with the same bytes.
+class LoopbackServer
+{
+public:
+  enum class Then
+  {
+    HangUp,
+    Stall
+  };
+
+  explicit LoopbackServer(std::string response, Then then = Then::HangUp);
+
+  /// Without a final "/".
+  std::string Url() const;
+
+  /// The path that was last asked for.
+  const std::string& RequestedPath() const { return m_RequestedPath; }
+
+private:
+  QTcpServer m_Server;
+  std::string m_RequestedPath;
+};
+
+/// `headers` are further lines, each with its CR LF.
+std::string HttpResponse(const std::string& status, const std::string& body, const std::string& headers = "");
+
+/// An archive with these names and contents, made by Python.
+std::string Zip(const std::map<std::string, std::string>& entries, bool compressed = true);
+
+/// Runs the event loop until the condition holds. False if it never does.
+bool WaitUntil(const std::function<bool()>& condition);
+
+} // namespace vesk::test
