@@ -1,6 +1,5 @@
 #include "platform/interaction/FeedbackContourTool.h"
 
-#include "platform/interaction/ToolManager.h"
 #include "platform/pipeline/OverwriteSliceImageFilter.h"
 #include "platform/pipeline/PixelConversion.h"
 
@@ -96,13 +95,7 @@ void FeedbackContourTool::FillContourInSlice(const Contour& projected, Image& sl
 
 void FeedbackContourTool::SetFeedbackContourVisible(bool visible)
 {
-  DataStorage* storage = GetDataStorage();
-  if (!storage || storage->Exists(m_FeedbackNode) == visible)
-    return;
-  if (visible)
-    storage->Add(m_FeedbackNode);
-  else
-    storage->Remove(m_FeedbackNode);
+  SetFeedbackNodeShown(m_FeedbackNode, visible);
 }
 
 void FeedbackContourTool::SetFeedbackContourColorDefault()

@@ -22,6 +22,17 @@ DataNode* Tool::GetWorkingNode() const
   return m_ToolManager ? m_ToolManager->GetWorkingData(0) : nullptr;
 }
 
+void Tool::SetFeedbackNodeShown(DataNode* node, bool shown) const
+{
+  DataStorage* storage = GetDataStorage();
+  if (!storage || storage->Exists(node) == shown)
+    return;
+  if (shown)
+    storage->Add(node);
+  else
+    storage->Remove(node);
+}
+
 void Tool::SwitchOff()
 {
   if (m_ToolManager)

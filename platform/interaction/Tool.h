@@ -48,6 +48,9 @@ protected:
   DataNode* GetReferenceNode() const;
   DataNode* GetWorkingNode() const;
 
+  /// Puts a node at the top level of the storage, or takes it out. Does nothing if that is so already, or without one.
+  void SetFeedbackNodeShown(DataNode* node, bool shown) const;
+
   /// Asks the manager to activate no tool.
   void SwitchOff();
 

@@ -89,3 +89,11 @@ void WarnOfPixelType(PixelType type)
 }
 
 } // namespace vesk::detail
+
+bool vesk::CheckPixelType(const Image& image)
+{
+  const bool supported = DispatchPixelType(image.GetPixelType().GetTypeId(), []<class>() {});
+  if (!supported)
+    detail::WarnOfPixelType(image.GetPixelType());
+  return supported;
+}

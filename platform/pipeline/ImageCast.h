@@ -68,6 +68,9 @@ typename TItkImage::Pointer ImageToItk(const Image* image, unsigned timeStep = 0
   return CastToItkImage<TItkImage>(image, timeStep);
 }
 
+/// Whether the pixel type is one of the eight. If not, gives the same warning as AccessByItk.
+bool CheckPixelType(const Image& image);
+
 /// Calls `function` with one time step as an `itk::Image<T, Dimension>*` of the image's own pixel type T. For another
 /// type than the eight, gives a warning and returns false.
 ///
