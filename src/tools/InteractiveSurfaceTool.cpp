@@ -1,0 +1,120 @@
+#include "tools/InteractiveSurfaceTool.h"
+
+#include "mesh/SurfaceDrag.h"
+#include "platform/common/Log.h"
+#include "platform/rendering/RenderingManager.h"
+#include "shapemodel/InteractiveSurface.h"
+#include "shapemodel/LymphNodeShapeModelAlgorithm.h"
+#include "tools/Icons.h"
+#include "tools/LymphNode.h"
+
+namespace vesk
+{
+namespace
+{
+
+void ReportBadPointer(const DataNode& node, const char* key, const char* target)
+{
+  VESK_ERROR << (node.GetProperty<SmartPointerProperty>(key) ? "Cannot get good pointer to " : "Cannot get pointer to ")
+             << target;
+}
+
+/// Shows either the surface or the mask, and returns the surface. Null, with an error in the log, when there is none.
+InteractiveSurface* ShowSurfaceOf(DataNode& lymphNode, bool show)
+{
+  auto* surfaceNode = lymphNode.GetPointerProperty<DataNode>(lymphnode::kSurfaceNodeKey);
+  auto* surface = surfaceNode ? surfaceNode->GetDataAs<InteractiveSurface>() : nullptr;
+  if (!surface)
+  {
+    ReportBadPointer(lymphNode, lymphnode::kSurfaceNodeKey, "surface object");
+    return nullptr;
+  }
+
+  lymphNode.SetVisibility(!show);
+  surfaceNode->SetVisibility(show);
+  return surface;
+}
+
+} // namespace
+
+InteractiveSurfaceTool::InteractiveSurfaceTool() : SegTool2D(Pattern::kPressMoveRelease) {}
+
+InteractiveSurfaceTool::~InteractiveSurfaceTool() = default;
+
+const char* const* InteractiveSurfaceTool::GetXPM() const
+{
+  return icons::kDraggedSurface;
+}
+
+void InteractiveSurfaceTool::Deactivated()
+{
+  Superclass::Deactivated();
+  OneMoreSearchIteration();
+}
+
+void InteractiveSurfaceTool::SetInteractionRadius(int rings)
+{
+  m_InteractionRadius = rings;
+  if (m_Drag)
+    m_Drag->SetRadius(rings);
+}
+
+bool InteractiveSurfaceTool::OnMousePressed(Action* action, const StateEvent* stateEvent)
+{
+  m_Dragging = false;
+  const DataNode::Pointer node = GetWorkingNode();
+  if (!node || !Superclass::OnMousePressed(action, stateEvent))
+    return false;
+  InteractiveSurface* surface = ShowSurfaceOf(*node, true);
+  if (!surface)
+    return false;
+
+  surface->CreateMesh();
+  const Point3D& pointer = EventAs<PositionEvent>(stateEvent)->GetWorldPosition();
+  const auto drag =
+    SurfaceDrag::Begin(*surface, surface->GetMesh(), pointer, m_InteractionRadius, SurfaceDrag::Grip::Vertex);
+  if (!drag)
+    return false;
+
+  m_WorkingNode = node;
+  m_Drag = std::make_unique<SurfaceDrag>(*drag);
+  m_Dragging = true;
+  return true;
+}
+
+bool InteractiveSurfaceTool::OnMouseMoved(Action* action, const StateEvent* stateEvent)
+{
+  if (!m_Dragging || !Superclass::OnMouseMoved(action, stateEvent))
+    return false;
+
+  const auto& event = *EventAs<PositionEvent>(stateEvent);
+  m_Drag->MoveTo(event.GetWorldPosition(), MeanCurvatureAccessor);
+  RequestUpdateOfSender(event);
+  return true;
+}
+
+bool InteractiveSurfaceTool::OnMouseReleased(Action* action, const StateEvent* stateEvent)
+{
+  if (!std::exchange(m_Dragging, false) || !Superclass::OnMouseMoved(action, stateEvent) ||
+      !m_UpdateAfterEachCorrection)
+    return false;
+
+  OneMoreSearchIteration();
+  return ShowSurfaceOf(*m_WorkingNode, false) != nullptr;
+}
+
+void InteractiveSurfaceTool::OneMoreSearchIteration()
+{
+  if (!m_Drag)
+    return;
+  auto* algorithm = m_WorkingNode->GetPointerProperty<LymphNodeShapeModelAlgorithm>(lymphnode::kAlgorithmKey);
+  if (!algorithm)
+    return ReportBadPointer(*m_WorkingNode, lymphnode::kAlgorithmKey, "shape model algorithm");
+
+  algorithm->UpdateInteractivelyDeformedMesh(m_Drag->GetSurface());
+  m_WorkingNode->SetData(algorithm->GetPointerParameter<Image>("Output"));
+  lymphnode::ShowMeasures(*m_WorkingNode, *algorithm);
+  RenderingManager::GetInstance()->RequestUpdateAll();
+}
+
+} // namespace vesk

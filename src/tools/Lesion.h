@@ -1,0 +1,38 @@
+#pragma once
+
+/// What the tool that makes a lesion and the tool that corrects it have in common.
+
+#include "platform/data/Image.h"
+
+namespace vesk::lesion
+{
+
+// The pointer properties of a lesion's node. Both images lie on the lesion's grid, and have the scan's pixel type.
+constexpr const char* kBoxKey = "BoundingBox Object";
+constexpr const char* kCroppedImageKey = "CroppedImage Object";
+constexpr const char* kSeedsKey = "SeedsImage Object";
+
+/// An int property: the scan's time step in which the lesion was outlined.
+constexpr const char* kTimeStepKey = "Lesion time step";
+
+/// A mask of unsigned char on the grid of `grid`: 1 in the voxels whose centres lie in a voxel of `mask` above 0. A 2-D
+/// mask is one slice thick.
+Image::Pointer MaskOnGrid(const Image& mask, const Image& grid);
+
+/// Seeds of the cut's pixel type, for a homogeneous lesion of which one slice is known. `outline` lies on the cut's
+/// grid and is 1 in that slice's region; `diameter` is the region's longest chord, in world millimetres.
+///
+/// Null when no object seed results and, with a warning, for an unsupported pixel type.
+Image::Pointer CalculateSeeds(const Image& cut, const Image& outline, const Vector3D& diameter);
+
+enum class MaskType
+{
+  UnsignedChar,
+  OfTheCut
+};
+
+/// The homogeneous lesion that the seeds mark in the cut: 1 inside and 0 outside. Null, with a warning, for an
+/// unsupported pixel type. Throws for seeds of another size.
+Image::Pointer Segment(const Image& cut, const Image& seeds, MaskType maskType);
+
+} // namespace vesk::lesion

@@ -1,0 +1,272 @@
+#include "mesh/GeodesicSphere.h"
+#include "mesh/MeshUtil.h"
+#include "platform/data/PointSet.h"
+#include "shapemodel/InteractiveSurface.h"
+#include "shapemodel/LymphNodeShapeModelAlgorithm.h"
+#include "tests/images/ObliqueImage.h"
+#include "tests/tools/Workbench.h"
+#include "tools/InteractiveSurfaceTool.h"
+#include "tools/LymphNode.h"
+#include "tools/ShowSegmentationDiameter.h"
+
+#include <vtkPolyData.h>
+
+#include <random>
+
+namespace vesk::test
+{
+namespace
+{
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+Image::Pointer RandomMask(unsigned seed, double share)
+{
+  const Image::Pointer mask = ObliqueImage({14, 11, 4});
+  std::mt19937 random(seed);
+  std::ranges::generate(mask->GetVoxels<short>(), [&] { return std::bernoulli_distribution(share)(random); });
+  return mask;
+}
+
+class Diameter : public testing::Test, public Workbench
+{
+protected:
+  Diameter()
+  {
+    sink->SetDataStorage(storage);
+    sink->SetPointerParameter("Group node", group);
+  }
+
+  bool Measure(Image* mask)
+  {
+    sink->SetPointerParameter("Input", mask);
+    return sink->StartBlockingAlgorithm();
+  }
+
+  DataNode* Line() const { return storage->GetNamedDerivedNode("segmentation diameter", group); }
+  std::vector<Point3D> Ends() const { return Line()->GetDataAs<PointSet>()->GetWorldPoints(); }
+
+  DataNode* group = Add(nullptr);
+  ShowSegmentationDiameter::Pointer sink = ShowSegmentationDiameter::New();
+};
+
+TEST_F(Diameter, IsTheLongAxisInTheLowestOfEqualSlices)
+{
+  group->SetVisibility(true);
+  ASSERT_TRUE(Measure(Sample(*GridAround(kCenter, 64, kUnitSpacing), [](const Point3D& point) {
+    const Vector3D d = point - kCenter;
+    return std::pow(d[0] / 20, 2) + std::pow(d[1] / 15, 2) <= 1 && std::abs(d[2]) <= 30;
+  })));
+
+  EXPECT_EQ(group->GetFloatProperty("diameter"), 40.0f);
+  EXPECT_THAT(Ends(), ElementsAre(At(-20, 0, -30), At(20, 0, -30)));
+  EXPECT_EQ(group->GetPointerProperty<DataNode>("diameter node"), Line());
+  group->SetVisibility(false);
+  EXPECT_FALSE(Line()->IsVisible());
+}
+
+TEST_F(Diameter, EqualsBruteForceInAnObliqueImageOnEveryRun)
+{
+  for (unsigned seed = 0; seed < 30; ++seed)
+  {
+    SCOPED_TRACE(seed);
+    const Image::Pointer mask = RandomMask(seed, 0.02 + 0.01 * seed);
+    const auto sliceOf = [&](const Point3D& point) { return mask->GetGeometry()->WorldToVoxel(point)[2]; };
+    const std::vector<Point3D> voxels = VoxelsOf(*mask);
+    double longest = 0;
+    std::array ends{kCenter, kCenter};
+    for (const Point3D& from : voxels)
+      for (const Point3D& to : voxels)
+        if (sliceOf(from) == sliceOf(to) && from.EuclideanDistanceTo(to) > longest + 1e-9)
+        {
+          longest = from.EuclideanDistanceTo(to);
+          ends = {from, to};
+        }
+
+    ASSERT_TRUE(Measure(mask));
+    EXPECT_NEAR(*group->GetFloatProperty("diameter"), longest, 1e-4);
+    EXPECT_THAT(Ends(), ElementsAre(IsNear(ends[0], 1e-3), IsNear(ends[1], 1e-3)));
+  }
+  EXPECT_EQ(storage->GetDerivations(group).size(), 1u);
+}
+
+TEST_F(Diameter, NeverPassesOffAnEarlierResultAsNew)
+{
+  ASSERT_TRUE(Measure(RandomMask(1, 0.5)));
+
+  const StreamCapture warnings(std::cerr);
+  const auto unsupported = Image::New();
+  unsupported->Initialize(PixelType::Of<long>(), {4, 4, 4});
+  EXPECT_FALSE(Measure(unsupported));
+
+  const auto needle = [](const Point3D& point) { return point[0] == kCenter[0] && point[1] == kCenter[1]; };
+  ASSERT_TRUE(Measure(Sample(*GridAround(kCenter, 8, kUnitSpacing), needle)));
+  EXPECT_EQ(group->GetFloatProperty("diameter"), 0.0f);
+  EXPECT_THAT(Ends(), IsEmpty());
+}
+
+TEST_F(Diameter, KeepsItsOwnVisibilityWhenNotInSync)
+{
+  group->SetVisibility(true);
+  sink->SetParameter("Sync visibility", false);
+  sink->SetParameter("Show result", false);
+  sink = dynamic_cast<ShowSegmentationDiameter*>(sink->CreateAnother().GetPointer());
+
+  ASSERT_TRUE(Measure(RandomMask(1, 0.5)));
+  EXPECT_FALSE(Line()->IsVisible());
+  EXPECT_TRUE(group->IsVisible());
+}
+
+/// A ball of radius 10 mm, prepared as a lymph node, and the tool active.
+class LymphNode : public testing::Test, public Workbench
+{
+protected:
+  LymphNode()
+  {
+    AddReference(node->GetDataAs<Image>());
+    lymphnode::Prepare(*node, *storage);
+  }
+
+  DataNode& SurfaceNode() const { return *node->GetPointerProperty<DataNode>("Surface node"); }
+  InteractiveSurface& Skin() const { return *SurfaceNode().GetDataAs<InteractiveSurface>(); }
+  std::vector<Point3D> Vertices() const { return MeshUtil::TrianglesFromPolyData(Skin().GetWorldPolyData()).points; }
+  float Volume() const { return *node->GetFloatProperty("volume"); }
+  bool MaskHolds(const Point3D& point) const
+  {
+    const Image& mask = *node->GetDataAs<Image>();
+    return mask.GetPixelValue(mask.GetGeometry()->WorldToVoxel(point)) == 1;
+  }
+
+  DataNode* node = AddWorking(Sample(*GridAround(kCenter, 40, MakeVector(0.7, 0.7, 1)), Ball(kCenter, 10)));
+  InteractiveSurfaceTool* tool = Activate<InteractiveSurfaceTool>();
+};
+
+TEST_F(LymphNode, IsMeasuredWhenPreparedAndKeepsItsVoxelsUnderAClick)
+{
+  EXPECT_NEAR(Volume(), 4.19, 0.05 * 4.19);
+  EXPECT_NEAR(*node->GetFloatProperty("diameter"), 21, 0.05)
+    << "the surface runs half a voxel beyond the poles' centres";
+  const std::vector<Point3D> before = VoxelsOf(*node->GetDataAs<Image>());
+
+  EXPECT_TRUE(View(kCenter).Click(At(11, 0)));
+  EXPECT_EQ(VoxelsOf(*node->GetDataAs<Image>()), before);
+}
+
+TEST_F(LymphNode, FollowsADragWithAGaussianFalloffFromTheSnappedVertex)
+{
+  // In index units of half a millimetre.
+  TriangleMesh sphere = GeodesicSphere(12);
+  for (Point3D& point : sphere.points)
+    point = MakePoint(0, 0, 0) + point.GetVectorFromOrigin() * 20.0;
+  Skin().SetVtkPolyData(MeshUtil::MeshToPolyData(sphere));
+  Skin().GetGeometry()->SetOrigin(kCenter);
+  Skin().GetGeometry()->SetSpacing(MakeVector(0.5, 0.5, 0.5));
+  const std::vector<Point3D> before = Vertices();
+  const Vector3D outward = (before[0] - kCenter) / 10.0;
+
+  std::vector<int> rings(before.size(), 1000);
+  rings[0] = 0;
+  for (int pass = 0; pass <= 10; ++pass)
+    for (const auto& [a, b, c] : sphere.triangles)
+      for (const unsigned corner : {a, b, c})
+        rings[corner] = std::min(rings[corner], 1 + std::min({rings[a], rings[b], rings[c]}));
+
+  ViewDriver view = View(kCenter);
+  ASSERT_TRUE(view.Click(before[0]));
+  EXPECT_NEAR(Volume(), 4.18, 0.025);
+
+  ASSERT_TRUE(view.Press(before[0] + outward));
+  EXPECT_TRUE(SurfaceNode().IsVisible() && !node->IsVisible());
+  view.Move(before[0] + outward * 2.0);
+  view.Move(before[0] + outward * 3.0);
+  ASSERT_TRUE(view.Release(before[0] + outward * 3.0));
+  EXPECT_TRUE(!SurfaceNode().IsVisible() && node->IsVisible());
+
+  const std::vector<Point3D> after = Vertices();
+  const double sigma = 0.5 * std::pow(1.25, 10);
+  for (std::size_t i = 0; i < before.size(); ++i)
+  {
+    const double moved = rings[i] <= 10 ? 3 * std::exp(-0.5 * std::pow(rings[i] / sigma, 2)) : 0;
+    ASSERT_THAT(after[i], IsNear(before[i] + outward * moved, 1e-4)) << "ring " << rings[i];
+  }
+
+  const auto& algorithm =
+    *node->GetPointerProperty<LymphNodeShapeModelAlgorithm>("LymphNodeShapeModelAlgorithm object");
+  EXPECT_GT(Volume(), 4.3);
+  EXPECT_THAT(algorithm.GetVolumeML() - Volume(), testing::AllOf(testing::Ge(0), testing::Lt(0.01)));
+  EXPECT_NEAR(*node->GetFloatProperty("diameter"), 23, 0.011);
+  EXPECT_TRUE(MaskHolds(before[0] + outward * 2.0));
+  EXPECT_THAT(node->GetPointerProperty<DataNode>("Diameter node")->GetDataAs<PointSet>()->GetWorldPoints(),
+              ElementsAre(IsNear(after[0], 1e-4), IsNear(kCenter - outward * 10.0, 1e-4)));
+}
+
+TEST_F(LymphNode, RefusedPressesLoseNoCorrectionThatWaitsForTheDeactivation)
+{
+  tool->SetUpdateAfterEachCorrection(false);
+  const float before = Volume();
+  ViewDriver view = View(kCenter);
+  EXPECT_FALSE(view.Drag({At(10, 0), At(14, 0)}));
+  EXPECT_EQ(Volume(), before);
+  const std::vector<Point3D> corrected = Vertices();
+
+  const auto expectRefusal = [&](const Point3D& press) {
+    EXPECT_FALSE(view.Press(press));
+    EXPECT_FALSE(view.Move(At(0, 30)));
+    EXPECT_FALSE(view.Release(At(0, 30)));
+  };
+  expectRefusal(At(0, 21));
+  DataNode* foreign = AddWorking(node->GetDataAs<Image>());
+  expectRefusal(At(10, 0));
+  foreign->SetProperty("Surface node", SmartPointerProperty::New(Add(Surface::New())));
+  expectRefusal(At(10, 0));
+  foreign->SetProperty("Surface node", SmartPointerProperty::New(Add(InteractiveSurface::New())));
+  expectRefusal(At(10, 0));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("Too far away from mesh, ignoring click.", "Cannot get pointer to surface object",
+                          "Cannot get good pointer to surface object",
+                          "Stupid mesh without points! Won't work with it..."));
+
+  tool->SetInteractionRadius(15);
+  tools->ActivateTool(ToolManager::kNoTool);
+  EXPECT_EQ(Vertices(), corrected);
+  EXPECT_GT(Volume(), before);
+  EXPECT_TRUE(MaskHolds(At(12, 0)));
+}
+
+TEST_F(LymphNode, PreparingAgainKeepsCorrectionsButFollowsAnEditedMask)
+{
+  View(kCenter).Drag({At(10, 0), At(14, 0)});
+  const std::vector<Point3D> corrected = Vertices();
+  const std::size_t nodes = storage->GetAll().size();
+  lymphnode::Prepare(*node, *storage);
+  EXPECT_EQ(Vertices(), corrected);
+
+  Image& mask = *node->GetDataAs<Image>();
+  mask.GetVoxels<unsigned char>()[mask.ComputeOffset(mask.GetGeometry()->WorldToVoxel(At(-15, 0)))] = 1;
+  mask.Modified();
+  lymphnode::Prepare(*node, *storage);
+  tools->ActivateTool(ToolManager::kNoTool);
+  EXPECT_TRUE(MaskHolds(At(-15, 0)));
+  EXPECT_EQ(storage->GetAll().size(), nodes);
+
+  EXPECT_THAT([&] { lymphnode::Prepare(*Add(RandomMask(1, 0)), *storage); }, ThrowsError("empty"));
+}
+
+TEST_F(LymphNode, AnyRaggedMaskGivesASurfaceThatCanBeDraggedAndGivesItBack)
+{
+  for (unsigned seed = 0; seed < 10; ++seed)
+  {
+    SCOPED_TRACE(seed);
+    node = AddWorking(RandomMask(seed, 0.2 + 0.06 * seed));
+    const std::vector<Point3D> before = VoxelsOf(*node->GetDataAs<Image>());
+    lymphnode::Prepare(*node, *storage);
+
+    EXPECT_TRUE(View(kCenter).Click(before.front()));
+    EXPECT_TRUE(VoxelsOf(*node->GetDataAs<Image>()) == before);
+  }
+  EXPECT_THAT(log.Messages(), IsEmpty());
+}
+
+} // namespace
+} // namespace vesk::test
