@@ -90,6 +90,15 @@ void SaveXml(const TiXmlDocument& document, const std::filesystem::path& path)
   WriteFile(path, {printer.CStr(), printer.Size()});
 }
 
+std::vector<const TiXmlElement*> ChildElements(const TiXmlNode& parent, std::string_view name)
+{
+  std::vector<const TiXmlElement*> children;
+  for (const TiXmlElement* child = parent.FirstChildElement(); child; child = child->NextSiblingElement())
+    if (name.empty() || child->Value() == name)
+      children.push_back(child);
+  return children;
+}
+
 TiXmlElement& AddElement(TiXmlNode& parent, const char* name)
 {
   return *parent.LinkEndChild(new TiXmlElement(name))->ToElement();

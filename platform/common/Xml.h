@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace vesk
 {
@@ -24,6 +25,9 @@ void SaveXml(const TiXmlDocument& document, const std::filesystem::path& path);
 
 /// Appends an element, which `parent` owns.
 TiXmlElement& AddElement(TiXmlNode& parent, const char* name);
+
+/// In document order; all of them, or those of one name.
+std::vector<const TiXmlElement*> ChildElements(const TiXmlNode& parent, std::string_view name = {});
 
 /// Empty when the attribute is missing, or is not a number that `T` can hold.
 template <class T>

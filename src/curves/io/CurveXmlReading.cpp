@@ -7,14 +7,6 @@
 namespace vesk
 {
 
-std::vector<const TiXmlElement*> ChildElements(const TiXmlElement& element)
-{
-  std::vector<const TiXmlElement*> children;
-  for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
-    children.push_back(child);
-  return children;
-}
-
 std::optional<unsigned> CountAttribute(const TiXmlElement& element, const char* name, int most)
 {
   const auto count = NumberAttribute<int>(element, name);

@@ -5,8 +5,6 @@
 #include "curves/data/CurvePoint.h"
 #include "platform/common/Xml.h"
 
-#include <vector>
-
 namespace vesk
 {
 
@@ -14,8 +12,6 @@ namespace vesk
 inline constexpr int kMostCurveTimeSteps = 10'000;
 inline constexpr int kMostCurveSubdivisions = 20;
 inline constexpr std::size_t kMostCurvePoints = 10'000'000;
-
-std::vector<const TiXmlElement*> ChildElements(const TiXmlElement& element);
 
 inline bool IsNamed(const TiXmlElement& element, std::string_view name)
 {
