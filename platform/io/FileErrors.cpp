@@ -2,6 +2,7 @@
 
 #include "platform/common/Files.h"
 
+#include <itkImageFileReaderException.h>
 #include <unistd.h>
 
 namespace vesk
@@ -18,6 +19,11 @@ void RequireReadable(const std::filesystem::path& path)
 void ThrowCannotRead(const std::filesystem::path& path, std::string_view reason)
 {
   VESK_THROW_FROM("ReadFile", "Cannot read " << path.string() << ": " << reason);
+}
+
+void ThrowReaderError(const std::string& text, std::source_location where)
+{
+  throw itk::ImageFileReaderException(where.file_name(), where.line(), text.c_str());
 }
 
 void WhileWriting(const std::filesystem::path& target, const std::function<void(const std::filesystem::path&)>& write)

@@ -13,6 +13,10 @@ void RequireReadable(const std::filesystem::path& path);
 
 [[noreturn]] void ThrowCannotRead(const std::filesystem::path& path, std::string_view reason);
 
+/// How a reader class fails: with an `itk::ImageFileReaderException` whose description is just this text.
+[[noreturn]] void ThrowReaderError(const std::string& text,
+                                   std::source_location where = std::source_location::current());
+
 /// The result of `read`. Whatever that throws becomes an `itk::ExceptionObject` that names the file.
 template <class TRead>
 auto WhileReading(const std::filesystem::path& path, TRead read)

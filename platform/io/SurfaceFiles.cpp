@@ -39,16 +39,36 @@ private:
   vtkNew<vtkStringOutputWindow> m_Window;
 };
 
+/// VTK's readers take point ids as they come.
+bool RefersOnlyToItsPoints(vtkPolyData& polyData)
+{
+  return std::ranges::all_of(
+    std::array{polyData.GetVerts(), polyData.GetLines(), polyData.GetPolys(), polyData.GetStrips()},
+    [&](vtkCellArray* cells) {
+      const double* ids = cells->GetConnectivityArray()->GetRange();
+      return cells->GetNumberOfCells() == 0 ||
+             (cells->IsValid() && ids[0] >= 0 && ids[1] < polyData.GetNumberOfPoints());
+    });
+}
+
+template <class TReader>
+vtkSmartPointer<vtkPolyData> CheckedOutputOf(TReader& reader)
+{
+  const VtkComplaints complaints;
+  reader.Update();
+  if (complaints.Any() || reader.GetErrorCode() != vtkErrorCode::NoError)
+    throw std::runtime_error("it is damaged, or of another format");
+  if (!RefersOnlyToItsPoints(*reader.GetOutput()))
+    throw std::runtime_error("its cells refer to points that it does not hold");
+  return reader.GetOutput();
+}
+
 template <class TReader>
 vtkSmartPointer<vtkPolyData> ReadWith(const std::filesystem::path& path)
 {
-  const VtkComplaints complaints;
   const vtkNew<TReader> reader;
   reader->SetFileName(path.c_str());
-  reader->Update();
-  if (complaints.Any() || reader->GetErrorCode() != vtkErrorCode::NoError)
-    throw std::runtime_error("it is damaged, or of another format");
-  return reader->GetOutput();
+  return CheckedOutputOf(*reader);
 }
 
 /// VTK reads binary STL up to the end of the file, whatever number of triangles the header promises.
@@ -110,18 +130,6 @@ const SurfaceFormat& FormatOf(const std::filesystem::path& path)
   return *FindFormat(path);
 }
 
-/// VTK's readers take point ids as they come.
-bool RefersOnlyToItsPoints(vtkPolyData& polyData)
-{
-  return std::ranges::all_of(
-    std::array{polyData.GetVerts(), polyData.GetLines(), polyData.GetPolys(), polyData.GetStrips()},
-    [&](vtkCellArray* cells) {
-      const double* ids = cells->GetConnectivityArray()->GetRange();
-      return cells->GetNumberOfCells() == 0 ||
-             (cells->IsValid() && ids[0] >= 0 && ids[1] < polyData.GetNumberOfPoints());
-    });
-}
-
 vtkSmartPointer<vtkPolyData> OnlyFilledStep(const Surface& surface)
 {
   std::vector<unsigned> filled;
@@ -147,13 +155,20 @@ Surface::Pointer ReadSurfaceFile(const std::filesystem::path& path)
     const vtkSmartPointer<vtkPolyData> polyData = FormatOf(path).read(path);
     if (polyData->GetNumberOfPoints() == 0 || polyData->GetNumberOfCells() == 0)
       throw std::runtime_error("it holds no surface");
-    if (!RefersOnlyToItsPoints(*polyData))
-      throw std::runtime_error("its cells refer to points that it does not hold");
 
     const auto surface = Surface::New();
     surface->SetVtkPolyData(polyData);
     return surface;
   });
+}
+
+vtkSmartPointer<vtkPolyData> ParsePolyDataXml(const std::string& document)
+{
+  const ClassicLocale locale;
+  const vtkNew<vtkXMLPolyDataReader> reader;
+  reader->ReadFromInputStringOn();
+  reader->SetInputString(document);
+  return CheckedOutputOf(*reader);
 }
 
 void WriteSurfaceFile(const Surface& surface, const std::filesystem::path& path)

@@ -1,30 +1,23 @@
 #include "vessels/io/VesselTreeFileReader.h"
 
 #include "platform/common/Numbers.h"
-
-#include <itkImageFileReaderException.h>
+#include "platform/io/FileErrors.h"
 
 #include <filesystem>
 #include <fstream>
-#include <source_location>
 
 namespace vesk
 {
 namespace
 {
 
-[[noreturn]] void Refuse(const char* message, std::source_location where = std::source_location::current())
-{
-  throw itk::ImageFileReaderException(where.file_name(), where.line(), message, "Unknown");
-}
-
 ArVesselTree ReadTree(const std::string& fileName)
 {
   if (fileName.empty())
-    Refuse("Sorry, the filename of the vessel tree to be read is empty!");
+    ThrowReaderError("Sorry, the filename of the vessel tree to be read is empty!");
   ClassicStream<std::ifstream> file(fileName);
   if (!file.is_open() || std::filesystem::is_directory(fileName))
-    Refuse("Sorry, the requested vessel tree file could not be opened!");
+    ThrowReaderError("Sorry, the requested vessel tree file could not be opened!");
 
   try
   {
@@ -33,9 +26,9 @@ ArVesselTree ReadTree(const std::string& fileName)
   }
   catch (const std::exception& error)
   {
-    Refuse(error.what());
+    ThrowReaderError(error.what());
   }
-  Refuse("Sorry, an error occurred while reading the requested vessel tree file!");
+  ThrowReaderError("Sorry, an error occurred while reading the requested vessel tree file!");
 }
 
 } // namespace
