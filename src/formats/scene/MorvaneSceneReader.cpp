@@ -1,0 +1,178 @@
+#include "formats/scene/MorvaneSceneReader.h"
+
+#include "formats/XmlValues.h"
+#include "formats/scene/SceneProperties.h"
+#include "platform/pipeline/ProgressBar.h"
+#include "platform/rendering/BaseRenderer.h"
+
+#include <iostream>
+#include <list>
+
+namespace vesk
+{
+namespace
+{
+
+/// The progress bar's steps for the scene as a whole; each object adds one.
+constexpr unsigned kSceneSteps = 4;
+
+DataNode::Pointer ReadNode(const std::string& path)
+{
+  const auto complain = [&](const std::string& reason) {
+    std::cerr << "Error during attempt to read '" << path << "'. " << reason << std::endl;
+  };
+  try
+  {
+    const auto factory = MorvaneDataNodeFactory::New();
+    factory->SetFileName(path);
+    factory->Update();
+    if (!factory->GetOutput())
+      complain("Factory returned NULL object.");
+    return factory->GetOutput();
+  }
+  catch (const std::exception& error)
+  {
+    complain(std::string("Exception says:\n") + error.what());
+    return nullptr;
+  }
+}
+
+DataNode::Pointer MakeNode(const TiXmlElement& object, const std::string& workingDirectory)
+{
+  const char* file = object.Attribute("file");
+  const bool hasData = file && !TextAttribute(object, "type").empty();
+  return hasData ? ReadNode(workingDirectory + '/' + file) : DataNode::New();
+}
+
+} // namespace
+
+void MorvaneSceneReaderV1::LoadScene(const TiXmlDocument& document, DataStorage* storage,
+                                     const std::string& workingDirectory, DataStorage::Nodes& nodes)
+{
+  nodes.clear();
+  m_DependenciesForID.clear();
+  m_NodeForID.clear();
+  m_IDForNode.clear();
+
+  const auto objects = ChildElements(document, "SceneObject");
+  ScopedProgress progress(kSceneSteps + objects.size());
+  for (const TiXmlElement* object : objects)
+  {
+    if (const DataNode::Pointer node = LoadSceneObject(object, workingDirectory))
+      nodes.push_back(node);
+    progress.Step();
+  }
+  progress.Step(kSceneSteps);
+
+  if (storage)
+    AddToStorage(nodes, *storage);
+}
+
+DataNode::Pointer MorvaneSceneReaderV1::LoadSceneObject(const TiXmlElement* element,
+                                                        const std::string& workingDirectory)
+{
+  const DataNode::Pointer node = element ? MakeNode(*element, workingDirectory) : nullptr;
+  if (!node)
+    return nullptr;
+
+  // Stored scenes spell it so.
+  const UID uid = UnusedUID(element->Attribute("DependenyUID"));
+  m_NodeForID[uid] = node;
+  m_IDForNode[node] = uid;
+  for (const TiXmlElement* source : ChildElements(*element, "Source"))
+    if (const char* sourceUID = source->Attribute("UID"))
+      m_DependenciesForID[uid].push_back(sourceUID);
+
+  ApplyPropertyLists(element, node);
+  return node;
+}
+
+void MorvaneSceneReaderV1::ApplyPropertyLists(const TiXmlElement* element, DataNode* node)
+{
+  if (!element || !node)
+    return;
+  for (const TiXmlElement* listElement : ChildElements(*element, "PropertyList"))
+  {
+    const char* window = listElement->Attribute("RenderWindow");
+    const BaseRenderer* renderer = window ? BaseRenderer::GetByName(window) : nullptr;
+    const PropertyList::Pointer list = DeserializePropertyList(listElement);
+    for (const auto& [key, property] : list->GetMap())
+      node->ReplaceProperty(key, property, renderer);
+  }
+}
+
+PropertyList::Pointer MorvaneSceneReaderV1::DeserializePropertyList(const TiXmlElement* element)
+{
+  if (!element)
+    return nullptr;
+  const auto list = PropertyList::New();
+  for (const TiXmlElement* child : ChildElements(*element))
+    if (const std::string name = TextAttribute(*child, "name"); !name.empty())
+      if (const BaseProperty::Pointer property = DeserializeProperty(child->Value(), child))
+        list->ReplaceProperty(name, property);
+  return list;
+}
+
+BaseProperty::Pointer MorvaneSceneReaderV1::DeserializeProperty(std::string_view type, const TiXmlElement* element)
+{
+  return element ? ReadSceneProperty(type, *element) : nullptr;
+}
+
+MorvaneSceneReaderV1::UID MorvaneSceneReaderV1::UnusedUID(const char* wanted) const
+{
+  UID uid = wanted ? wanted : m_UIDGenerator.GetUID();
+  while (m_NodeForID.contains(uid))
+    uid = m_UIDGenerator.GetUID();
+  return uid;
+}
+
+void MorvaneSceneReaderV1::AddToStorage(const DataStorage::Nodes& nodes, DataStorage& storage) const
+{
+  std::set<UID> added;
+  std::list<UID> pending;
+  for (const DataNode::Pointer& node : nodes)
+  {
+    const UID& uid = m_IDForNode.at(node);
+    if (m_DependenciesForID.contains(uid))
+      pending.push_back(uid);
+    else
+    {
+      storage.Add(node);
+      added.insert(uid);
+    }
+  }
+
+  // A child may stand before its parent in the file, so one pass can make room for the next.
+  bool hasAdvanced = true;
+  while (hasAdvanced)
+    hasAdvanced = pending.remove_if([&](const UID& uid) { return AddBelowSources(uid, storage, added); }) > 0;
+
+  if (!pending.empty())
+    std::cout << "ERROR: TODO list of MorvaneSceneReaderV1 not empty after loading. Unable to load " << pending.size()
+              << " objects." << std::endl;
+}
+
+bool MorvaneSceneReaderV1::AddBelowSources(const UID& uid, DataStorage& storage, std::set<UID>& added) const
+{
+  DataStorage::Nodes parents;
+  for (const UID& source : m_DependenciesForID.at(uid))
+  {
+    if (!added.contains(source))
+      return false;
+    parents.push_back(m_NodeForID.at(source));
+  }
+
+  DataNode* node = m_NodeForID.at(uid);
+  try
+  {
+    storage.Add(node, parents);
+  }
+  catch (...)
+  {
+    std::cerr << "Node " << node << " (" << node->GetName() << ") could not be added to the DataStorage" << std::endl;
+  }
+  added.insert(uid);
+  return true;
+}
+
+} // namespace vesk
