@@ -7,6 +7,7 @@
 #include <vtkErrorCode.h>
 #include <vtkOBJReader.h>
 #include <vtkOBJWriter.h>
+#include <vtkObjectFactory.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataReader.h>
 #include <vtkPolyDataWriter.h>
@@ -70,6 +71,31 @@ vtkSmartPointer<vtkPolyData> ReadWith(const std::filesystem::path& path)
   reader->SetFileName(path.c_str());
   return CheckedOutputOf(*reader);
 }
+
+/// Takes a document over, where `SetInputString` would make two copies of it.
+class PolyDataTextReader : public vtkXMLPolyDataReader
+{
+public:
+  static PolyDataTextReader* New() { VTK_STANDARD_NEW_BODY(PolyDataTextReader); }
+
+  void TakeDocument(std::string document)
+  {
+    m_Document.str(std::move(document));
+    ReadFromInputStringOn();
+  }
+
+private:
+  int OpenVTKString() override
+  {
+    m_Document.clear();
+    Stream = &m_Document.seekg(0);
+    return 1;
+  }
+
+  void CloseVTKString() override { Stream = nullptr; }
+
+  InputText m_Document;
+};
 
 /// VTK reads binary STL up to the end of the file, whatever number of triangles the header promises.
 vtkSmartPointer<vtkPolyData> ReadStl(const std::filesystem::path& path)
@@ -162,12 +188,11 @@ Surface::Pointer ReadSurfaceFile(const std::filesystem::path& path)
   });
 }
 
-vtkSmartPointer<vtkPolyData> ParsePolyDataXml(const std::string& document)
+vtkSmartPointer<vtkPolyData> ParsePolyDataXml(std::string document)
 {
   const ClassicLocale locale;
-  const vtkNew<vtkXMLPolyDataReader> reader;
-  reader->ReadFromInputStringOn();
-  reader->SetInputString(document);
+  const vtkNew<PolyDataTextReader> reader;
+  reader->TakeDocument(std::move(document));
   return CheckedOutputOf(*reader);
 }
 

@@ -14,7 +14,7 @@ bool HasSurfaceExtension(const std::filesystem::path& path);
 Surface::Pointer ReadSurfaceFile(const std::filesystem::path& path);
 
 /// The content of a ".vtp" file that is in memory. Throws a `std::exception` when it is damaged or of another format.
-vtkSmartPointer<vtkPolyData> ParsePolyDataXml(const std::string& document);
+vtkSmartPointer<vtkPolyData> ParsePolyDataXml(std::string document);
 
 /// Writes the polygons in world millimetres. Throws, naming the file and leaving an earlier one, when it cannot be
 /// written, or unless exactly one time step has polygons: these formats hold no more.

@@ -21,11 +21,11 @@ std::string Unscrambled(std::string bytes, unsigned char key)
   return bytes;
 }
 
-vtkSmartPointer<vtkPolyData> ParseUnscrambled(const std::string& document)
+vtkSmartPointer<vtkPolyData> ParseUnscrambled(std::string document)
 {
   if (document.find("<VTKFile") == document.npos)
     throw std::runtime_error("it is no scrambled surface, or has another key than VANTOR_SURFACE_KEY");
-  return ParsePolyDataXml(document);
+  return ParsePolyDataXml(std::move(document));
 }
 
 } // namespace
