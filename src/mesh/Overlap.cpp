@@ -1,6 +1,8 @@
 #include "mesh/Overlap.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Volumes.h"
+#include "platform/data/Space.h"
 
 #include <algorithm>
 #include <span>
@@ -10,12 +12,9 @@ namespace vesk
 namespace
 {
 
-constexpr double kGridToleranceInVoxels = 0.05;
+using volumes::Voxels;
 
-std::span<const unsigned char> Voxels(const itk::Image<unsigned char, 3>& mask)
-{
-  return {mask.GetBufferPointer(), mask.GetBufferedRegion().GetNumberOfPixels()};
-}
+constexpr double kGridToleranceInVoxels = 0.05;
 
 std::size_t Count(std::span<const unsigned char> voxels)
 {
@@ -40,7 +39,7 @@ double Dice(const itk::Image<unsigned char, 3>& first, const itk::Image<unsigned
 double MaskVolume(const itk::Image<unsigned char, 3>& mask)
 {
   const auto& spacing = mask.GetSpacing();
-  return Count(Voxels(mask)) * spacing[0] * spacing[1] * spacing[2];
+  return Count(Voxels(mask)) * spacing[0] * spacing[1] * spacing[2] * std::abs(Determinant(mask.GetDirection()));
 }
 
 bool HaveSameGrid(const itk::ImageBase<3>& first, const itk::ImageBase<3>& second)
