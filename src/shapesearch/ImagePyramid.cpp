@@ -14,6 +14,12 @@ namespace
 
 constexpr unsigned int kLeastResolutions = 6;
 
+/// The axis of the largest spacing, the last among equals. A file need not store its slices along z.
+unsigned int SliceAxis(const SearchImage::SpacingType& spacing)
+{
+  return std::ranges::max({2u, 1u, 0u}, {}, [&](unsigned int axis) { return spacing[axis]; });
+}
+
 /// One row for each level of the pyramid, coarsest first.
 ImagePyramid::ScheduleType ShrinkFactors(const SearchImage& image, unsigned int levels)
 {
@@ -23,16 +29,18 @@ ImagePyramid::ScheduleType ShrinkFactors(const SearchImage& image, unsigned int 
   };
 
   const SearchImage::SpacingType spacing = image.GetSpacing();
+  const unsigned int sliceAxis = SliceAxis(spacing);
+  const double pixelWidth = spacing[sliceAxis == 0 ? 1 : 0];
   ImagePyramid::ScheduleType factors(levels, 3);
   unsigned int inPlane = 1;
   unsigned int acrossSlices = 1;
   for (unsigned int level = levels; level-- > 0;)
   {
     inPlane *= 2;
-    if (spacing[0] * inPlane > spacing[2])
+    if (pixelWidth * inPlane > spacing[sliceAxis])
       acrossSlices *= 2;
     for (unsigned int axis = 0; axis < 3; ++axis)
-      factors(level, axis) = capped(axis, axis < 2 ? inPlane : acrossSlices);
+      factors(level, axis) = capped(axis, axis == sliceAxis ? acrossSlices : inPlane);
   }
   return factors;
 }

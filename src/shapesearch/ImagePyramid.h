@@ -14,9 +14,9 @@ using SearchImage = itk::Image<short, 3>;
 using ImagePyramid = itk::RecursiveMultiResolutionPyramidImageFilter<SearchImage, SearchImage>;
 
 /// Gives the pyramid an image for every resolution above 0 of a model with `resolutions` levels, and at least five.
-/// Each resolution halves x and y; z joins in once the pixels are wider than the input's slices are thick.
-/// An axis stops at one voxel. Does no work when the pyramid already holds a finished build of this image with that
-/// many levels.
+/// Each resolution halves the two finer axes; the coarsest one joins in once the pixels are wider than the input's
+/// slices are thick. An axis stops at one voxel. Does no work when the pyramid already holds a finished build of this
+/// image with that many levels.
 void UpdatePyramid(ImagePyramid& pyramid, const SearchImage& image, unsigned int resolutions);
 
 /// The image of an updated pyramid that a model searches at `resolution`; 0 is the input itself. Throws when the

@@ -37,6 +37,19 @@ TEST(ImagePyramid, ShrinksAcrossSlicesOnlyOnceThePixelsAreWider)
   }
 }
 
+TEST(ImagePyramid, SparesThickSlicesAlongWhicheverAxisTheyAreStored)
+{
+  using Spacing = std::array<double, 3>;
+  const std::pair<Spacing, Spacing> cases[] = {
+    {{5, 1, 1}, {5, 4, 4}}, {{1, 5, 1}, {4, 5, 4}}, {{1, 1, 1}, {4, 4, 4}}, {{1, 1, 0.25}, {4, 4, 1}}};
+  for (const auto& [spacing, atResolutionTwo] : cases)
+  {
+    const auto image = ThickSlices();
+    image->SetSpacing(spacing.data());
+    EXPECT_EQ(BuildSearchImages(*image, 3)[2]->GetSpacing(), SearchImage::SpacingType(atResolutionTwo.data()));
+  }
+}
+
 TEST(ImagePyramid, KeepsTheContentInItsPlace)
 {
   const auto ramp = ThickSlices();
