@@ -2,6 +2,7 @@
 
 #include "platform/common/Error.h"
 #include "platform/pipeline/ImageCast.h"
+#include "shapesearch/ImagePyramid.h"
 
 namespace vesk
 {
@@ -35,6 +36,7 @@ void ShapeModelSegmentationFilterWrapper::ClearInputs()
 {
   SetNthInput(0, nullptr);
   m_Image = nullptr;
+  SetImagePyramid(ImagePyramid::New());
   Superclass::SetModel(nullptr);
   m_ShapeModelData = nullptr;
 }

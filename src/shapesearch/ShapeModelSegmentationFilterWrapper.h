@@ -25,7 +25,7 @@ public:
   ShapeModelData* GetShapeModelData() const { return m_ShapeModelData; }
   unsigned int GetTimeStep() const { return m_TimeStep; }
 
-  /// Releases the image, the data and the model, with the mesh and the graph.
+  /// Releases the image, the data and the model, with the pyramid, the mesh and the graph.
   void ClearInputs();
 
   /// ITK's image and the bare model are refused: these always throw.

@@ -264,11 +264,22 @@ void Filter::PrepareMesh()
   if (!GetMesh()->HasTables())
     m_Mesh->BuildCellLinks();
   if (!m_KeepMeshPositions)
-  {
-    m_Model->Update();
-    m_Mesh->SetPositions(m_Model->GetLandmarkPositions());
-  }
+    ResetMeshToModel();
   m_Displacements.resize(m_Model->GetNumberOfLandmarks(), MeshVector(0.0));
+}
+
+void Filter::ResetMeshToModel()
+{
+  m_Model->Update();
+  m_Mesh->SetPositions(m_Model->GetLandmarkPositions());
+
+  // A pose that has been mirrored since the mesh was made turns it inside out, and every profile with it.
+  if (vesk::EnclosedVolume(m_Mesh->GetPositions(), m_Mesh->GetFaces()) < 0)
+  {
+    m_Mesh->SetTriangleMesh(m_Model->CreateMesh()->GetTriangleMesh());
+    m_Mesh->BuildCellLinks();
+    m_Graph.reset();
+  }
 }
 
 void Filter::Iterate(Search& search)

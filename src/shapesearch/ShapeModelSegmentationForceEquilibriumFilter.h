@@ -162,6 +162,7 @@ private:
   void ReadLandmarkWeights(Search& search) const;
   void CreateEvaluators(Search& search);
   void PrepareMesh();
+  void ResetMeshToModel();
 
   void Iterate(Search& search);
   float CandidateOffset(unsigned int candidate) const;

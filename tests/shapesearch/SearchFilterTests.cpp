@@ -115,6 +115,20 @@ TEST_F(SearchFilter, FindsThePoseAndShapeOfAnOrganInTheModelsSpan)
   }
 }
 
+TEST_F(SearchFilter, KeepsFacingOutwardWhenThePoseIsMirroredBetweenUpdates)
+{
+  const auto data = ShapeModelData::New();
+  data->SetShapeModel(BallModel(kCentre, 24));
+  Prepare(Organ(25, 25, 25), data->GetShapeModel());
+  filter->SetCandidateSelectionMode(ShapeSearchFilter::GraphCut);
+  filter->Update();
+
+  const Matrix3D mirror = MatrixFromColumns(MakeVector(-1, 0, 0), MakeVector(0, 1, 0), MakeVector(0, 0, 1));
+  data->TransformModel({mirror, MakeVector(2 * kCentre[0], 0, 0)});
+  filter->Update();
+  EXPECT_GT(Overlap(), 0.97);
+}
+
 TEST_F(SearchFilter, LeavesTheModelsSpanOnlyInTheStagesThatFreeTheMesh)
 {
   Prepare(Organ(23, 23, 30), BallModel(kCentre + MakeVector(3, 0, -2), 24));
@@ -207,6 +221,14 @@ TEST_F(SearchFilter, RefusesWhatItCannotSearch)
   filter->SetStartMesh(MakeInteractiveMesh(GeodesicSphere(1)));
   EXPECT_THAT(update, ThrowsError("12 points for 162 landmarks"));
 
+  struct UnknownAppearance : itk::EdgeModel
+  {
+    itk::AppearanceType GetType() const override { return itk::AppearanceType{5}; }
+  };
+  const test::StreamCapture output(std::cout);
+  filter->SetModel(BallModel(kCentre, 24, {std::make_shared<UnknownAppearance>()}));
+  EXPECT_THAT(update, ThrowsError("Landmark 0 has no evaluator"));
+
   filter->SetModel(BallModel(kCentre, 24));
   filter->AddObserver(itk::ProgressEvent(), [&](const itk::EventObject&) { filter->SetModel(nullptr); });
   EXPECT_THAT(update, ThrowsError("replaced during the search"));
@@ -237,7 +259,10 @@ TEST(FilterWrapper, ConvertsAnImageOnceAndTakesTheModelOfTheTimeStep)
   wrapper->SetInput(nullptr, 0);
   EXPECT_EQ(wrapper->GetModel(), data->GetShapeModel(1));
 
+  wrapper->BuildImagePyramid();
+  const Scan::ConstPointer converted = wrapper->GetInput();
   wrapper->ClearInputs();
+  EXPECT_EQ(converted->GetReferenceCount(), 1);
   EXPECT_FALSE(wrapper->GetInput() || wrapper->GetImage() || wrapper->GetModel());
 }
 
