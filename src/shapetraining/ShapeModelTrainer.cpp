@@ -4,6 +4,7 @@
 #include "mesh/MeshRasteriser.h"
 #include "mesh/Overlap.h"
 #include "platform/common/Error.h"
+#include "platform/common/Volumes.h"
 #include "shapemodel/ModelFiles.h"
 #include "shapetraining/ShapeAnalysis.h"
 #include "shapetraining/TemplateFit.h"
@@ -25,6 +26,8 @@ constexpr unsigned int kSitesPerPatch = 16;
 
 // Of the volume that a surface encloses to that of the voxels inside it.
 constexpr double kLargestVolumeRatio = 1.1;
+
+constexpr int kFewestGreyValues = 16;
 
 TriangleMesh SphereWith(unsigned int landmarks)
 {
@@ -50,6 +53,14 @@ std::vector<unsigned int> CutIntoPatches(const std::vector<MeshPoint>& points, u
       }
   }
   return patchOfPoint;
+}
+
+/// A scan scaled to [0, 1], or a mask given in its place, would teach a flat cost, and that shrinks every mesh.
+void RequireContrast(const SearchImage& scan)
+{
+  const auto [lowest, highest] = std::ranges::minmax(volumes::Voxels(scan));
+  if (highest - lowest + 1 < kFewestGreyValues)
+    VESK_THROW_FROM(kOrigin, "As whole numbers, the scan's grey values span only " << lowest << " to " << highest);
 }
 
 double CheckedDice(const TriangleMesh& mesh, const itk::Image<unsigned char, 3>& mask)
@@ -99,6 +110,7 @@ double ShapeModelTrainer::AddCase(const SearchImage& scan, const itk::Image<unsi
 
   TriangleMesh mesh = FitTemplate(m_Sphere, mask);
   const double dice = CheckedDice(mesh, mask);
+  RequireContrast(scan);
 
   const std::vector<BoundarySite> sites = ChooseSites(mesh);
   const auto images = BuildSearchImages(scan, m_Levels.size());

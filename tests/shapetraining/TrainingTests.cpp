@@ -167,7 +167,8 @@ TEST(ShapeModelTrainer, RefusesWhatItCannotLearnFrom)
   const std::pair<MaskImage::Pointer, const char*> masks[] = {
     {phantoms::MaskOf(kGrid, [](const Point3D&) { return false; }), "empty"},
     {phantoms::MaskOf({kGrid.size, Vector3D(1.0)}, twoBalls), "grid"},
-    {phantoms::MaskOf(kGrid, twoBalls), "Dice of only"}};
+    {phantoms::MaskOf(kGrid, twoBalls), "Dice of only"},
+    {phantoms::MaskOf(kGrid, [](const Point3D& p) { return p.EuclideanDistanceTo(Point3D(60.0)) < 30; }), "0 to 0"}};
   for (const auto& [mask, text] : masks)
     EXPECT_THAT([&] { trainer.AddCase(*phantoms::UniformScan(kGrid, 0), *mask); }, ThrowsError(text));
   EXPECT_THAT([&] { trainer.Train(); }, ThrowsError("no shape to learn from"));
