@@ -10,6 +10,8 @@
 #include "platform/pipeline/ImageCast.h"
 #include "shapemodel/OrganModels.h"
 
+#include <itkIndexRange.h>
+
 #include <chrono>
 #include <iostream>
 
@@ -19,9 +21,13 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using Mask = itk::Image<unsigned char, 3>;
 
 constexpr const char* kOrigin = "liver";
 constexpr double kCubicMillimetresPerMillilitre = 1000;
+
+// Where the scan cuts the liver off, the search may settle just short of the last slice.
+constexpr itk::OffsetValueType kEdgeVoxels = 2;
 
 void PrintUnlessInfo(const LogRecord& record)
 {
@@ -60,6 +66,14 @@ void Segment(ShapeBasedPellisFilter& driver, const Image& scan)
   driver.Update();
 }
 
+bool TouchesTheEdge(const Mask& mask)
+{
+  Mask::RegionType interior = mask.GetBufferedRegion();
+  interior.ShrinkByRadius(kEdgeVoxels);
+  return std::ranges::any_of(itk::ImageRegionIndexRange<3>(mask.GetBufferedRegion()),
+                             [&](const Index3D& voxel) { return mask.GetPixel(voxel) && !interior.IsInside(voxel); });
+}
+
 } // namespace
 
 bool HasLiverModel(const fs::path& directory)
@@ -68,8 +82,7 @@ bool HasLiverModel(const fs::path& directory)
          fs::is_regular_file(directory / kLiverModel.appearanceFile);
 }
 
-itk::Image<unsigned char, 3>::Pointer SegmentLiverFile(const fs::path& ct, const fs::path& mask,
-                                                       const std::optional<fs::path>& models)
+Mask::Pointer SegmentLiverFile(const fs::path& ct, const fs::path& mask, const std::optional<fs::path>& models)
 {
   if (std::error_code missing; fs::equivalent(ct, mask, missing))
     VESK_THROW_FROM(kOrigin, "The mask would overwrite the CT " << ct);
@@ -87,7 +100,7 @@ itk::Image<unsigned char, 3>::Pointer SegmentLiverFile(const fs::path& ct, const
   Segment(*driver, *scan);
   const std::chrono::duration<double> time = std::chrono::steady_clock::now() - start;
 
-  const auto liver = ImageToItk<itk::Image<unsigned char, 3>>(driver->GetOutputImage());
+  const auto liver = ImageToItk<Mask>(driver->GetOutputImage());
   const double millilitres = MaskVolume(*liver) / kCubicMillimetresPerMillilitre;
   if (millilitres == 0)
     VESK_THROW_FROM(kOrigin, "The search lost the liver: its surface encloses no voxel");
@@ -95,6 +108,8 @@ itk::Image<unsigned char, 3>::Pointer SegmentLiverFile(const fs::path& ct, const
 
   std::cout << "CT " << ct.string() << "\nMask " << mask.string() << "\nVolume " << FormatFixed(millilitres, 0)
             << " ml\nTime " << FormatFixed(time.count(), 1) << " s" << std::endl;
+  if (TouchesTheEdge(*liver))
+    std::cerr << "Warning: the liver reaches the edge of the scan, so the volume may be only part of it" << std::endl;
   return liver;
 }
 

@@ -12,7 +12,8 @@ namespace vesk
 bool HasLiverModel(const std::filesystem::path& directory);
 
 /// Reads a CT file or DICOM folder, writes its liver mask and gives it back. Progress and the result go to standard
-/// output. The model comes from `models` alone, or else from the option directory.
+/// output, and a warning to standard error when the scan cuts the liver off. The model comes from `models` alone, or
+/// else from the option directory.
 ///
 /// Throws a message for the user, and writes nothing, when any of that fails.
 itk::Image<unsigned char, 3>::Pointer SegmentLiverFile(const std::filesystem::path& ct,

@@ -7,6 +7,10 @@
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
+#include <itkGDCMImageIO.h>
+#include <itkImageFileWriter.h>
+#include <itkMetaDataObject.h>
+
 namespace vesk
 {
 namespace
@@ -49,6 +53,54 @@ void Reverse(TImage& image)
   image.SetOrigin(image.template TransformIndexToPhysicalPoint<double>(image.GetBufferedRegion().GetUpperIndex()));
   image.SetDirection(image.GetDirection() * -1.0);
   std::reverse(image.GetBufferPointer(), image.GetBufferPointer() + image.GetPixelContainer()->Size());
+}
+
+/// The slices from `first` up, as a tilted gantry gives them: each lies `lean` millimetres behind the one below.
+void WriteDicomFolder(const phantoms::ScanImage& ct, unsigned int first, double lean, const fs::path& folder)
+{
+  fs::create_directory(folder);
+  for (unsigned int z = first; z < ct.GetBufferedRegion().GetSize(2); ++z)
+  {
+    const auto size = ct.GetBufferedRegion().GetSize();
+    const auto slice = phantoms::UniformScan({{size[0], size[1], 1}, ct.GetSpacing()}, 0);
+    std::copy_n(&ct.GetPixel({0, 0, z}), size[0] * size[1], slice->GetBufferPointer());
+    slice->SetOrigin(MakePoint(-170, -150 + lean * z, -900 + ct.GetSpacing()[2] * z));
+
+    const auto format = itk::GDCMImageIO::New();
+    format->KeepOriginalUIDOn();
+    for (const auto& [tag, text] :
+         {std::pair{"0008|0060", "CT"}, {"0028|0004", "MONOCHROME2"}, {"0020|000d", "1.2.3"}, {"0020|000e", "1.2.3.4"}})
+      itk::EncapsulateMetaData<std::string>(format->GetMetaDataDictionary(), tag, text);
+
+    const auto writer = itk::ImageFileWriter<phantoms::ScanImage>::New();
+    writer->SetInput(slice);
+    writer->SetImageIO(format);
+    writer->UseInputMetaDataDictionaryOff();
+    writer->SetFileName(folder / (std::to_string(z) + ".dcm"));
+    writer->Update();
+  }
+}
+
+TEST_F(LiverCommand, MeasuresTheLiverInATiltedDicomSeries)
+{
+  const phantoms::Torso torso = phantoms::VaryingTorso(100);
+  WriteDicomFolder(*torso.ct, 0, /*lean=*/0.7, directory / "series");
+  const test::StreamCapture warnings(std::cerr);
+  ASSERT_EQ(RunLiverCommand({directory / "series", directory / "mask.mha"}), 0) << warnings.Text();
+
+  // Shearing keeps a volume, though it makes the step between slices 6 % longer.
+  const double expected = MaskVolume(*torso.liver) / 1000;
+  const std::string text = output.Text();
+  EXPECT_NEAR(std::stod(text.substr(text.find("Volume ") + 7)), expected, 0.02 * expected);
+  EXPECT_EQ(warnings.Text(), "");
+}
+
+TEST_F(LiverCommand, WarnsWhenTheScanCutsTheLiverOff)
+{
+  WriteDicomFolder(*phantoms::VaryingTorso(100).ct, /*first=*/45, 0, directory / "series");
+  const test::StreamCapture warnings(std::cerr);
+  EXPECT_EQ(RunLiverCommand({directory / "series", mask}), 0);
+  EXPECT_THAT(warnings.Text(), HasSubstr("the liver reaches the edge of the scan"));
 }
 
 TEST_F(LiverCommand, WritesTheMaskOnTheGridOfAFlippedFile)
