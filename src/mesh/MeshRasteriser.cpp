@@ -1,13 +1,14 @@
 #include "mesh/MeshRasteriser.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Volumes.h"
 
 #include <algorithm>
 #include <cmath>
 
 // ITK's TriangleMeshToBinaryImageFilter is not used. It leaves its buffer unset when no voxel is inside, and it joins
-// the wrong corners of a triangle that has an edge beyond the last slice, which spoils the mask of an
-// organ that the scan cuts off.
+// the wrong corners of a triangle that has an edge beyond the last slice, which spoils the mask of an organ that the
+// scan cuts off.
 
 namespace vesk
 {
@@ -126,10 +127,7 @@ Mask::Pointer RasteriseMesh(const TriangleMesh& mesh, const itk::ImageBase<3>& g
     AddCrossings({points[a], points[b], points[c]}, size, crossings);
   std::ranges::sort(crossings, {}, [](const Crossing& crossing) { return std::pair(crossing.row, crossing.x); });
 
-  auto mask = Mask::New();
-  mask->CopyInformation(&grid);
-  mask->SetRegions(grid.GetLargestPossibleRegion());
-  mask->Allocate(/*initializePixels=*/true);
+  auto mask = volumes::NewVolumeOn<unsigned char>(grid);
   for (auto first = crossings.begin(); first != crossings.end();)
   {
     const std::size_t row = first->row;

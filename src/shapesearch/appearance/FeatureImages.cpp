@@ -1,9 +1,10 @@
 #include "shapesearch/appearance/FeatureImages.h"
 
+#include "platform/pipeline/PixelConversion.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <span>
 
 namespace vesk
@@ -51,14 +52,12 @@ Values Differentiate(const Values& values, const ImageType& grid, unsigned int w
 /// The kernels cannot enlarge a value, so only an oblique grid needs the clamp.
 ImageType::Pointer ToImage(const Values& values, const ImageType& grid)
 {
-  using Limits = std::numeric_limits<short>;
   const auto image = ImageType::New();
   image->CopyInformation(&grid);
   image->SetRegions(grid.GetBufferedRegion());
   image->Allocate();
-  std::ranges::transform(values, image->GetBufferPointer(), [](float value) {
-    return static_cast<short>(std::clamp<float>(std::round(value), Limits::min(), Limits::max()));
-  });
+  std::ranges::transform(values, image->GetBufferPointer(),
+                         [](float value) { return Clamped<short>(std::round(value)); });
   return image;
 }
 
