@@ -1,8 +1,17 @@
 #include "widgets/QveskRegisterQXClasses.h"
 
 #include "platform/common/Log.h"
+#include "widgets/QveskInteractiveSurfaceToolGUI.h"
+#include "widgets/QveskShapeModelToolGUI.h"
 
 #include <atomic>
+
+namespace
+{
+
+const vesk::RegisterAtLoad<QveskInteractiveSurfaceToolGUIFactory, QveskShapeModelToolGUIFactory> kPanels;
+
+} // namespace
 
 void QveskRegisterQXClasses()
 {

@@ -14,8 +14,6 @@
 namespace
 {
 
-const vesk::RegisterAtLoad<QveskShapeModelToolGUIFactory> kPanel;
-
 bool UserWantsDownload()
 {
   QMessageBox question;
