@@ -72,29 +72,29 @@ vtkSmartPointer<vtkPolyData> ReadWith(const std::filesystem::path& path)
   return CheckedOutputOf(*reader);
 }
 
-/// Takes a document over, where `SetInputString` would make two copies of it.
-class PolyDataTextReader : public vtkXMLPolyDataReader
+/// VTK itself reads only from a named file, or from a string that it copies twice.
+class PolyDataStreamReader : public vtkXMLPolyDataReader
 {
 public:
-  static PolyDataTextReader* New() { VTK_STANDARD_NEW_BODY(PolyDataTextReader); }
+  static PolyDataStreamReader* New() { VTK_STANDARD_NEW_BODY(PolyDataStreamReader); }
 
-  void TakeDocument(std::string document)
+  void SetDocument(std::istream& document)
   {
-    m_Document.str(std::move(document));
+    m_Document = &document;
     ReadFromInputStringOn();
   }
 
 private:
   int OpenVTKString() override
   {
-    m_Document.clear();
-    Stream = &m_Document.seekg(0);
+    m_Document->clear();
+    Stream = &m_Document->seekg(0);
     return 1;
   }
 
   void CloseVTKString() override { Stream = nullptr; }
 
-  InputText m_Document;
+  std::istream* m_Document = nullptr;
 };
 
 /// VTK reads binary STL up to the end of the file, whatever number of triangles the header promises.
@@ -188,11 +188,12 @@ Surface::Pointer ReadSurfaceFile(const std::filesystem::path& path)
   });
 }
 
-vtkSmartPointer<vtkPolyData> ParsePolyDataXml(std::string document)
+vtkSmartPointer<vtkPolyData> ParsePolyDataXml(std::streambuf& document)
 {
   const ClassicLocale locale;
-  const vtkNew<PolyDataTextReader> reader;
-  reader->TakeDocument(std::move(document));
+  ClassicStream<std::istream> stream(&document);
+  const vtkNew<PolyDataStreamReader> reader;
+  reader->SetDocument(stream);
   return CheckedOutputOf(*reader);
 }
 

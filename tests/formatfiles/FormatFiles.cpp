@@ -61,9 +61,11 @@ std::string SmallKretzFile(std::uint32_t mask, const std::string& lastTags)
   return bytes + KretzTag(0xC100, 0x0001, BytesOf(0.0005)) + lastTags + KretzTag(0xFFFF, 0xFFFF, "");
 }
 
-vtkSmartPointer<vtkPolyData> Sphere()
+vtkSmartPointer<vtkPolyData> Sphere(int resolution)
 {
   const vtkNew<vtkSphereSource> source;
+  source->SetThetaResolution(resolution);
+  source->SetPhiResolution(resolution);
   source->Update();
   return source->GetOutput();
 }

@@ -36,8 +36,8 @@ std::string KretzTag(std::uint16_t group, std::uint16_t element, const std::stri
 /// half a millimetre. `lastTags` follow, and so overrule, all others.
 std::string SmallKretzFile(std::uint32_t mask, const std::string& lastTags = "");
 
-/// 50 points and 96 triangles.
-vtkSmartPointer<vtkPolyData> Sphere();
+/// By default of 50 points and 96 triangles.
+vtkSmartPointer<vtkPolyData> Sphere(int resolution = 8);
 
 enum class VtpEncoding
 {

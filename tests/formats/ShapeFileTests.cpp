@@ -177,19 +177,20 @@ protected:
 
 TEST_F(ScrambledSurface, EqualsWhatVtkWrote)
 {
-  const auto sphere = Sphere();
+  // Large enough to span many of the reader's blocks.
+  const auto sphere = Sphere(/*resolution=*/80);
   for (const VtpEncoding encoding : {VtpEncoding::Ascii, VtpEncoding::RawAppended, VtpEncoding::CompressedBase64})
   {
     const std::string bytes = Scrambled(VtpFile(sphere, encoding), kKey);
     const DecimalCommaLocale locale;
     vtkPolyData* read = Read(bytes);
-    ASSERT_EQ(read->GetNumberOfPoints(), 50);
-    ASSERT_EQ(read->GetNumberOfPolys(), 96);
-    for (vtkIdType id = 0; id < 50; ++id)
-      EXPECT_EQ(Point3D(read->GetPoint(id)), Point3D(sphere->GetPoint(id)));
-    for (vtkIdType id = 0; id < 96; ++id)
+    ASSERT_EQ(read->GetNumberOfPoints(), 80 * 78 + 2);
+    ASSERT_EQ(read->GetNumberOfPolys(), 2 * 80 * 78);
+    for (vtkIdType id = 0; id < read->GetNumberOfPoints(); ++id)
+      ASSERT_EQ(Point3D(read->GetPoint(id)), Point3D(sphere->GetPoint(id)));
+    for (vtkIdType id = 0; id < read->GetNumberOfPolys(); ++id)
       for (const int corner : {0, 1, 2})
-        EXPECT_EQ(read->GetCell(id)->GetPointId(corner), sphere->GetCell(id)->GetPointId(corner));
+        ASSERT_EQ(read->GetCell(id)->GetPointId(corner), sphere->GetCell(id)->GetPointId(corner));
   }
 }
 

@@ -1,12 +1,14 @@
 #include "formats/surface/URIFileReader.h"
 
-#include "platform/common/Files.h"
 #include "platform/common/Settings.h"
 #include "platform/io/FileErrors.h"
 #include "platform/io/SurfaceFiles.h"
 
 #include <vtkPolyData.h>
 
+#include <algorithm>
+#include <array>
+#include <fstream>
 #include <iostream>
 
 namespace vesk
@@ -14,18 +16,55 @@ namespace vesk
 namespace
 {
 
-std::string Unscrambled(std::string bytes, unsigned char key)
+/// Unscrambles a file block by block as it is read, so that the document is never in memory as a whole.
+class UnscramblingBuffer : public std::streambuf
 {
-  for (char& byte : bytes)
-    byte ^= key;
-  return bytes;
-}
+public:
+  UnscramblingBuffer(const std::string& fileName, unsigned char key) : m_Key(key)
+  {
+    RequireReadable(fileName);
+    m_File.open(fileName, std::ios::in | std::ios::binary);
+  }
 
-vtkSmartPointer<vtkPolyData> ParseUnscrambled(std::string document)
+private:
+  static constexpr std::size_t kBlockBytes = 16 * 1024;
+
+  int_type underflow() override
+  {
+    const std::streamsize length = m_File.sgetn(m_Block.data(), kBlockBytes);
+    std::ranges::for_each(m_Block, [key = m_Key](char& byte) { byte ^= key; });
+    setg(m_Block.data(), m_Block.data(), m_Block.data() + length);
+    return length > 0 ? traits_type::to_int_type(m_Block.front()) : traits_type::eof();
+  }
+
+  pos_type seekoff(off_type offset, std::ios::seekdir from, std::ios::openmode mode) override
+  {
+    const off_type readAhead = from == std::ios::cur ? egptr() - gptr() : 0;
+    setg(nullptr, nullptr, nullptr);
+    return m_File.pubseekoff(offset - readAhead, from, mode);
+  }
+
+  pos_type seekpos(pos_type position, std::ios::openmode mode) override
+  {
+    return seekoff(position, std::ios::beg, mode);
+  }
+
+  std::filebuf m_File;
+  std::array<char, kBlockBytes> m_Block{};
+  unsigned char m_Key;
+};
+
+vtkSmartPointer<vtkPolyData> ReadScrambled(const std::string& fileName)
 {
-  if (document.find("<VTKFile") == document.npos)
-    throw std::runtime_error("it is no scrambled surface, or has another key than VANTOR_SURFACE_KEY");
-  return ParsePolyDataXml(std::move(document));
+  UnscramblingBuffer document(fileName, settings::SurfaceKey());
+  try
+  {
+    return ParsePolyDataXml(document);
+  }
+  catch (const std::runtime_error& error)
+  {
+    throw std::runtime_error(MessageOf(error) + " (is VANTOR_SURFACE_KEY its producer's key?)");
+  }
 }
 
 } // namespace
@@ -45,7 +84,7 @@ void URIFileReader::GenerateData()
   surface->SetVtkPolyData(nullptr);
   try
   {
-    surface->SetVtkPolyData(ParseUnscrambled(Unscrambled(ReadFile(m_FileName), settings::SurfaceKey())));
+    surface->SetVtkPolyData(ReadScrambled(m_FileName));
   }
   catch (const std::exception& error)
   {
