@@ -3,6 +3,8 @@
 #include "vessels/skeleton/Failure.h"
 
 #include <numeric>
+#include <ranges>
+#include <utility>
 
 namespace
 {
@@ -73,7 +75,7 @@ void BranchingCluster::addEdge(Index i, Index j, EdgeType type)
 
   setEdge(i, j, type);
   if (type != OTHER_EDGE)
-    m_Queues[type - FACE_EDGE].push({m_Matrix.getVector(i), i, m_Matrix.getVector(j), j, type, getEdgePriority(i, j)});
+    m_Candidates[type - FACE_EDGE].push_back({i, j});
 }
 
 EdgeType BranchingCluster::getEdge(Index i, Index j) const
@@ -116,45 +118,49 @@ bool BranchingCluster::isRemovableEdge(Index i, Index j)
 // tree.
 int BranchingCluster::removeRedundantEdges()
 {
-  const std::vector<PriorityEdge> queued = drainQueues();
+  auto candidates = std::exchange(m_Candidates, {});
   if (!m_Matrix.isConnected())
     return 0;
 
-  const auto isGone = [this](const PriorityEdge& edge) {
-    return getEdge(edge.getFirstIndex(), edge.getSecondIndex()) == NO_EDGE;
-  };
-
-  std::vector<PriorityEdge> removed;
-  for (const PriorityEdge& edge : queued)
-    if (!isGone(edge))
-    {
-      const Index i = edge.getFirstIndex();
-      const Index j = edge.getSecondIndex();
-      removed.emplace_back(edge.getFirstNode(), i, edge.getSecondNode(), j, getEdge(i, j), edge.getPriority());
-      removeEdge(i, j);
-    }
+  std::vector<RemovedEdge> removed;
+  for (const EdgeType type : {EXIT_EDGE, CORNER_EDGE, SIDE_EDGE, FACE_EDGE})
+  {
+    std::vector<Link>& links = candidates[type - FACE_EDGE];
+    sortByPriority(links, type);
+    for (const Link link : links)
+      if (const EdgeType present = getEdge(link.first, link.second); present != NO_EDGE)
+      {
+        removed.push_back({link, present});
+        removeEdge(link.first, link.second);
+      }
+  }
   restoreBridges(removed);
-  return static_cast<int>(std::ranges::count_if(queued, isGone));
+
+  const auto isGone = [this](Link link) { return getEdge(link.first, link.second) == NO_EDGE; };
+  return static_cast<int>(std::ranges::count_if(candidates | std::views::join, isGone));
 }
 
-std::vector<PriorityEdge> BranchingCluster::drainQueues()
+// The queue's order of equal priorities decides which edges stay.
+void BranchingCluster::sortByPriority(std::vector<Link>& links, EdgeType type) const
 {
-  std::vector<PriorityEdge> edges;
-  for (auto queue = m_Queues.rbegin(); queue != m_Queues.rend(); ++queue)
-    while (const std::optional<PriorityEdge> edge = queue->pop())
-      edges.push_back(*edge);
-  m_Queues = {};
-  return edges;
+  EdgePriorityQueue queue;
+  queue.reserve(links.size());
+  for (const auto [i, j] : links)
+    queue.push({m_Matrix.getVector(i), i, m_Matrix.getVector(j), j, type, getEdgePriority(i, j)});
+
+  links.clear();
+  while (const std::optional<PriorityEdge> edge = queue.pop())
+    links.push_back({edge->getFirstIndex(), edge->getSecondIndex()});
 }
 
-void BranchingCluster::restoreBridges(const std::vector<PriorityEdge>& removed)
+void BranchingCluster::restoreBridges(const std::vector<RemovedEdge>& removed)
 {
   DisjointSets parts(m_Matrix.getNumberOfNodes());
   for (Index row = 0; row < m_Matrix.getNumberOfNodes(); ++row)
     for (const VectorAdjacencyMatrix::Entry& entry : m_Matrix.getRow(row))
       parts.join(row, entry.column);
 
-  for (auto edge = removed.rbegin(); edge != removed.rend(); ++edge)
-    if (parts.join(edge->getFirstIndex(), edge->getSecondIndex()))
-      setEdge(edge->getFirstIndex(), edge->getSecondIndex(), edge->getEdgeType());
+  for (const auto& [link, type] : removed | std::views::reverse)
+    if (parts.join(link.first, link.second))
+      setEdge(link.first, link.second, type);
 }

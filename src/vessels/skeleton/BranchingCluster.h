@@ -81,12 +81,24 @@ public:
   int removeRedundantEdges();
 
 private:
+  /// A mask full of cavities is one cluster of millions of edges, so they wait in the smallest form.
+  struct Link
+  {
+    Index first, second;
+  };
+
+  struct RemovedEdge
+  {
+    Link link;
+    EdgeType type;
+  };
+
   Index index(ShortVector node) const { return m_Matrix.getIndex(node); }
   bool areNodes(Index i, Index j) const { return std::max(i, j) < m_Matrix.getNumberOfNodes(); }
   void setEdge(Index i, Index j, EdgeType type);
-  std::vector<PriorityEdge> drainQueues();
-  void restoreBridges(const std::vector<PriorityEdge>& removed);
+  void sortByPriority(std::vector<Link>& links, EdgeType type) const;
+  void restoreBridges(const std::vector<RemovedEdge>& removed);
 
   VectorAdjacencyMatrix m_Matrix;
-  std::array<EdgePriorityQueue, EXIT_EDGE> m_Queues; ///< by type, from FACE_EDGE
+  std::array<std::vector<Link>, EXIT_EDGE> m_Candidates; ///< for removal; by type, from FACE_EDGE
 };

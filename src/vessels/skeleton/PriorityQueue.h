@@ -11,6 +11,7 @@ class PriorityQueue
 {
 public:
   bool isEmpty() const { return m_Heap.empty(); }
+  void reserve(std::size_t size) { m_Heap.reserve(size); }
 
   void push(Element element)
   {

@@ -166,8 +166,9 @@ void SelleSkeletonizer::skeletonize()
     // Between thick slices a ring can be idle while voxels still wait for a later one.
     const bool idle = m_Processor->getNumberOfDeletedVoxels() == 0;
     if (idle && ++idlePasses >= kIdlePassesToStop && m_Border.size() == m_SkeletalVoxels->size())
-      return;
+      break;
   }
+  m_BorderMap = {};
 }
 
 bool SelleSkeletonizer::isBorderVoxel(const Neighbourhood6& neighbours)
