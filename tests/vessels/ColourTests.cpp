@@ -3,6 +3,7 @@
 #include "vessels/data/ResectionProposalDescriptorProperty.h"
 #include "vessels/data/VesselTreeLookupTableProperty.h"
 #include "vessels/filters/VesselTreeToLookupTableFilter.h"
+#include "vessels/filters/VesselTreeToSmoothedVesselTreeFilter.h"
 #include "vessels/rendering/YetAnotherVesselTreeMapper3D.h"
 
 #include <vtkActor.h>
@@ -275,6 +276,23 @@ TEST_F(VesselMapper, DoesOnlyTheWorkThatAChangeNeeds)
 
   m_Data->SetVisibilityOfSelection(false);
   EXPECT_EQ(Render().GetInput()->GetNumberOfPoints(), geometry->GetNumberOfPoints() / 2);
+}
+
+TEST_F(VesselMapper, KeepsTheUsersEditsOfAFiltersOutput)
+{
+  Show("1(2)");
+  const auto smoother = VesselTreeToSmoothedVesselTreeFilter::New();
+  smoother->SetInput(m_Data);
+  smoother->Update();
+  VesselTreeData& shown = *smoother->GetOutput();
+  m_Node->SetData(&shown);
+  Render();
+
+  shown.SetSelectedVesselId(2);
+  shown.SetLiverSegmentOfSelection(2);
+  m_Data->SetSelectedVesselId(1);
+  EXPECT_THAT(DrawnColor(2), IsColor(kSegmentI));
+  EXPECT_EQ(shown.GetVessel(2)->GetProperties().liverSegment, 2);
 }
 
 TEST_F(VesselMapper, DrawsNothingWithoutVisibleVessels)

@@ -101,12 +101,6 @@ bool YetAnotherVesselTreeMapper3D::GetRenderSkeleton() const
   return GetDataNode() && GetDataNode()->GetBoolProperty(kRenderSkeletonKey).value_or(false);
 }
 
-bool YetAnotherVesselTreeMapper3D::IsOutOfDate() const
-{
-  // Colouring updates the input's source, which may deliver a new tree after the tubes were made.
-  return Superclass::IsOutOfDate() || (GetInput() && GetInput()->GetVesselGeometryMTime() != m_DrawnGeometryTime);
-}
-
 void YetAnotherVesselTreeMapper3D::GenerateData()
 {
   const VesselTreeData* input = GetInput();
@@ -116,10 +110,9 @@ void YetAnotherVesselTreeMapper3D::GenerateData()
     return;
   }
 
-  const bool rebuild = input->GetVesselGeometryMTime() != m_DrawnGeometryTime;
+  const bool rebuild = input->GetVesselGeometryMTime() > m_LastUpdateTime;
   if (rebuild)
   {
-    m_DrawnGeometryTime = input->GetVesselGeometryMTime();
     GenerateCenterLines();
     GenerateVesselSurface();
   }
@@ -236,7 +229,8 @@ void YetAnotherVesselTreeMapper3D::UpdateColors()
 {
   m_LookupTableFilter->SetInput(GetInput());
   m_LookupTableFilter->SetDataNode(GetDataNode());
-  m_LookupTableFilter->Update();
+  // An update would also run the filter that made the tree, and its new result would replace what the user has edited.
+  m_LookupTableFilter->CreateLookupTable(m_LookupTableFilter->GetOutput());
   if (!m_CenterLines->GetPointData()->HasArray(kVesselIdArray))
   {
     itkWarningMacro("vessel ids not available for lut generation");
@@ -249,7 +243,7 @@ void YetAnotherVesselTreeMapper3D::UpdateColors()
   m_PolyDataMapper->SetLookupTable(table.GetVtkLookupTable());
   m_PolyDataMapper->SetScalarRange(table.GetVtkLookupTable()->GetTableRange());
 
-  // The filter cannot see the colour scheme change on the node. A modified input makes it run again next time.
+  // A colouring filter cannot see the scheme change on the node. A modified input makes it run at its next update.
   GetInput()->VesselPropertiesModified();
 }
 

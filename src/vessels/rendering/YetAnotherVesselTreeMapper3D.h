@@ -17,7 +17,8 @@ class VesselTreeToLookupTableFilter;
 /// node's "Render skeleton" is true, as centre lines.
 ///
 /// Each vertex carries its vessel's id in the array "vesselIds", and is coloured through the table of
-/// VesselTreeToLookupTableFilter. Selecting or classifying vessels therefore leaves the geometry alone.
+/// VesselTreeToLookupTableFilter. Selecting or classifying vessels therefore leaves the geometry alone. The tree is
+/// drawn as it is: a filter that it came from is never updated.
 class YetAnotherVesselTreeMapper3D : public VtkMapper3D
 {
 public:
@@ -38,7 +39,6 @@ protected:
   YetAnotherVesselTreeMapper3D();
   ~YetAnotherVesselTreeMapper3D() override;
 
-  bool IsOutOfDate() const override;
   void GenerateData() override;
   void GenerateData(BaseRenderer* renderer) override;
 
@@ -54,7 +54,6 @@ private:
 
   vtkSmartPointer<vtkPolyData> m_CenterLines;
   vtkSmartPointer<vtkPolyData> m_VesselSurface;
-  itk::ModifiedTimeType m_DrawnGeometryTime = 0; ///< the input's, when these two were made
   vtkSmartPointer<vtkPolyDataMapper> m_PolyDataMapper;
   vtkSmartPointer<vtkActor> m_Actor;
   itk::SmartPointer<VesselTreeToLookupTableFilter> m_LookupTableFilter;
