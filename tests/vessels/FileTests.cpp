@@ -7,6 +7,8 @@
 
 #include <itksys/SystemTools.hxx>
 
+#include <cmath>
+
 namespace vesk::test
 {
 namespace
@@ -142,6 +144,10 @@ TEST_F(VesselFile, WriterReportsWhatItDidNotWrite)
   writer->DoWrite(VesselTreeData::New());
   EXPECT_THAT(warnings.Text(), HasSubstr("Sorry, input vessel tree is empty!"));
   EXPECT_FALSE(writer->GetSuccess());
+
+  const auto unreadable = Read(kFork);
+  unreadable->GetVessel(3)->AddPoint({0, NAN, 0, 1});
+  EXPECT_THAT([&] { writer->DoWrite(unreadable); }, ThrowsError("Some error writing vessel tree."));
   EXPECT_EQ(ReadFile(m_Path), kFork);
 }
 

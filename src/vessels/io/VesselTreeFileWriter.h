@@ -9,7 +9,7 @@ namespace vesk
 /// Writes the tree of time step 0 as a ".ves" file, with six significant digits.
 ///
 /// Without a file name, or for an empty tree handle, it warns and writes nothing: ask GetSuccess. When the file cannot
-/// be written it throws `itk::ExceptionObject`, and an earlier file stays.
+/// be written, or a point is not finite, it throws `itk::ExceptionObject`, and an earlier file stays.
 class VesselTreeFileWriter : public FileWriterWithInformation
 {
 public:

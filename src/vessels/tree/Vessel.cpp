@@ -1,6 +1,7 @@
 #include "vessels/tree/Vessel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <istream>
 #include <ostream>
 
@@ -43,6 +44,9 @@ void readProperties(std::istream& in, VesselProperties& properties)
 
 std::ostream& operator<<(std::ostream& out, const VesselPoint& point)
 {
+  // No stream reads "nan" or "inf" back, so the whole tree would be lost.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z) || !std::isfinite(point.diameter))
+    out.setstate(std::ios::failbit);
   return out << " [ " << point.x << ' ' << point.y << ' ' << point.z << ' ' << point.diameter << " ] ";
 }
 

@@ -59,6 +59,7 @@ private:
 // The text form of the vessel-tree file, in the number format and locale of the stream. Readers take any character for
 // a bracket, and stop at the stream's first failure.
 
+/// A number that is not finite fails the stream.
 std::ostream& operator<<(std::ostream& out, const VesselPoint& point);
 std::istream& operator>>(std::istream& in, VesselPoint& point);
 
