@@ -83,7 +83,9 @@ TEST(Extraction, PlacesTheTreeInTheWorldOfAThickSlicedImage)
 {
   AffineTransform3D oblique = AffineTransform3D::Rotation(MakePoint(5, 6, 7), MakeVector(1, 2, 3), 0.7);
   oblique.offset += MakeVector(-100, 40, 250);
-  for (const AffineTransform3D& motion : {AffineTransform3D(), oblique})
+  const AffineTransform3D mirror{MatrixFromColumns(MakeVector(0, 1, 0), MakeVector(1, 0, 0), MakeVector(0, 0, 1)),
+                                 MakeVector(0, 0, 0)};
+  for (const AffineTransform3D& motion : {AffineTransform3D(), oblique, oblique * mirror})
     for (const bool toldTheSpacing : {true, false})
     {
       const Image::Pointer mask = MaskOf({kStraight}, MakeVector(1, 1, 3));
@@ -91,7 +93,9 @@ TEST(Extraction, PlacesTheTreeInTheWorldOfAThickSlicedImage)
       const auto extractor = ExtractorFor(mask, motion.TransformPoint(MakePoint(6, 21, 21)));
       if (!toldTheSpacing)
         extractor->SetSpacing(kUnitSpacing);
+      const StreamCapture warnings(std::cerr);
       const ArVesselTree tree = Extract(extractor);
+      EXPECT_EQ(warnings.Text().find("diameters are not in millimetres") == std::string::npos, toldTheSpacing);
 
       for (const double x : {15, 30, 45})
         EXPECT_LT(DistanceTo(tree, motion.TransformPoint(MakePoint(x, 21, 21))), toldTheSpacing ? 1e-3 : 2);
@@ -101,6 +105,29 @@ TEST(Extraction, PlacesTheTreeInTheWorldOfAThickSlicedImage)
         EXPECT_NEAR(MiddleDiameter(VesselOf(tree, 1)), 7.5, 1);
       }
     }
+}
+
+TEST(Extraction, MeasuresAVesselThatRunsAcrossTheGrid)
+{
+  const Capsule slanted{MakePoint(15, 20.3, 18), MakePoint(62, 55, 60.6), 5};
+  for (const Vector3D& spacing : {kUnitSpacing, MakeVector(0.7, 0.7, 2.5), MakeVector(3, 0.8, 1)})
+  {
+    SCOPED_TRACE(spacing);
+    const double voxelSize = std::max({spacing[0], spacing[1], spacing[2]});
+    const ArVesselTree tree = Extract(ExtractorFor(MaskOf({slanted}, spacing), slanted.from));
+
+    double sum = 0;
+    int count = 0;
+    for (const Vessel* vessel : VesselTreeTools::Vessels(tree))
+      for (const VesselPoint& point : *vessel)
+        if (point.x > 25 && point.x < 52)
+        {
+          EXPECT_LT(slanted.DistanceTo(PositionOf(point)), 1.5 * voxelSize);
+          sum += point.diameter;
+          ++count;
+        }
+    EXPECT_NEAR(sum / count, 2 * slanted.radius, 1.5 * voxelSize);
+  }
 }
 
 TEST(Extraction, FindsTheThreeVesselsOfAFork)

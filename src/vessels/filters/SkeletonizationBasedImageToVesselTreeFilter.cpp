@@ -6,6 +6,7 @@
 #include "vessels/skeleton/TreeExtractor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vesk
@@ -23,6 +24,14 @@ namespace
 bool IsMask(const Image& image)
 {
   return image.GetDimension() == 3 && image.GetPixelType() == typeid(unsigned char);
+}
+
+bool HasSpacing(const Image& image, const std::array<float, 3>& spacing)
+{
+  constexpr double kRelativeTolerance = 1e-3;
+  const Vector3D actual = image.GetGeometry()->GetSpacing();
+  return std::ranges::equal(spacing, actual,
+                            [](double given, double own) { return std::abs(given - own) <= kRelativeTolerance * own; });
 }
 
 } // namespace
@@ -71,6 +80,8 @@ void SkeletonizationBasedImageToVesselTreeFilter::GenerateData()
       itkWarningMacro("Strange: pic file has wrong type...");
       return;
     }
+    if (!HasSpacing(*GetInput(i), m_Spacing))
+      itkWarningMacro("The spacing that was set is not that of image " << i << ": diameters are not in millimetres!");
     GetOutput(i)->SetTree(ExtractTree(*GetInput(i)));
   }
 }

@@ -7,9 +7,9 @@ namespace vesk
 
 /// Extracts the vessel tree of a segmentation: a 3-D image of `unsigned char` whose object voxels are not 0.
 ///
-/// The tree covers the one component at the start index. Its points are voxel centres in world millimetres; its
-/// diameters fall short of the truth by up to about a voxel. A cavity in the mask gives a burst of small vessels round
-/// it.
+/// The tree covers the one component at the start index. Its points are voxel centres in world millimetres. Diameters
+/// are estimates: typically a voxel short of the truth, and at a single point of a thick or slanted vessel up to about
+/// three voxels off either way. A cavity in the mask gives a burst of small vessels round it.
 ///
 /// Output i belongs to input i. A missing input, or one of another kind, gives a warning and ends the run. The update
 /// throws `std::runtime_error` when the mask has no skeleton line to start on, when an extent or the start index does
@@ -27,7 +27,8 @@ public:
   void SetStartIndex(const StartIndex& index);
   const StartIndex& GetStartIndex() const { return m_StartIndex; }
 
-  /// Millimetres per voxel, with which thinning and diameters reckon. Set it to the image's spacing: it is 1 otherwise.
+  /// Millimetres per voxel, with which thinning and diameters reckon. It is 1 until set. Any other than the image's
+  /// gives a warning: the points still lie on its voxels, but the diameters are wrong.
   void SetSpacing(const Spacing& spacing);
   void SetSpacing(const Vector3D& spacing);
   const Spacing& GetSpacing() const { return m_Spacing; }

@@ -6,7 +6,7 @@
 /// Builds the vessel tree of one component of a skeleton, whose volume it labels (see PathFinder, also for `start`).
 ///
 /// A point is its voxel's index times the spacing. Its diameter is twice the distance to the nearest background voxel
-/// less one spacing, which falls short of the truth by up to about a voxel. All failures are thrown as
+/// less one spacing, which is typically a voxel short of the truth. All failures are thrown as
 /// `std::runtime_error`.
 class TreeExtractor
 {
