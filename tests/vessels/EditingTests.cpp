@@ -230,6 +230,17 @@ TEST(VesselTreeFilters, TransformMovesPointsOnceAndKeepsDiameters)
   }
 }
 
+TEST(VesselTreeFilters, TransformInPlaceLeavesTheFilterBeforeItWorking)
+{
+  const auto pruner = PruneVesselTreeFilter::New();
+  const auto mover = TransformVesselTreeFilter::New();
+  mover->InPlaceOn();
+  const auto moved = Filtered(mover, Filtered(pruner, LineOf({{1, 2, 3, 4}})));
+
+  EXPECT_EQ(PointsOf(Filtered(pruner, LineOf({{5, 6, 7, 8}}))->GetTree(), 1), (Points{{5, 6, 7, 8}}));
+  EXPECT_EQ(PointsOf(moved->GetTree(), 1), (Points{{1, 2, 3, 4}}));
+}
+
 TEST(VesselTreeFilters, NoVesselsGiveNoVessels)
 {
   const StreamCapture quiet(std::cout);

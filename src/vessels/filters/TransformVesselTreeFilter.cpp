@@ -80,6 +80,10 @@ void TransformVesselTreeFilter::TransformInPlace()
     TransformVesselTree(m_MovedTree, m_Transform);
     data->SetTree(m_MovedTree);
   }
+  if (data == GetOutput())
+    return;
+  // A filter that still had the data as its output would update this one in place of itself.
+  data->DisconnectPipeline();
   SetOutput(data);
 }
 

@@ -26,8 +26,8 @@ public:
   /// Makes the transform that was set WithoutSpacing. It does not mark the filter modified.
   void ApplyInverseSpacing(const Vector3D& spacing) { m_Transform = WithoutSpacing(m_Transform, spacing); }
 
-  /// In place, the update changes the input and makes it the output, so fetch the output afterwards. A tree is moved
-  /// once for each SetTransform, however often the filter is updated.
+  /// In place, the update changes the input and makes it the output, so fetch the output afterwards; a filter that
+  /// made the input gets a new one. A tree is moved once for each SetTransform, however often the filter is updated.
   void SetInPlace(bool inPlace);
   itkGetConstMacro(InPlace, bool);
   itkBooleanMacro(InPlace);
