@@ -1,0 +1,115 @@
+#include "pipelines/pipes/PipeObject.h"
+
+#include "platform/common/Error.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace itk
+{
+namespace
+{
+
+DataObject* FirstOf(const ProcessObject::DataObjectPointerArray& data)
+{
+  return data.empty() ? nullptr : data.front().GetPointer();
+}
+
+/// ITK protects its only untyped setter. A member pointer that a derived class has taken serves any process object.
+void Connect(ProcessObject& filter, unsigned int index, DataObject* input)
+{
+  struct Opened : ProcessObject
+  {
+    using ProcessObject::SetNthInput;
+  };
+  (filter.*&Opened::SetNthInput)(index, input);
+}
+
+} // namespace
+
+void PipeObject::AddProcessObject(ProcessObject* filter)
+{
+  if (!filter)
+    VESK_THROW("No filter was given.");
+  if (m_LastFilterObject)
+    Connect(*filter, 0, FirstOf(m_LastFilterObject->GetIndexedOutputs()));
+
+  m_ProcessObjects.push_back(filter);
+  m_LastFilterObject = filter;
+  SetOutputFilterObject(filter);
+  Modified();
+}
+
+void PipeObject::SetNthInput(DataObjectPointerArraySizeType index, DataObject* input)
+{
+  if (index == 0)
+    Connect(RequireInputFilter(), 0, input);
+  else
+    std::cout << "adapter accepts only one input!" << std::endl;
+}
+
+DataObject* PipeObject::GetOutput(unsigned int)
+{
+  return FirstOf(RequireOutputFilter().GetIndexedOutputs());
+}
+
+void PipeObject::Update()
+{
+  UpdateChain(&ProcessObject::Update);
+}
+
+void PipeObject::UpdateLargestPossibleRegion()
+{
+  UpdateChain(&ProcessObject::UpdateLargestPossibleRegion);
+}
+
+void PipeObject::UpdateOutputInformation()
+{
+  UpdateChain(&ProcessObject::UpdateOutputInformation);
+}
+
+ModifiedTimeType PipeObject::GetMTime() const
+{
+  ModifiedTimeType newest = Superclass::GetMTime();
+  for (const ProcessObject* filter : m_ProcessObjects)
+    newest = std::max(newest, filter->GetMTime());
+  return newest;
+}
+
+void PipeObject::ConnectInputs()
+{
+  if (m_Relabeler)
+    Connect(*m_Relabeler, 1, FirstOf(RequireInputFilter().GetIndexedInputs()));
+}
+
+ProcessObject& PipeObject::RequireInputFilter() const
+{
+  if (!m_InputFilterObject)
+    VESK_THROW("The input filter object is not set.");
+  return *m_InputFilterObject;
+}
+
+ProcessObject& PipeObject::RequireOutputFilter() const
+{
+  if (!m_OutputFilterObject)
+    VESK_THROW("The output filter object is not set.");
+  return *m_OutputFilterObject;
+}
+
+void PipeObject::UpdateChain(void (ProcessObject::*update)())
+{
+  ProcessObject& outputFilter = RequireOutputFilter();
+  ConnectInputs();
+  try
+  {
+    (outputFilter.*update)();
+  }
+  catch (...)
+  {
+    // The filters behind the one that threw still count as updating, and would skip the next update without a word.
+    outputFilter.ResetPipeline();
+    throw;
+  }
+}
+
+} // namespace itk
