@@ -1,0 +1,204 @@
+#include "mesh/MeshUtil.h"
+#include "phantoms/VesselPhantom.h"
+#include "pipelines/labels/LabeledSegmentationImageToVesselTreeWrapper.h"
+#include "platform/common/Volumes.h"
+#include "platform/data/PointSet.h"
+#include "platform/data/Surface.h"
+#include "platform/pipeline/ImageCast.h"
+#include "platform/pipeline/StatusBar.h"
+#include "tests/support/Capture.h"
+#include "vessels/data/VesselTreeData.h"
+
+namespace vesk::test
+{
+namespace
+{
+
+using testing::ElementsAre;
+using Byte = unsigned char;
+
+const Point3D kRoot = MakePoint(32, 24, 8);
+const Point3D kFork = MakePoint(32, 24, 32);
+constexpr Index3D kInTube{32, 24, 20};
+constexpr Index3D kInBlob{52, 12, 12};
+
+/// A Y-shaped tube of label 2 beside a ball of label 5.
+Image::Pointer LabelledTube()
+{
+  const phantoms::Grid grid{{64, 48, 64}, MakeVector(1, 1, 1)};
+  const auto labels = phantoms::UniformScan(grid, 0);
+  const Point3D blob = MakePoint(52, 12, 12);
+  phantoms::Paint(
+    *labels,
+    *VesselMask(grid, {{kRoot, kFork, 3}, {kFork, MakePoint(14, 24, 54), 3}, {kFork, MakePoint(50, 24, 54), 3}}), 2);
+  phantoms::Paint(*labels, *VesselMask(grid, {{blob, blob + MakeVector(0, 0, 1), 6}}), 5);
+  return ITKImageImport(volumes::MapVoxels<Byte>(*labels, std::identity{}));
+}
+
+class Wrappers : public testing::Test
+{
+protected:
+  Wrappers()
+  {
+    Add("parent", nullptr);
+    Add("labels", labels);
+    Add("root", root);
+    root->SetPoint(0, kRoot);
+
+    surfaces->SetDataNodeNamesSetDataNodeNames("labels", "binary", "surface", "parent");
+    surfaces->SetDataStorage(storage);
+    trees->SetDataNodeNamesSetDataNodeNames("labels", "binary", "surface", "tree", "root", "parent");
+    trees->SetDataStorage(storage);
+    trees->SetThresholdsLabeledImage(2, 2);
+  }
+
+  ~Wrappers() override
+  {
+    StatusBar::GetInstance()->TextChanged.RemoveListeners(this);
+    ProgressBar::GetInstance()->ProgressChanged.RemoveListeners(this);
+  }
+
+  void Add(const std::string& name, BaseData* data) const
+  {
+    const auto node = DataNode::New();
+    node->SetData(data);
+    node->SetName(name);
+    storage->Add(node);
+  }
+
+  DataNode* Node(const std::string& name) const { return storage->GetNamedNode(name); }
+  const Image& Binary() const { return *Node("binary")->GetDataAs<Image>(); }
+
+  std::vector<std::string> ChildrenOf(const std::string& name) const
+  {
+    std::vector<std::string> names;
+    for (const DataNode::Pointer& child : storage->GetDerivations(Node(name)))
+      names.push_back(child->GetName());
+    return names;
+  }
+
+  const DataStorage::Pointer storage = DataStorage::New();
+  const Image::Pointer labels = LabelledTube();
+  const PointSet::Pointer root = PointSet::New();
+  const LabeledSegmentationImageToSurfaceWrapper::Pointer surfaces = LabeledSegmentationImageToSurfaceWrapper::New();
+  const LabeledSegmentationImageToVesselTreeWrapper::Pointer trees = LabeledSegmentationImageToVesselTreeWrapper::New();
+  const StreamCapture out{std::cout};
+};
+
+TEST_F(Wrappers, MakeTheMaskSurfaceAndTreeOfAForkedTubeInItsPlace)
+{
+  const auto motion = AffineTransform3D::Rotation(MakePoint(-50, 10, 0), MakeVector(1, 2, 3), 0.7);
+  labels->GetGeometry()->Compose(motion);
+  root->SetPoint(0, motion.TransformPoint(kRoot));
+  const Image::Pointer tube = labels->Clone();
+  for (Byte& voxel : tube->GetVoxels<Byte>())
+    voxel = voxel == 2;
+  labels->GetVoxels<Byte>()[labels->ComputeOffset(kInTube)] = 0;
+  trees->GenerateData();
+
+  const auto expected =
+    ApplyUnitBall(MorphologyOperation::Dilation, *ApplyUnitBall(MorphologyOperation::Closing, *tube));
+  EXPECT_TRUE(std::ranges::equal(Binary().GetVoxels<Byte>(), expected->GetVoxels<Byte>()));
+  EXPECT_EQ(Binary().GetGeometry()->GetIndexToWorldTransform(), labels->GetGeometry()->GetIndexToWorldTransform());
+
+  const auto mesh = MeshUtil::TrianglesFromPolyData(Node("surface")->GetDataAs<Surface>()->GetVtkPolyData());
+  const auto voxelVolume = static_cast<double>(std::ranges::count(Binary().GetVoxels<Byte>(), 1));
+  EXPECT_NEAR(EnclosedVolume(mesh.points, mesh.triangles) / voxelVolume, 1, 0.03);
+
+  const auto vessels = VesselTreeTools::Vessels(Node("tree")->GetDataAs<VesselTreeData>()->GetTree());
+  ASSERT_EQ(vessels.size(), 3u);
+  const VesselPoint start = vessels[0]->GetPoint(0), fork = vessels[0]->GetLastPoint();
+  EXPECT_LT(MakePoint(start.x, start.y, start.z).EuclideanDistanceTo(motion.TransformPoint(kRoot)), 3);
+  EXPECT_LT(MakePoint(fork.x, fork.y, fork.z).EuclideanDistanceTo(motion.TransformPoint(kFork)), 3);
+}
+
+TEST_F(Wrappers, LeaveOneNodeOfEachKind)
+{
+  trees->GenerateData();
+  const DataNode::Pointer binary = Node("binary"), firstSurface = Node("surface");
+  EXPECT_EQ(binary->GetBoolProperty("binary"), true);
+  EXPECT_EQ(binary->GetIntProperty("layer"), 2);
+  binary->SetIntProperty("layer", 9);
+  binary->SetBoolProperty("showVolume", false);
+  trees->GenerateData();
+
+  EXPECT_THAT(ChildrenOf("parent"), ElementsAre("binary"));
+  EXPECT_THAT(ChildrenOf("binary"), ElementsAre("surface", "tree"));
+  EXPECT_EQ(binary->GetIntProperty("layer"), 9);
+  EXPECT_EQ(binary->GetBoolProperty("showVolume"), true);
+  EXPECT_EQ(firstSurface->GetDataAs<Surface>()->GetVtkPolyData(), nullptr);
+  EXPECT_EQ(Node("surface")->GetOpacity(), 0.35f);
+  EXPECT_EQ(Node("tree")->GetStringProperty("VesselSegmentation"), "VesselGraph");
+}
+
+TEST_F(Wrappers, TakeLabelBoundsBeyondThePixelType)
+{
+  struct Case
+  {
+    int lower, upper;
+    double background, tube, blob;
+  };
+  for (const Case& c :
+       {Case{1, 258, 0, 1, 1}, {-1, 2, 1, 1, 1}, {5, 5, 0, 0, 1}, {258, 300, 0, 0, 0}, {-9, -1, 0, 0, 0}})
+  {
+    SCOPED_TRACE(testing::Message() << c.lower << " to " << c.upper);
+    surfaces->SetThresholdsLabeledImage(c.lower, c.upper);
+    surfaces->GenerateData();
+    EXPECT_EQ(Binary().GetPixelValue({0, 0, 0}), c.background);
+    EXPECT_EQ(Binary().GetPixelValue(kInTube), c.tube);
+    EXPECT_EQ(Binary().GetPixelValue(kInBlob), c.blob);
+  }
+}
+
+TEST_F(Wrappers, FillASingleSliceButGiveItNoTree)
+{
+  labels->Initialize(PixelType::Of<float>(), {9, 9});
+  for (int y = 1; y < 8; ++y)
+    for (int x = 1; x < 8; ++x)
+      labels->GetVoxels<float>()[9 * y + x] = x == 1 || x == 7 || y == 1 || y == 7 ? 2 : 0;
+  const StreamCapture warnings(std::cerr);
+  trees->GenerateData();
+
+  EXPECT_EQ(Binary().GetPixelValue({4, 4, 0}), 1);
+  EXPECT_THAT(warnings.Text(), testing::HasSubstr("Strange: pic file has wrong type..."));
+  EXPECT_TRUE(VesselTreeTools::Vessels(Node("tree")->GetDataAs<VesselTreeData>()->GetTree()).empty());
+}
+
+TEST_F(Wrappers, SkipTheStepsThatLackTheirInput)
+{
+  root->GetPoints().clear();
+  root->SetPoint(1, kRoot);
+  trees->GenerateData();
+  EXPECT_THAT(ChildrenOf("binary"), ElementsAre("surface"));
+
+  storage->Remove(Node("binary"));
+  labels->Initialize(PixelType::Of<long>(), {4, 4, 4});
+  const StreamCapture warnings(std::cerr);
+  trees->GenerateData();
+  EXPECT_THAT(warnings.Text(), testing::HasSubstr("not supported by AccessByItk"));
+  storage->Remove(Node("labels"));
+  trees->GenerateData();
+  EXPECT_EQ(Node("binary"), nullptr);
+}
+
+TEST_F(Wrappers, ReportTheirStepsAndLeaveTheBarsIdleAfterAnError)
+{
+  std::vector<std::string> texts;
+  std::vector<unsigned> stepsLeft;
+  StatusBar::GetInstance()->TextChanged.AddListener(this, [&](const std::string& text) { texts.push_back(text); });
+  ProgressBar::GetInstance()->ProgressChanged.AddListener(
+    this, [&](unsigned done, unsigned all) { stepsLeft.push_back(all - done); });
+
+  trees->GenerateData();
+  surfaces->SetThresholdsLabeledImage(3, 2);
+  EXPECT_THAT([&] { surfaces->GenerateData(); },
+              ThrowsError("Lower threshold cannot be greater than upper threshold."));
+
+  EXPECT_THAT(stepsLeft, ElementsAre(5, 4, 3, 2, 1, 0, 3, 0));
+  EXPECT_THAT(texts, ElementsAre("Generating binary image", "Closing binary image", "Dilating binary image",
+                                 "Generating surface of bronchialtree", "Generating vesseltree representation", "",
+                                 "Generating binary image", ""));
+}
+
+} // namespace
+} // namespace vesk::test
