@@ -91,6 +91,16 @@ TEST_F(CircleFit, FindsCirclesAndArcsInAnyPose)
   }
 }
 
+TEST_F(CircleFit, FindsTheRadiusOfAShortArc)
+{
+  for (const auto& [tiltX, tiltY, degrees] : {std::tuple{0.0, 0.0, 45.0}, {90.0, 0.0, 30.0}, {-40.0, 130.0, 60.0}})
+  {
+    fitting->SetPointSet(Arc{tiltX, tiltY, MakePoint(100, -80, 1500), degrees}.Points(0.0));
+    fitting->StartRegistration();
+    EXPECT_NEAR(Statistics().Radius, kRadius, 0.005) << degrees;
+  }
+}
+
 TEST_F(CircleFit, StartsFlatAroundTheCentreOfMass)
 {
   const auto metric = Metric::New();
@@ -130,6 +140,9 @@ TEST_F(CircleFit, NeverPassesAGuessAsAFit)
   EXPECT_EQ(fitting->GetLastTransformParameters(), fitting->GetInitialTransformParameters());
   EXPECT_EQ(Statistics().NumberOfPoints, 4.0);
   EXPECT_EQ(Statistics().InvalidPercentage, 25.0);
+
+  fitting->SetPointSet(Fitting::PointListType(6, MakePoint(1, std::nan(""), 3)));
+  EXPECT_THAT([&] { fitting->StartRegistration(); }, ThrowsError("not finite"));
 }
 
 TEST_F(CircleFit, WritesItsStatisticsInAnyLocale)
@@ -176,7 +189,8 @@ TEST(PointTable, KeepsOnlyLinesThatAreValidAndReadable)
     {"7;3.5;0;0;10.0;20.0;30.0\n" + good, 1, 1},
     {good + "\n\n" + good, 1, 0},
     {"7;3.5;1;0;10.0;abc;30.0\n7;3.5;1;0;10.0;nan;30.0\n7;3.5;1;0;10.0\n" + good, 1, 3},
-    {"7;3.5;1;0;10.5 20.5 30.5\n" + good, 1, 1},
+    {"7;3.5;1;0;10.5 20.5 30.5\n7;3.5;1;0;-10 -20 -30\n7;3.5;1;0;.1 .2 .3\n" + good, 1, 3},
+    {"7-3.5-1-0-10 - 20-30\n7.0;3.5;1.0;0.0;10.0;20.0;30.0", 2, 0},
     {good + std::string(1000, ' ') + "\n" + good, 1, 1},
   };
   for (const auto& [lines, points, invalid] : cases)

@@ -5,7 +5,9 @@
 #include "platform/common/Files.h"
 
 #include <itkLevenbergMarquardtOptimizer.h>
+#include <vnl/algo/vnl_svd.h>
 
+#include <cmath>
 #include <iostream>
 #include <limits>
 
@@ -17,8 +19,7 @@ namespace
 using Metric = PointSetToCircleMetric;
 using Parameters = Metric::ParametersType;
 
-/// For an arc in a plane normal to a world axis the untilted start is a stationary point, so a tilted one follows.
-constexpr double kStartAnglesRadians[] = {0.0, 0.3};
+constexpr double kStartTiltRadians = 0.3;
 
 constexpr double kAngleScale = 1000.0;
 constexpr unsigned int kMaximumEvaluations = 2000;
@@ -49,12 +50,63 @@ Metric::Pointer MakeMetric(const Metric::PointListType& points)
   return metric;
 }
 
-/// Turns a circle that was fitted to the points minus `center` into the one for the points themselves.
-Parameters Uncentered(Parameters circle, const Metric::PointType& center)
+Metric::TransformType::Pointer RotationOf(const Parameters& circle)
 {
   const auto rotation = Metric::TransformType::New();
   rotation->SetRotation(circle[Metric::kAngleX], circle[Metric::kAngleY], 0.0);
-  const Metric::PointType turnedCenter = rotation->TransformPoint(center);
+  return rotation;
+}
+
+Parameters CircleAroundOrigin(double angleX, double angleY, double radius)
+{
+  Parameters circle(Metric::kParameterCount);
+  circle.Fill(0.0);
+  circle[Metric::kAngleX] = angleX;
+  circle[Metric::kAngleY] = angleY;
+  circle[Metric::kRadius] = radius;
+  return circle;
+}
+
+/// Of the plane through the origin that lies nearest to the points; on the side of +z.
+vnl_vector<double> PlaneNormal(const Metric::PointListType& points)
+{
+  vnl_matrix<double> rows(static_cast<unsigned int>(points.size()), 3);
+  for (unsigned int i = 0; i < rows.rows(); ++i)
+    rows.set_row(i, points[i].GetDataPointer());
+  const vnl_vector<double> normal = vnl_svd<double>(rows).nullvector();
+  return normal[2] < 0.0 ? -normal : normal;
+}
+
+/// A circle in closed form, for points whose mean is the origin: in their plane, x² + y² = 2ax + 2by + c is linear in
+/// the centre (a, b) and in c.
+Parameters AlgebraicCircle(const Metric::PointListType& points)
+{
+  const vnl_vector<double> normal = PlaneNormal(points);
+  Parameters circle = CircleAroundOrigin(std::atan2(normal[1], std::hypot(normal[0], normal[2])),
+                                         std::atan2(-normal[0], normal[2]), /*radius=*/0.0);
+  const auto intoPlane = RotationOf(circle);
+
+  vnl_matrix<double> terms(static_cast<unsigned int>(points.size()), 3, 1.0);
+  vnl_vector<double> squares(points.size());
+  for (unsigned int i = 0; i < terms.rows(); ++i)
+  {
+    const Metric::PointType point = intoPlane->TransformPoint(points[i]);
+    terms(i, 0) = 2.0 * point[0];
+    terms(i, 1) = 2.0 * point[1];
+    squares[i] = point[0] * point[0] + point[1] * point[1];
+  }
+
+  const vnl_vector<double> abc = vnl_svd<double>(terms).solve(squares);
+  circle[Metric::kTranslation] = -abc[0];
+  circle[Metric::kTranslation + 1] = -abc[1];
+  circle[Metric::kRadius] = std::sqrt(abc[0] * abc[0] + abc[1] * abc[1] + abc[2]);
+  return circle;
+}
+
+/// Turns a circle that was fitted to the points minus `center` into the one for the points themselves.
+Parameters Uncentered(Parameters circle, const Metric::PointType& center)
+{
+  const Metric::PointType turnedCenter = RotationOf(circle)->TransformPoint(center);
   for (int axis = 0; axis < 3; ++axis)
     circle[Metric::kTranslation + axis] -= turnedCenter[axis];
   return circle;
@@ -123,6 +175,8 @@ void PointSetToCircleFitting::StartRegistration()
   m_LastTransformParameters = m_InitialTransformParameters;
   if (m_PointSet.size() < Metric::kParameterCount)
     VESK_THROW("A circle fit needs at least " << Metric::kParameterCount << " points, not " << m_PointSet.size());
+  if (!m_InitialTransformParameters.is_finite())
+    VESK_THROW("A point is not finite");
 
   // The pose turns about the origin. Far from it, the least turn sweeps the circle away, and the optimizer stalls.
   const PointType center = Metric::ComputeCenterOfMass(m_PointSet);
@@ -144,16 +198,18 @@ void PointSetToCircleFitting::StartRegistration()
 
 Parameters PointSetToCircleFitting::OptimizeCentered(const PointListType& points)
 {
+  // For an arc in a plane normal to a world axis the untilted start is a stationary point. For a short arc both starts
+  // around the centre of mass are far from the circle, and the optimizer stops on the way.
+  const double radius = m_InitialTransformParameters[Metric::kRadius];
+  const Parameters starts[] = {CircleAroundOrigin(0.0, 0.0, radius),
+                               CircleAroundOrigin(kStartTiltRadians, kStartTiltRadians, radius),
+                               AlgebraicCircle(points)};
+
   const auto metric = MakeMetric(points);
   Parameters best;
   double lowestCost = 0.0;
-  for (const double angle : kStartAnglesRadians)
+  for (const Parameters& start : starts)
   {
-    Parameters start(Metric::kParameterCount);
-    start.Fill(0.0);
-    start[Metric::kAngleX] = start[Metric::kAngleY] = angle;
-    start[Metric::kRadius] = m_InitialTransformParameters[Metric::kRadius];
-
     m_Optimizer->SetCostFunction(metric);
     m_Optimizer->SetInitialPosition(start);
     m_Optimizer->StartOptimization();

@@ -21,13 +21,14 @@ std::string_view ConsumeLine(std::string_view& text)
   return line;
 }
 
-/// Taking a digit for the separator would read "10.5 20.5 30.5" as (10.5, 0.5, 0.5).
+/// After white space the start of a number is no separator: "10.5 20.5 -30.5" would read as (10.5, 0.5, 30.5).
 bool ConsumeSeparator(std::string_view& line)
 {
-  line = Trim(line);
-  if (line.empty() || (line.front() >= '0' && line.front() <= '9'))
+  const std::string_view rest = Trim(line);
+  const bool followsSpace = rest.data() != line.data();
+  if (rest.empty() || (followsSpace && ConsumeNumber<double>(line)))
     return false;
-  line.remove_prefix(1);
+  line = rest.substr(1);
   return true;
 }
 
@@ -43,7 +44,7 @@ std::optional<itk::Point<double, 3>> ParsePoint(std::string_view line, int colum
 {
   if (line.size() > kMaximumLineLength || !SkipColumns(line, columnsBeforeFlag))
     return std::nullopt;
-  if (ConsumeNumber<int>(line) != 1 || !ConsumeSeparator(line) || !SkipColumns(line, columnsAfterFlag))
+  if (ConsumeNumber<double>(line) != 1.0 || !ConsumeSeparator(line) || !SkipColumns(line, columnsAfterFlag))
     return std::nullopt;
 
   itk::Point<double, 3> point;
