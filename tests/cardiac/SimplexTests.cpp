@@ -1,9 +1,11 @@
 #include "cardiac/simplex/SimplexMeshEnsembleDeformationFilter.h"
 #include "mesh/GeodesicSphere.h"
+#include "platform/common/Numbers.h"
 #include "platform/data/Space.h"
 #include "tests/support/Capture.h"
 
 #include <itkIndexRange.h>
+#include <itkLineCell.h>
 
 #include <numbers>
 
@@ -356,6 +358,41 @@ TEST_F(SimplexDeformation, FlatPatchesStayFinite)
     point[2] = std::min(point[2], 8.0);
   Iterate(5);
   EXPECT_THAT(Radii(first), Each(testing::Lt(25.0)));
+}
+
+TEST_F(SimplexDeformation, ObliqueFlatPatchHasNoAngle)
+{
+  const Vector normal = MakeVector(1, 2, 3) / std::sqrt(14.0);
+  const auto height = [&](const Point& point) { return (point - kOrigin) * normal - 8.0; };
+  for (auto& [vertex, point] : first->GetPoints()->CastToSTLContainer())
+    point -= normal * std::max(height(point), 0.0);
+  filter->Initialize();
+  filter->ComputeGeometry();
+
+  const auto isOnPatch = [&](const Point& point) { return height(point) > -1e-9; };
+  std::vector<double> angles;
+  for (const auto& [vertex, record] : first->GetGeometryData()->CastToSTLConstContainer())
+    if (isOnPatch(record->pos) && std::ranges::all_of(record->neighbors, isOnPatch))
+      angles.push_back(record->phi);
+  EXPECT_GT(angles.size(), 50u);
+  EXPECT_THAT(angles, Each(DoubleNear(0.0, 1e-9)));
+}
+
+TEST_F(SimplexDeformation, OutputKeepsTheCellsWhenItsInputIsGone)
+{
+  Mesh::CellAutoPointer edge(new itk::LineCell<Mesh::CellType>, /*takeOwnership=*/true);
+  edge->SetPointId(0, 3);
+  edge->SetPointId(1, 7);
+  first->SetCell(0, edge);
+  Iterate(0);
+  const std::unique_ptr<SimplexMeshEnsemble> output(filter->GetOutputEnsemble());
+  SetSpheres(1.0, 2.0);
+
+  const auto mesh = output->GetSimplexMesh(1);
+  EXPECT_THAT(Radii(mesh), Each(DoubleNear(20.0, 1e-12)));
+  EXPECT_THAT(VESK_TEXT(*mesh), testing::HasSubstr("cell id: 0, point ids: 3-7-\n"));
+  mesh->SetCells(nullptr);
+  EXPECT_THAT(VESK_TEXT(*mesh), testing::HasSubstr("No Cells !"));
 }
 
 TEST_F(SimplexDeformation, RefusesToRunWithoutWhatItNeeds)

@@ -15,6 +15,8 @@ using MeshType = SimplexMeshEnsemble::MeshType;
 constexpr unsigned int kWideRigidityRadius = 8;
 constexpr int kIterationsPerAdaptation = 10;
 constexpr double kAdaptationRate = 0.5;
+/// Up to this height above its neighbours, a vertex is off their plane by rounding alone.
+constexpr double kFlatMm = 1e-10;
 
 void FetchNeighbors(Record& record, const MeshType& mesh)
 {
@@ -25,7 +27,8 @@ void FetchNeighbors(Record& record, const MeshType& mesh)
 /// `height` is that of the vertex above the plane of its neighbours.
 double SineOfSimplexAngle(const Record& record, double height)
 {
-  if (height == 0.0)
+  // On a flat patch the sphere radius has no meaning.
+  if (std::abs(height) <= kFlatMm)
     return 0.0;
   // Rounding can leave the sphere a little smaller than the circle on it.
   return std::copysign(std::min(record.circleRadius / record.sphereRadius, 1.0), -height);
