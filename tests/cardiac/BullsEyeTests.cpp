@@ -86,6 +86,14 @@ Image::Pointer TurnedGrid()
   return image;
 }
 
+Image::Pointer MirroredGrid()
+{
+  const Matrix3D mirror = MatrixFromColumns(MakeVector(-1, 0, 0), MakeVector(0, 1, 0), MakeVector(0, 0, 1));
+  const auto image = Grid();
+  image->GetGeometry()->Compose(AffineTransform3D::About(kCenter, mirror));
+  return image;
+}
+
 std::vector<double> Scalars(BullsEyeSegment& segment, unsigned int timeStep)
 {
   vtkDataArray* scalars = segment.GetSegmentScalars(timeStep);
@@ -212,7 +220,7 @@ TEST(BullsEye, ShowsTimeStepsModuloTheirNumber)
 
 TEST_F(BullsEyeFilter, MapsTheLongAxisToTheRadius)
 {
-  for (const auto& grid : {Grid(), TurnedGrid()})
+  for (const auto& grid : {Grid(), TurnedGrid(), MirroredGrid()})
   {
     filter->SetOriginImage(grid);
     Map({Ellipsoid(AlongAxis)});
@@ -282,6 +290,19 @@ TEST_F(BullsEyeFilter, RefusesWhatGivesNoPlot)
   EXPECT_THAT(update, ThrowsError("No voxel"));
   filter->SetOriginImage(nullptr);
   EXPECT_THAT(update, ThrowsError("übergebenes Originalbild ist null!"));
+}
+
+TEST_F(BullsEyeFilter, RefusesASurfaceWhoseCentreLiesOutsideIt)
+{
+  // Bent like a right ventricle. The vertex nearest to its centre lies half-way along the wall, and is no base.
+  const auto crescent = Ellipsoid(AlongAxis);
+  for (vtkIdType id = 0; id < crescent->GetNumberOfPoints(); ++id)
+  {
+    Vector3D at = Point3D(crescent->GetPoint(id)) - kCenter;
+    at[1] = 0.25 * at[1] + at[0] * at[0] / 50.0 - 15.0;
+    crescent->GetPoints()->SetPoint(id, (kCenter + at).GetDataPointer());
+  }
+  EXPECT_THAT([&] { Map({crescent}); }, ThrowsError("has no base"));
 }
 
 TEST_F(BullsEyeFilter, TracesARunInOneFile)

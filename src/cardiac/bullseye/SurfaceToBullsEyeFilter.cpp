@@ -53,18 +53,20 @@ std::optional<Point3D> DeepestVertex(const IndexedMesh& mesh, const Point3D& cen
   return depth(deepest) > 0.0 ? std::optional(deepest) : std::nullopt;
 }
 
+bool IsInObject(const Image& mask, const Point3D& point)
+{
+  const Index3D voxel = mask.GetGeometry()->WorldToVoxel(point);
+  return mask.IsIndexInside(voxel) && mask.GetPixelValue(voxel) == kInside;
+}
+
 /// Walks from `start` to the first point outside the object, or else to the last one inside the image.
 Point3D WalkOutOfMask(const Image& mask, const Point3D& start, const Vector3D& direction)
 {
   const Vector3D step = direction * (kWalkStepMm / direction.GetNorm());
-  for (Point3D point = start + step;; point += step)
-  {
-    const Index3D voxel = mask.GetGeometry()->WorldToVoxel(point);
-    if (!mask.IsIndexInside(voxel))
-      return point - step;
-    if (mask.GetPixelValue(voxel) != kInside)
-      return point;
-  }
+  Point3D point = start + step;
+  while (IsInObject(mask, point))
+    point += step;
+  return mask.IsIndexInside(mask.GetGeometry()->WorldToVoxel(point)) ? point : point - step;
 }
 
 Point3D NearestVertex(const IndexedMesh& mesh, const Point3D& point)
@@ -198,6 +200,9 @@ VentricleAxis SurfaceToBullsEyeFilter::CalculateMeshLandmarks(const IndexedMesh&
   m_Trace.Line("Tiefsten Punkt gefunden: ", *apex);
   m_MeshPoints->SetPoint(kApexLandmark, *apex);
 
+  // The walk would end where it starts, and take a vertex half-way along the wall for the base.
+  if (!IsInObject(*m_Image, center))
+    VESK_THROW("The surface has no base: its centre " << center << " lies outside it");
   const Point3D base = NearestVertex(mesh, WalkOutOfMask(*m_Image, center, center - *apex));
   m_Trace.Line("Closest Punkt gefunden: ", base);
   m_MeshPoints->SetPoint(kBaseLandmark, base);
