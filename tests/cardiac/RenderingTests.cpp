@@ -115,6 +115,19 @@ TEST_F(CardiacRendering, EachEnablingTakesThePresentSettings)
   EXPECT_EQ(renderer->GetViewProps()->GetNumberOfItems(), 1 + 16 + 1);
 }
 
+TEST_F(CardiacRendering, WidgetOutlivesItsInteractor)
+{
+  auto shortLived = vtkSmartPointer<vtkRenderWindowInteractor>::New();
+  shortLived->SetRenderWindow(window);
+  widget->SetInteractor(shortLived);
+  widget->SetEnabled(1);
+  window->SetInteractor(interactor);
+  shortLived->SetRenderWindow(nullptr);
+  shortLived = nullptr;
+  EXPECT_FALSE(widget->GetEnabled());
+  EXPECT_EQ(PixelAt(MakePoint(0.1, 0.8, 0)), kBackground);
+}
+
 TEST_F(CardiacRendering, WidgetWithoutAPlotReportsAnError)
 {
   std::string error;

@@ -54,6 +54,11 @@ Vector3D Millimetres(const Shift& shift)
   return MakeVector(shift[0] * kSpacing[0], shift[1] * kSpacing[1], shift[2] * kSpacing[2]);
 }
 
+struct OpenTracker : Tracker
+{
+  using Tracker::CalculateOptimalPath, Tracker::EvaluateCostFunction;
+};
+
 class Tracking : public testing::Test
 {
 protected:
@@ -73,7 +78,7 @@ protected:
 
   test::StreamCapture console{std::cout};
   PointSet::Pointer points = PointSet::New();
-  Tracker::Pointer tracker = Tracker::New();
+  itk::SmartPointer<OpenTracker> tracker = Adopt(new OpenTracker);
 };
 
 TEST_F(Tracking, FollowsAMovingTexture)
@@ -98,6 +103,29 @@ TEST_F(Tracking, FollowsAMovingTexture)
   EXPECT_EQ(tracker->GetOutput()->GetSize(), 1u);
   EXPECT_LT(Miss(0, 0, starts[1]), 1e-3);
   EXPECT_EQ(tracker->GetLocalTransform(1), nullptr);
+}
+
+TEST_F(Tracking, PathEndsNearItsStartUnlessTracedFromTheLastStep)
+{
+  // The grid is mirrored, so that the texture moves against the world's x axis.
+  const Matrix3D mirror = MatrixFromColumns(MakeVector(-1, 0, 0), MakeVector(0, 1, 0), MakeVector(0, 0, 1));
+  const auto image = MovingTexture({{0, 0, 0}, {3, 0, 0}, {6, 0, 0}});
+  for (unsigned int timeStep = 0; timeStep < 3; ++timeStep)
+  {
+    image->GetGeometry(timeStep)->Compose(AffineTransform3D::About(kCenter, mirror));
+    CenterWindow(timeStep, kCenter);
+  }
+  points->SetPoint(0, kCenter);
+  tracker->SetImage(image);
+  tracker->Update();
+  const Point3D end = kCenter - Millimetres({6, 0, 0});
+  EXPECT_GT(Miss(0, 2, end), 0.99);
+
+  const auto grid = Volume::New();
+  grid->SetSpacing(kSpacing);
+  tracker->CalculateOptimalPath(tracker->GetOutput(), 0, 4, nullptr, grid, itk::Vector<float, 3>(0.0f),
+                                /*startAtFirstStep=*/false);
+  EXPECT_LT(Miss(0, 2, end), 1e-3);
 }
 
 TEST_F(Tracking, RefusesPointsWhoseSearchLeavesTheWindow)
@@ -129,6 +157,11 @@ TEST(BlockMatching, CostsEqualThePlainSum)
       sum += std::pow(moving->GetPixel(voxel + shift) - reference->GetPixel(voxel), 2);
     }
     EXPECT_EQ(costs->GetPixel(Index3D::Filled(kReach) + shift), static_cast<float>(std::sqrt(sum))) << shift;
+
+    const auto blockSize = itk::Size<3>::Filled(kBlockSize);
+    itk::ImageRegionConstIterator<Volume> a(moving, {Index3D{16, 17, 16} + shift, blockSize});
+    itk::ImageRegionConstIterator<Volume> b(reference, {Index3D{16, 17, 16}, blockSize});
+    EXPECT_EQ(OpenTracker::EvaluateCostFunction(a, b), std::sqrt(sum)) << shift;
   }
 }
 

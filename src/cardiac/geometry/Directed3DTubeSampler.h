@@ -28,7 +28,8 @@ public:
   /// tells samplers apart. Throws when the size is below 1 or the resolution below 0.
   static Directed3DTubeSampler* GetInstance(int size, int regions, int resolution);
 
-  /// The sampler's own image, which must not be changed. The length of the direction does not matter.
+  /// The sampler's own image, which must not be changed. The length of the direction does not matter. Throws for one
+  /// that is not finite.
   MaskType::Pointer GetMask(const Vector<float, 3>& direction) const;
   /// From the first voxel of a mask to its centre, rounded down.
   MaskType::OffsetType GetMaskOffset() const;

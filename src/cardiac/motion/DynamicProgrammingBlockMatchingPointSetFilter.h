@@ -17,7 +17,8 @@ namespace vesk
 ///
 /// The block of 32³ voxels around a point in time step 0 is compared with those at every displacement of -16 to 15
 /// voxels in each later step. Of all paths that move by at most 4 voxels along each axis from step to step, and from
-/// the last step back to the first, the one of the lowest cost wins.
+/// the last step back to the first, the one of the lowest cost wins. Among equals that is the first in scan order, so
+/// a point whose block shows no structure, as outside the image, drifts towards negative coordinates.
 ///
 /// Only time step 0 of the input is read. The output has the image's time steps, and numbers the points from 0 in the
 /// order of their ids. Without an input, a point or an image it is left as it is. Progress goes to standard output.

@@ -23,7 +23,7 @@ namespace vesk
 ///
 /// The motion is either one input with several time steps, or several inputs with one each. Point i of one step
 /// corresponds to point i of the next. For each pair of consecutive steps a thin-plate spline through every third point
-/// is evaluated inside the mask.
+/// is evaluated inside the mask. Where those points lie in one plane, the result has a meaning only in that plane.
 ///
 /// The output is a float image on the mask's grid, with its time steps. A voxel outside the mask, or one that does not
 /// move at all, gets the outside value. A time step that no pair writes to is 0 throughout.
