@@ -31,11 +31,7 @@ FarthestPair FindFarthestPair(std::size_t count, TSquaredDistance squaredDistanc
   return farthest;
 }
 
-inline FarthestPair FindFarthestPair(std::span<const MeshPoint> points)
-{
-  return FindFarthestPair(points.size(), [&](std::size_t first, std::size_t second) {
-    return points[first].SquaredEuclideanDistanceTo(points[second]);
-  });
-}
+/// The same pair, sooner: points too near the middle to be an end are not tried.
+FarthestPair FindFarthestPair(std::span<const MeshPoint> points);
 
 } // namespace vesk
