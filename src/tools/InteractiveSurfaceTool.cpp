@@ -35,6 +35,20 @@ InteractiveSurface* ShowSurfaceOf(DataNode& lymphNode, bool show)
   return surface;
 }
 
+void FollowSurface(DataNode& lymphNode, Surface* surface)
+{
+  auto* algorithm = lymphNode.GetPointerProperty<LymphNodeShapeModelAlgorithm>(lymphnode::kAlgorithmKey);
+  if (!algorithm)
+    return ReportBadPointer(lymphNode, lymphnode::kAlgorithmKey, "shape model algorithm");
+
+  algorithm->UpdateInteractivelyDeformedMesh(surface);
+  const Image::Pointer mask = algorithm->GetPointerParameter<Image>("Output");
+  algorithm->SetPointerParameter("Input", mask); // the measures no longer describe the earlier mask
+  lymphNode.SetData(mask);
+  lymphnode::ShowMeasures(lymphNode, *algorithm);
+  RenderingManager::GetInstance()->RequestUpdateAll();
+}
+
 } // namespace
 
 InteractiveSurfaceTool::InteractiveSurfaceTool() : SegTool2D(Pattern::kPressMoveRelease) {}
@@ -49,7 +63,7 @@ const char* const* InteractiveSurfaceTool::GetXPM() const
 void InteractiveSurfaceTool::Deactivated()
 {
   Superclass::Deactivated();
-  OneMoreSearchIteration();
+  LetGo();
 }
 
 void InteractiveSurfaceTool::SetInteractionRadius(int rings)
@@ -76,6 +90,8 @@ bool InteractiveSurfaceTool::OnMousePressed(Action* action, const StateEvent* st
   if (!drag)
     return false;
 
+  if (node != m_WorkingNode)
+    LetGo();
   m_WorkingNode = node;
   m_Drag = std::make_unique<SurfaceDrag>(*drag);
   m_Dragging = true;
@@ -105,16 +121,17 @@ bool InteractiveSurfaceTool::OnMouseReleased(Action* action, const StateEvent* s
 
 void InteractiveSurfaceTool::OneMoreSearchIteration()
 {
-  if (!m_Drag)
-    return;
-  auto* algorithm = m_WorkingNode->GetPointerProperty<LymphNodeShapeModelAlgorithm>(lymphnode::kAlgorithmKey);
-  if (!algorithm)
-    return ReportBadPointer(*m_WorkingNode, lymphnode::kAlgorithmKey, "shape model algorithm");
+  if (m_Drag)
+    FollowSurface(*m_WorkingNode, m_Drag->GetSurface());
+}
 
-  algorithm->UpdateInteractivelyDeformedMesh(m_Drag->GetSurface());
-  m_WorkingNode->SetData(algorithm->GetPointerParameter<Image>("Output"));
-  lymphnode::ShowMeasures(*m_WorkingNode, *algorithm);
-  RenderingManager::GetInstance()->RequestUpdateAll();
+// A surface that stayed held would, at the next deactivation, undo what other tools have done to the mask since.
+void InteractiveSurfaceTool::LetGo()
+{
+  m_Dragging = false;
+  const DataNode::Pointer node = std::exchange(m_WorkingNode, nullptr);
+  if (const std::unique_ptr<SurfaceDrag> drag = std::move(m_Drag))
+    FollowSurface(*node, drag->GetSurface());
 }
 
 } // namespace vesk

@@ -13,8 +13,8 @@ class SurfaceDrag;
 /// Corrects the working node, a lymph node (see `tools/LymphNode.h`), by dragging its surface in a slice view. While
 /// the mouse is down the surface is shown in place of the mask. Afterwards mask, volume and diameter follow it.
 ///
-/// The tool holds on to the lymph node of the last accepted press, and brings it up to date once more whenever it is
-/// deactivated.
+/// The tool holds the lymph node of the last accepted press until it is deactivated or takes hold of another, and then
+/// brings it up to date once more.
 class InteractiveSurfaceTool : public SegTool2D
 {
 public:
@@ -48,7 +48,9 @@ protected:
   void OneMoreSearchIteration();
 
 private:
-  // Of the last accepted press; both null before.
+  void LetGo();
+
+  // Of the last accepted press; both null while nothing is held.
   DataNode::Pointer m_WorkingNode;
   std::unique_ptr<SurfaceDrag> m_Drag;
 

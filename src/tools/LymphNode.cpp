@@ -40,6 +40,17 @@ DataNode& LinkChild(DataNode& parent, const char* key, DataNode* fresh, DataStor
   return *child;
 }
 
+/// The surface stays the same object, since the tool may still hold it.
+Surface* Refill(const DataNode& surfaceNode, vtkPolyData* worldPolygons)
+{
+  auto* surface = surfaceNode.GetDataAs<InteractiveSurface>();
+  if (!surface)
+    VESK_THROW_FROM("LymphNode", "The lymph node's surface has been replaced by other data.");
+  surface->SetVtkPolyData(worldPolygons);
+  surface->GetGeometry()->SetIdentity();
+  return surface;
+}
+
 } // namespace
 
 void Prepare(DataNode& node, DataStorage& storage)
@@ -56,19 +67,13 @@ void Prepare(DataNode& node, DataStorage& storage)
 
   const DataNode& surfaceNode = LinkChild(node, kSurfaceNodeKey, MakeSurfaceNode(node), storage);
   LinkChild(node, kDiameterNodeKey, MakeDiameterNode(node.GetName() + " diameter"), storage);
-  if (!skin)
-    return;
-
-  // The surface stays the same object, since the tool may still hold it.
-  auto* surface = surfaceNode.GetDataAs<InteractiveSurface>();
-  if (!surface)
-    VESK_THROW_FROM("LymphNode", "The lymph node's surface has been replaced by other data.");
-  surface->SetVtkPolyData(skin);
-
-  algorithm = LymphNodeShapeModelAlgorithm::New();
-  algorithm->SetPointerParameter("Input", mask);
-  algorithm->UpdateInteractivelyDeformedMesh(surface);
-  node.SetProperty(kAlgorithmKey, SmartPointerProperty::New(algorithm));
+  if (skin)
+  {
+    algorithm = LymphNodeShapeModelAlgorithm::New();
+    algorithm->SetPointerParameter("Input", mask);
+    algorithm->UpdateInteractivelyDeformedMesh(Refill(surfaceNode, skin));
+    node.SetProperty(kAlgorithmKey, SmartPointerProperty::New(algorithm));
+  }
   ShowMeasures(node, *algorithm);
 }
 

@@ -20,7 +20,8 @@ constexpr const char* kDiameterNodeKey = "Diameter node";
 
 /// Makes a lymph node of a node of the storage that holds a mask. The hidden surface, which runs halfway between the
 /// mask's voxels and the others, and the diameter become its children, and it gets its measures. The mask stays as it
-/// is.
+/// is. The surface adds half a voxel at each end of the diameter, which on thick slices is much: a ball of 10 mm
+/// measures about 11 mm on slices of 1 mm, but up to 15 mm on slices of 5 mm.
 ///
 /// Call this whenever the tool is to work on the node. A lymph node keeps its corrected surface, unless its mask has
 /// been changed by other means. Throws, and changes nothing, for anything but one volume with an object in it.

@@ -9,7 +9,7 @@ namespace vesk
 
 /// Measures the `LargestSliceDiameter` of the "Input" mask in the background. The result is a line in the group node's
 /// child "segmentation diameter", and that node's properties "diameter" (millimetres) and "diameter node". A later run
-/// updates all of them.
+/// updates all of them. The group node is read when the run ends, so leave it alone until then.
 ///
 /// With nothing to measure the diameter is 0 and the line has no points. An unsupported pixel type fails the run.
 ///

@@ -21,6 +21,9 @@ namespace
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+const AffineTransform3D kShearedAndMirrored{
+  .matrix = MatrixFromColumns(MakeVector(-1, 0, 0), MakeVector(0.3, 1, 0), MakeVector(0, 0.4, 1))};
+
 Image::Pointer RandomMask(unsigned seed, double share)
 {
   const Image::Pointer mask = ObliqueImage({14, 11, 4});
@@ -72,6 +75,8 @@ TEST_F(Diameter, EqualsBruteForceInAnObliqueImageOnEveryRun)
   {
     SCOPED_TRACE(seed);
     const Image::Pointer mask = RandomMask(seed, 0.02 + 0.01 * seed);
+    if (seed % 2)
+      mask->GetGeometry()->Compose(kShearedAndMirrored);
     const auto sliceOf = [&](const Point3D& point) { return mask->GetGeometry()->WorldToVoxel(point)[2]; };
     const std::vector<Point3D> voxels = VoxelsOf(*mask);
     double longest = 0;
@@ -232,6 +237,31 @@ TEST_F(LymphNode, RefusedPressesLoseNoCorrectionThatWaitsForTheDeactivation)
   EXPECT_EQ(Vertices(), corrected);
   EXPECT_GT(Volume(), before);
   EXPECT_TRUE(MaskHolds(At(12, 0)));
+}
+
+TEST_F(LymphNode, TurningToAnotherNodeLosesNoWaitingCorrection)
+{
+  tool->SetUpdateAfterEachCorrection(false);
+  View(kCenter).Drag({At(10, 0), At(14, 0)});
+
+  lymphnode::Prepare(*AddWorking(node->GetDataAs<Image>()->Clone()), *storage);
+  EXPECT_TRUE(View(kCenter).Press(At(10, 0)));
+  EXPECT_TRUE(MaskHolds(At(12, 0)));
+}
+
+TEST_F(LymphNode, ALaterDeactivationLeavesTheWorkOfOtherToolsAlone)
+{
+  const Image::Pointer uncorrected = node->GetDataAs<Image>();
+  View(kCenter).Drag({At(10, 0), At(14, 0)});
+  tools->ActivateTool(ToolManager::kNoTool);
+
+  node->SetData(uncorrected);
+  Activate<InteractiveSurfaceTool>();
+  tools->ActivateTool(ToolManager::kNoTool);
+  EXPECT_EQ(node->GetData(), uncorrected);
+
+  lymphnode::Prepare(*node, *storage);
+  EXPECT_NEAR(*node->GetFloatProperty("diameter"), 21, 0.05);
 }
 
 TEST_F(LymphNode, PreparingAgainKeepsCorrectionsButFollowsAnEditedMask)
