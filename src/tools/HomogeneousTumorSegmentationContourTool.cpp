@@ -16,8 +16,10 @@ Image::Pointer HomogeneousTumorSegmentationContourTool::CreateSeedsImage(const I
                                                                          const Vector3D& maxDistanceVector)
 {
   const Image::Pointer cut = CropImage(m_BoundingBox, reference);
-  return cut ? lesion::CalculateSeeds(*cut, *lesion::MaskOnGrid(*m_ContourMaskSlice, *cut), maxDistanceVector)
-             : nullptr;
+  if (!cut)
+    return nullptr;
+  const Image::Pointer outline = lesion::MaskOnGrid(*m_ContourMaskSlice, *cut);
+  return lesion::CalculateSeeds(*cut, *outline, m_AffectedDimension, maxDistanceVector);
 }
 
 Image::Pointer HomogeneousTumorSegmentationContourTool::CalculateSegmentation(const Image* cropped, const Image* seeds)

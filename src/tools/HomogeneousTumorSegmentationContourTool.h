@@ -19,7 +19,7 @@ public:
 protected:
   HomogeneousTumorSegmentationContourTool() = default;
 
-  /// Null when the outline is too small or too thin to leave an object seed.
+  /// Null when the outline or its box is too small or too thin: see `lesion::CalculateSeeds`.
   Image::Pointer CreateSeedsImage(const Image* reference, const Vector3D& maxDistanceVector) override;
   Image::Pointer CalculateSegmentation(const Image* cropped, const Image* seeds) override;
 };

@@ -1,9 +1,11 @@
 #include "tools/Lesion.h"
 
+#include "platform/common/Log.h"
 #include "platform/pipeline/ImageCast.h"
 #include "segmentation/ReservedValues.h"
 #include "segmentation/tumour/HomogeneousTumorSegmentationFilter.h"
 #include "segmentation/tumour/HomogeneousTumorSegmentationSeedPointsCalculator.h"
+#include "tools/OutlineCore.h"
 
 #include <itkIndexRange.h>
 
@@ -22,6 +24,41 @@ itk::Vector<float, 3> ExtentForSeeds(const Vector3D& diameter, const Geometry3D&
   for (unsigned axis = 0; axis < 3; ++axis)
     extent[axis] *= std::min(grid.GetSpacing()[axis], 1.0);
   return extent;
+}
+
+/// The calculator erodes nothing across the chord that it is given, and copies the outline into two slices either way,
+/// however thick they are. An object seed is final, so each one beside the lesion would add to its diameter and volume.
+template <class T>
+std::vector<Index3D> KeepObjectSeedsIn(const OutlineCore& core, Volume<T>& seeds)
+{
+  std::vector<Index3D> kept;
+  for (const Index3D& voxel : itk::ImageRegionIndexRange<3>(seeds.GetBufferedRegion()))
+  {
+    if (seeds[voxel] != itk::segmentation::kObjectSeed<T>)
+      continue;
+    if (core.Holds(voxel))
+      kept.push_back(voxel);
+    else
+      seeds[voxel] = 0;
+  }
+  return kept;
+}
+
+/// The graph cut learns the lesion's grey values only from seeds within the two outer layers of its box. Without any,
+/// it gives the seeds back as the lesion.
+bool CanTeachGreyValues(const std::vector<Index3D>& objectSeeds, itk::ImageRegion<3> box)
+{
+  constexpr int kOuterLayers = 2;
+
+  if (objectSeeds.empty())
+    return false;
+  if (box.ShrinkByRadius(kOuterLayers) &&
+      std::ranges::any_of(objectSeeds, [&](const Index3D& seed) { return box.IsInside(seed); }))
+    return true;
+
+  VESK_WARN << "The box must reach two voxels beyond the lesion's core on all sides. Widen the outline or the box, "
+               "unless the scan ends there.";
+  return false;
 }
 
 template <class TMaskPixel, class T>
@@ -52,16 +89,19 @@ Image::Pointer MaskOnGrid(const Image& mask, const Image& grid)
   return result;
 }
 
-Image::Pointer CalculateSeeds(const Image& cut, const Image& outline, const Vector3D& diameter)
+Image::Pointer CalculateSeeds(const Image& cut, const Image& outline, unsigned axis, const Vector3D& diameter)
 {
+  const OutlineCore core(outline, axis);
   Image::Pointer seeds;
   AccessByItk(&cut, [&]<class T>(Volume<T>*) {
     const auto calculator = itk::HomogeneousTumorSegmentationSeedPointsCalculator<Volume<T>, Volume<T>>::New();
     calculator->SetInput(CastToItkImage<Volume<T>>(&outline));
     calculator->SetMaxDistanceVector(ExtentForSeeds(diameter, *cut.GetGeometry()));
     calculator->Update();
-    if (std::ranges::count(volumes::Voxels(*calculator->GetOutput()), itk::segmentation::kObjectSeed<T>) > 0)
-      seeds = ITKImageImport(calculator->GetOutput(), cut.GetGeometry());
+
+    Volume<T>& result = *calculator->GetOutput();
+    if (CanTeachGreyValues(KeepObjectSeedsIn(core, result), result.GetBufferedRegion()))
+      seeds = ITKImageImport(&result, cut.GetGeometry());
   });
   return seeds;
 }

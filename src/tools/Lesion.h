@@ -19,11 +19,13 @@ constexpr const char* kTimeStepKey = "Lesion time step";
 /// mask is one slice thick.
 Image::Pointer MaskOnGrid(const Image& mask, const Image& grid);
 
-/// Seeds of the cut's pixel type, for a homogeneous lesion of which one slice is known. `outline` lies on the cut's
-/// grid and is 1 in that slice's region; `diameter` is the region's longest chord, in world millimetres.
+/// Seeds of the cut's pixel type, for a homogeneous lesion of which one slice across `axis` is known. `outline` is a
+/// `MaskOnGrid` of that slice's region; `diameter` is the region's longest chord, in world millimetres. All object
+/// seeds lie in the `OutlineCore`.
 ///
-/// Null when no object seed results and, with a warning, for an unsupported pixel type.
-Image::Pointer CalculateSeeds(const Image& cut, const Image& outline, const Vector3D& diameter);
+/// Null when no object seed results. Null with a warning when all lie in the cut's two outer layers, as they do in a
+/// cut of under five slices, and for an unsupported pixel type.
+Image::Pointer CalculateSeeds(const Image& cut, const Image& outline, unsigned axis, const Vector3D& diameter);
 
 enum class MaskType
 {

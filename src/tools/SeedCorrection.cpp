@@ -109,7 +109,7 @@ Image::Pointer CalculateSeedsForNewCut(const Image& cut, const Image& lesionMask
   const Image::Pointer outline = MaskOnGrid(lesionMask, cut);
   const std::optional<SliceDiameter> span = DiameterOfSlice(*outline, KeepLargestSlice(*outline));
   const Geometry3D& grid = *cut.GetGeometry();
-  return CalculateSeeds(cut, *outline,
+  return CalculateSeeds(cut, *outline, /*axis=*/2,
                         span ? grid.VoxelToWorld(span->from) - grid.VoxelToWorld(span->to) : MakeVector(0, 0, 0));
 }
 

@@ -11,8 +11,8 @@ namespace vesk::lesion
 /// counts and radii are printed to standard output.
 void CorrectSeedsSlice(Image& seedsSlice, const Image& difference);
 
-/// Seeds for a new cut, from the largest slice that the lesion has in it along the third axis. Null when no object seed
-/// results.
+/// Seeds for a new cut, from the largest slice that the lesion has in it along the third axis. Null as for
+/// `CalculateSeeds`.
 Image::Pointer CalculateSeedsForNewCut(const Image& cut, const Image& lesionMask);
 
 } // namespace vesk::lesion

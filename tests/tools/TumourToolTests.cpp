@@ -3,6 +3,7 @@
 #include "tools/HomogeneousTumorSegmentationContourTool.h"
 #include "tools/SeedCorrection.h"
 #include "tools/SeedPointCorrectionTool.h"
+#include "tools/SliceDiameter.h"
 #include "tools/TumorSegmentationBoundingBoxCalculator.h"
 
 #include <numbers>
@@ -36,7 +37,7 @@ Image::Pointer BallScan(const Geometry3D& grid, PixelType type = PixelType::Of<s
 }
 
 /// Around the ball's equator, in the plane of the view.
-std::vector<Point3D> Outline(const ViewDriver& view)
+std::vector<Point3D> Outline(const ViewDriver& view, double radius = kRadius)
 {
   constexpr int kVertices = 36;
   const Geometry2D& plane = *view.Renderer()->GetCurrentWorldGeometry2D();
@@ -44,7 +45,7 @@ std::vector<Point3D> Outline(const ViewDriver& view)
   for (int i = 0; i < kVertices; ++i)
   {
     const double angle = 2 * std::numbers::pi * i / kVertices;
-    outline.push_back(plane.Map(plane.Map(kCenter) + MakeVector(std::cos(angle), std::sin(angle)) * kRadius));
+    outline.push_back(plane.Map(plane.Map(kCenter) + MakeVector(std::cos(angle), std::sin(angle)) * radius));
   }
   return outline;
 }
@@ -116,6 +117,42 @@ TEST(TumourContourTool, FindsABallFromItsOutlineInAnyViewOfAnyScan)
     ExpectOneGrid(*lesion);
     EXPECT_GE(Dice(*lesion->GetDataAs<Image>(), Ball(kCenter, kRadius)), 0.95);
   }
+}
+
+TEST(TumourContourTool, MeasuresTheLesionAndNotTheOutlineOnSlicesOfAnyThickness)
+{
+  for (const double thickness : {1.0, 2.5, 5.0})
+    for (const double outlineRadius : {kRadius, 1.25 * kRadius})
+    {
+      SCOPED_TRACE(testing::Message() << thickness << " mm slices, outline of radius " << outlineRadius);
+      Workbench bench;
+      bench.AddReference(BallScan(*GridAround(kCenter, 48, MakeVector(0.7, 0.7, thickness))));
+      bench.Activate<HomogeneousTumorSegmentationContourTool>();
+      ViewDriver view = bench.View(kCenter);
+
+      // The longest chord runs along x, so that it says nothing of the size along y.
+      std::vector<Point3D> outline = Outline(view, outlineRadius);
+      outline.front() += (outline.front() - kCenter) * 0.02;
+      ASSERT_TRUE(view.Drag(outline));
+
+      const Image& mask = *bench.tools->GetWorkingData(0)->GetDataAs<Image>();
+      EXPECT_NEAR(LargestSliceDiameter(mask).value().length, 2 * kRadius, 0.7);
+      EXPECT_GE(Dice(mask, Ball(kCenter, kRadius)), 0.95);
+    }
+}
+
+TEST(TumourContourTool, RefusesABoxTooThinToLearnTheGreyValuesFrom)
+{
+  Workbench bench;
+  bench.AddReference(NoisyScan(*GridAround(kCenter, 48, MakeVector(0.7, 0.7, 5)),
+                               [ball = Ball(kCenter, 5.5)](const Point3D& point) { return 100 * ball(point); }));
+  bench.Activate<HomogeneousTumorSegmentationContourTool>();
+  ViewDriver view = bench.View(kCenter);
+
+  EXPECT_FALSE(view.Drag(Outline(view, 5.5))) << "three slices";
+  EXPECT_THAT(bench.log.Messages(), Contains(HasSubstr("Widen the outline")));
+  ASSERT_TRUE(view.Drag(Outline(view, 7))) << "five slices";
+  EXPECT_NEAR(LargestSliceDiameter(*bench.tools->GetWorkingData(0)->GetDataAs<Image>()).value().length, 11, 1);
 }
 
 TEST(TumourContourTool, BoxesTheMeanOfTheVerticesAndCountsAllChildren)
