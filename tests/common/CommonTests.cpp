@@ -107,12 +107,37 @@ TEST(Xml, RefusesWhatIsBrokenOrAbsurdlyDeep)
     return result;
   };
   TiXmlDocument document;
-  for (const std::string& text : {std::string(), std::string("<!-- -->"), std::string("<a><b></a>"), repeated("<a>"),
-                                  repeated("<a b='/>'>"), repeated("<a><!-- > </a> -->")})
+  const std::string refused[] = {"",
+                                 "<!-- -->",
+                                 "<a><b></a>",
+                                 repeated("<a>"),
+                                 repeated("<a b='/>'>"),
+                                 repeated("<a><!-- > </a> -->"),
+                                 "<?hide '>" + repeated("<a>"),
+                                 "<1 '>" + repeated("<a>"),
+                                 "</a '>" + repeated("<a>"),
+                                 "<?xml a' version='><!--'>" + repeated("<a>"),
+                                 repeated("<a>&#x</a>x41;"),
+                                 "<?xml version='1.0'?>" + repeated("<a b='\xC3' c='/>'>")};
+  for (const std::string& text : refused)
     EXPECT_THAT([&] { ParseXml(document, text, "scene"); }, ThrowsError("Cannot read scene")) << text.substr(0, 20);
 
   ParseXml(document, "<a>" + repeated("<b c='>'/><d></d>") + "</a>", "wide");
   EXPECT_STREQ(document.RootElement()->Value(), "a");
+}
+
+TEST(Xml, KeepsTheBytesOfAnyEncoding)
+{
+  const std::pair<const char*, const char*> cases[] = {
+    {"\xEF\xBB\xBF<?xml version='1.0'?><a>\xC3\xA4&#xE4;</a>", "\xC3\xA4\xC3\xA4"},
+    {"<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE4</a>", "\xE4"},
+    {"<?xml version='1.0'?><a>\xC3</a>", "\xC3"}};
+  for (const auto& [text, expected] : cases)
+  {
+    TiXmlDocument document;
+    ParseXml(document, text, "scene");
+    EXPECT_STREQ(document.RootElement()->GetText(), expected);
+  }
 }
 
 TEST(Files, AFailedSaveLeavesTheEarlierFileAndNothingElse)
