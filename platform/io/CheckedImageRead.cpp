@@ -1,21 +1,19 @@
 #include "platform/io/CheckedImageRead.h"
 
-#include "platform/common/Files.h"
 #include "platform/common/Numbers.h"
 #include "platform/io/FileNames.h"
 
-#include <itkGDCMImageIO.h>
 #include <itkMetaDataObject.h>
 #include <itkMetaImageIO.h>
 #include <itkNiftiImageIO.h>
+#include <itkNrrdImageIO.h>
 #include <itksys/SystemTools.hxx>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <utility>
+#include <map>
 
 namespace vesk
 {
@@ -24,23 +22,44 @@ namespace
 
 namespace fs = std::filesystem;
 
-/// The length that a gzip file states in its last four bytes.
-std::uint32_t StatedLength(const fs::path& path)
-{
-  std::uint32_t length = 0;
-  std::ifstream(path, std::ios::binary).seekg(-4, std::ios::end).read(reinterpret_cast<char*>(&length), sizeof length);
-  return length;
-}
+constexpr int kFirstByteOfGzip = 0x1F;
 
-bool HoldsBytes(const fs::path& path, std::uintmax_t count)
+/// The number of bytes that the zlib or gzip data from the stream's position on unpack to. Empty when they are cut
+/// short or fail their checksum, which ITK's readers stop short of or ignore.
+std::optional<std::uintmax_t> UnpackedLength(std::istream& packed)
 {
-  if (!HasExtension(path.string(), ".gz"))
-    return fs::file_size(path) >= count;
-  if (StatedLength(path) == static_cast<std::uint32_t>(count))
-    return true;
+  constexpr int kZlibOrGzip = MAX_WBITS + 32;
+  constexpr std::size_t kChunkBytes = 1 << 16;
 
-  const std::unique_ptr<gzFile_s, int (*)(gzFile)> file(gzopen(path.c_str(), "rb"), gzclose);
-  return file && gzseek(file.get(), static_cast<z_off_t>(count - 1), SEEK_SET) >= 0 && gzgetc(file.get()) >= 0;
+  z_stream stream{};
+  if (inflateInit2(&stream, kZlibOrGzip) != Z_OK)
+    throw std::bad_alloc();
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> cleanUp(&stream, inflateEnd);
+
+  std::vector<Bytef> input(kChunkBytes), output(kChunkBytes);
+  const auto hasInput = [&] {
+    if (stream.avail_in == 0)
+    {
+      stream.next_in = input.data();
+      stream.avail_in = packed.read(reinterpret_cast<char*>(input.data()), kChunkBytes).gcount();
+    }
+    return stream.avail_in > 0;
+  };
+
+  std::uintmax_t length = 0;
+  int status = Z_OK;
+  while (status == Z_OK && hasInput())
+  {
+    stream.next_out = output.data();
+    stream.avail_out = kChunkBytes;
+    status = inflate(&stream, Z_NO_FLUSH);
+    length += kChunkBytes - stream.avail_out;
+
+    // A gzip file may be several of them, joined.
+    if (status == Z_STREAM_END && hasInput() && *stream.next_in == kFirstByteOfGzip)
+      status = inflateReset(&stream);
+  }
+  return status == Z_STREAM_END ? std::optional(length) : std::nullopt;
 }
 
 fs::path NiftiVoxelFile(const fs::path& opened)
@@ -53,64 +72,57 @@ fs::path NiftiVoxelFile(const fs::path& opened)
   return fs::exists(path) ? path : path += upperCase ? ".GZ" : ".gz";
 }
 
-bool IsComplete(const itk::NiftiImageIO& file)
+bool IsIntact(const itk::NiftiImageIO& file)
 {
   const auto field = [&](const char* name) {
     std::string text;
     itk::ExposeMetaData(file.GetMetaDataDictionary(), name, text);
     return static_cast<std::uintmax_t>(std::max(ParseNumber<double>(text).value_or(0), 0.0));
   };
-  return HoldsBytes(NiftiVoxelFile(file.GetFileName()),
-                    field("vox_offset") + file.GetImageSizeInPixels() * field("bitpix") / 8);
+  const fs::path path = NiftiVoxelFile(file.GetFileName());
+  std::ifstream stream(path, std::ios::binary);
+  const bool packed = HasExtension(path.string(), ".gz") && stream.peek() == kFirstByteOfGzip;
+  return (packed ? UnpackedLength(stream) : fs::file_size(path)) >=
+         field("vox_offset") + file.GetImageSizeInPixels() * field("bitpix") / 8;
 }
 
-/// Missing compressed bytes unpack to voxels like any others, so only the length can tell.
-bool IsComplete(const itk::MetaImageIO& file)
+bool IsIntact(const itk::MetaImageIO& file)
 {
-  struct Header : MetaImage
-  {
-    using MetaImage::m_CompressedDataSize;
-  } header;
-
   const fs::path path = file.GetFileName();
   std::ifstream stream(path, std::ios::binary);
+  MetaImage header;
   if (!header.ReadStream(0, &stream, /*readElements=*/false) || !header.CompressedData())
     return true;
 
-  const std::string voxelFile = header.ElementDataFileName();
-  const bool local = itksys::SystemTools::UpperCase(voxelFile) == "LOCAL";
-  const std::streamoff start = local ? std::streamoff(stream.tellg()) : 0;
-  std::error_code notOneFile;
-  const auto length = fs::file_size(local ? path : path.parent_path() / voxelFile, notOneFile);
-  return notOneFile || (start >= 0 && std::cmp_greater_equal(length, start + header.m_CompressedDataSize));
+  if (itksys::SystemTools::UpperCase(header.ElementDataFileName()) != "LOCAL")
+    stream = std::ifstream(path.parent_path() / header.ElementDataFileName(), std::ios::binary);
+  if (header.HeaderSize() > 0)
+    stream.seekg(header.HeaderSize());
+  const bool spreadOverFiles = !stream.is_open();
+  return spreadOverFiles || UnpackedLength(stream) >= file.GetImageSizeInBytes();
 }
 
-/// GDCM pads an uncompressed Pixel Data element that is cut short. The element is known by its tag, followed by a
-/// length that suits the number of pixels.
-bool IsComplete(const itk::GDCMImageIO& file)
+/// The reader counts the bytes itself, so only the checksum is left.
+bool IsIntact(const itk::NrrdImageIO& file)
 {
-  constexpr std::string_view kPixelDataTag("\xE0\x7F\x10\x00", 4);
-  const std::string bytes = ReadFile(file.GetFileName());
-  const std::size_t pixels = file.GetImageSizeInPixels();
+  const fs::path path = file.GetFileName();
+  std::ifstream stream(path, std::ios::binary);
+  std::map<std::string, std::string> fields;
+  for (std::string line; std::getline(stream, line) && !Trim(line).empty();)
+    if (const auto colon = line.find(": "); colon != line.npos)
+      fields[line.substr(0, colon)] = Trim(std::string_view(line).substr(colon + 1));
 
-  for (auto tag = bytes.find(kPixelDataTag); tag != bytes.npos; tag = bytes.find(kPixelDataTag, tag + 1))
-  {
-    const std::string representation = bytes.substr(tag + kPixelDataTag.size(), 2);
-    const std::size_t start = tag + (representation == "OW" || representation == "OB" ? 12 : 8);
-    std::uint32_t length = 0;
-    if (start <= bytes.size())
-      std::memcpy(&length, &bytes[start - sizeof length], sizeof length);
-    if (length == pixels + pixels % 2 || length == 2 * pixels || length == 4 * pixels)
-      return start + length <= bytes.size();
-  }
-  return true;
+  for (const char* spelling : {"data file", "datafile"})
+    if (fields.contains(spelling))
+      stream = std::ifstream(path.parent_path() / fields[spelling], std::ios::binary);
+  return !fields["encoding"].starts_with("gz") || stream.peek() != kFirstByteOfGzip || UnpackedLength(stream);
 }
 
 template <class TFormat>
-bool IsCutShortAs(const itk::ImageIOBase& file)
+bool IsDamagedAs(const itk::ImageIOBase& file)
 {
   const auto* format = dynamic_cast<const TFormat*>(&file);
-  return format && !IsComplete(*format);
+  return format && !IsIntact(*format);
 }
 
 /// A reader that stops early leaves a mark in the last voxel as it was. Should the file hold the mark by chance, a
@@ -133,9 +145,9 @@ bool ReadsLastVoxel(itk::ImageIOBase& file, std::span<std::byte> voxels)
 
 void ReadAllVoxels(itk::ImageIOBase& file, std::span<std::byte> voxels)
 {
-  if (IsCutShortAs<itk::NiftiImageIO>(file) || IsCutShortAs<itk::MetaImageIO>(file) ||
-      IsCutShortAs<itk::GDCMImageIO>(file) || !ReadsLastVoxel(file, voxels))
-    throw std::runtime_error("it ends before its last voxel");
+  if (IsDamagedAs<itk::NiftiImageIO>(file) || IsDamagedAs<itk::MetaImageIO>(file) ||
+      IsDamagedAs<itk::NrrdImageIO>(file) || !ReadsLastVoxel(file, voxels))
+    throw std::runtime_error("its voxels are damaged or cut short");
 }
 
 } // namespace vesk

@@ -1,41 +1,74 @@
 #include "platform/io/DicomFolder.h"
 
-#include "platform/io/ClassicLocale.h"
+#include "platform/io/DicomHeader.h"
 #include "platform/io/FileErrors.h"
+#include "platform/io/FileNames.h"
+#include "platform/io/GantryTilt.h"
 #include "platform/io/ImageFiles.h"
 #include "platform/pipeline/PixelConversion.h"
 
-#include <itkGDCMSeriesFileNames.h>
-
 #include <algorithm>
+#include <map>
 
 namespace vesk
 {
 namespace
 {
 
-using Series = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+/// Empty for a file that is no DICOM file.
+using Headers = std::map<fs::path, std::optional<DicomHeader>>;
+using Series = std::vector<fs::path>;
 using Slices = std::vector<Image::Pointer>;
 
 /// Scanners round positions to a few digits, but a missing slice puts some other one at least a third of a step off.
 constexpr double kPlaceToleranceVoxels = 0.1;
 
-Series FindOnlySeries(const std::filesystem::path& folder)
+/// Hidden files are left out: macOS puts one beside each file that it copies, under nearly the same name.
+Headers ReadHeaders(const fs::path& folder)
 {
-  const auto finder = itk::GDCMSeriesFileNames::New();
-  finder->SetUseSeriesDetails(true);
-  finder->SetDirectory(folder.string());
+  Headers headers;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    if (!entry.is_directory() && !entry.path().filename().string().starts_with('.'))
+      headers[entry] = WhileReading(entry, [&] { return ReadDicomHeader(entry); });
+  return headers;
+}
 
-  std::vector<Series> found;
-  for (const std::string& uid : Series(finder->GetSeriesUIDs()))
-    found.push_back(finder->GetFileNames(uid));
+Series FindOnlySeries(const Headers& headers)
+{
+  std::map<std::string, Series> found;
+  for (const auto& [file, header] : headers)
+    if (header && header->hasPixels)
+      found[header->isLocalizer ? file.string() : header->seriesUid].push_back(file);
 
-  const auto isSingleFile = [](const Series& series) { return series.size() <= 1; };
+  const auto isSingleFile = [](const auto& series) { return series.second.size() == 1; };
   if (!std::ranges::all_of(found, isSingleFile))
     std::erase_if(found, isSingleFile);
   if (found.size() != 1)
     throw std::runtime_error(VESK_TEXT("it holds " << found.size() << " DICOM series, not one"));
-  return found.front();
+  return found.begin()->second;
+}
+
+std::string NameWithoutDigits(const fs::path& file)
+{
+  std::string name = file.filename();
+  std::erase_if(name, [](unsigned char character) { return std::isdigit(character); });
+  return name;
+}
+
+/// The loss of the first or the last slice leaves no gap, so it shows only in what is left of the file. Reports,
+/// indexes and notes are of another class than the slices, or named otherwise.
+void RefuseRemainsOfSlices(const Headers& headers, const fs::path& slice)
+{
+  for (const auto& [file, header] : headers)
+  {
+    const bool wasSlice =
+      header ? !header->hasPixels && (header->classUid.empty() || header->classUid == headers.at(slice)->classUid)
+             : HasExtension(file.string(), ".dcm") || NameWithoutDigits(file) == NameWithoutDigits(slice);
+    if (wasSlice)
+      throw std::runtime_error(file.filename().string() + " looks like one of its slices, but holds no image");
+  }
 }
 
 void SortAlongNormal(Slices& slices)
@@ -46,7 +79,8 @@ void SortAlongNormal(Slices& slices)
     slices, {}, [&](const Image* slice) { return normal * slice->GetGeometry()->GetOrigin().GetVectorFromOrigin(); });
 }
 
-AffineTransform3D IndexToWorldOf(const Slices& slices)
+/// The grid on which the slices lie as they are. A tilted gantry shears it.
+Geometry3D::Pointer GridOf(const Slices& slices)
 {
   const AffineTransform3D& first = slices.front()->GetGeometry()->GetIndexToWorldTransform();
   const Vector3D step =
@@ -55,7 +89,10 @@ AffineTransform3D IndexToWorldOf(const Slices& slices)
                                 first.offset};
   if (!stack.IsInvertible())
     throw std::runtime_error("all its slices lie in one plane");
-  return stack;
+
+  const auto grid = Geometry3D::New();
+  grid->SetIndexToWorldTransform(stack);
+  return grid;
 }
 
 bool FitsAt(const Image& slice, unsigned z, const Image& volume)
@@ -85,7 +122,7 @@ Image::Pointer Stack(Slices slices)
   const auto volume = Image::New();
   volume->Initialize(CommonPixelType(slices), {slices.front()->GetDimension(0), slices.front()->GetDimension(1),
                                                static_cast<unsigned>(slices.size())});
-  volume->GetGeometry()->SetIndexToWorldTransform(IndexToWorldOf(slices));
+  volume->SetGeometry(GridOf(slices));
 
   const std::size_t sliceBytes = volume->GetVolumeBytes() / slices.size();
   for (unsigned z = 0; z < slices.size(); ++z)
@@ -104,11 +141,14 @@ Image::Pointer Stack(Slices slices)
 Image::Pointer ReadDicomFolder(const std::filesystem::path& folder)
 {
   return WhileReading(folder, [&] {
-    const ClassicLocale locale;
+    const Headers headers = ReadHeaders(folder);
+    const Series series = FindOnlySeries(headers);
+    RefuseRemainsOfSlices(headers, series.front());
+
     Slices slices;
-    for (const std::string& file : FindOnlySeries(folder))
+    for (const fs::path& file : series)
       slices.push_back(ReadImageFile(file));
-    return slices.size() == 1 ? slices.front() : Stack(std::move(slices));
+    return slices.size() == 1 ? slices.front() : WithoutGantryTilt(*Stack(std::move(slices)));
   });
 }
 

@@ -7,11 +7,11 @@
 namespace vesk
 {
 
-/// The one DICOM series in a folder, as a volume whose slices lie where their files say. Series of a single file, such
-/// as scout views, are passed over when there is a longer one. A tilted gantry gives a sheared geometry.
+/// The one DICOM series in a folder, as a volume whose slices lie where their files say, by WithoutGantryTilt. Scout
+/// views and other series of a single file are passed over when there is a longer one.
 ///
-/// Throws, naming the folder, rather than guess: when there are several series or none, or when the slices are not
-/// parallel and evenly spaced, as when one is missing.
+/// Throws, naming the folder, rather than guess: when there are several series or none, when a file is damaged, or when
+/// the slices are not parallel and evenly spaced, as when one is missing.
 Image::Pointer ReadDicomFolder(const std::filesystem::path& folder);
 
 } // namespace vesk

@@ -6,15 +6,16 @@
 #include "platform/io/CheckedImageRead.h"
 #include "platform/io/ClassicLocale.h"
 #include "platform/io/DicomFolder.h"
+#include "platform/io/DicomImageIO.h"
 #include "platform/io/FileErrors.h"
 #include "platform/io/FileNames.h"
 #include "platform/pipeline/ImageLayout.h"
 #include "platform/pipeline/PixelConversion.h"
 
-#include <itkGDCMImageIOFactory.h>
 #include <itkImageIOFactory.h>
 #include <itkJPEGImageIOFactory.h>
 #include <itkMetaImageIOFactory.h>
+#include <itkNiftiImageIO.h>
 #include <itkNiftiImageIOFactory.h>
 #include <itkNrrdImageIOFactory.h>
 #include <itkPNGImageIOFactory.h>
@@ -28,7 +29,14 @@ namespace vesk
 namespace
 {
 
-constexpr unsigned kMostAxes = 4;
+constexpr unsigned kTimeAxis = 3;
+constexpr unsigned kMostAxes = kTimeAxis + 1;
+
+/// Each step gets a geometry before the first voxel is read, so a header alone could use up all memory.
+constexpr unsigned kMostTimeSteps = 100'000;
+
+/// Between two axes. Up to here, a length that is reckoned from the spacing is right to 0.5 %.
+constexpr double kLargestCosine = 0.01;
 
 /// NIfTI keeps the orientation in single precision, which can move the far corner of a large scan by 0.1 mm.
 constexpr double kPlaceToleranceVoxels = 0.25;
@@ -86,23 +94,39 @@ void SelectWholeImage(itk::ImageIOBase& file)
   file.SetIORegion(region);
 }
 
+/// ITK turns whatever unit a NIfTI header names into seconds, which is also the custom where it names none.
+double MillisecondsPerTimeUnit(const itk::ImageIOBase& file)
+{
+  return dynamic_cast<const itk::NiftiImageIO*>(&file) ? 1000 : 1;
+}
+
+void ScaleTime(ImageLayout& layout, double factor)
+{
+  if (layout.axes.size() <= kTimeAxis)
+    return;
+  layout.axes[kTimeAxis].origin *= factor;
+  layout.axes[kTimeAxis].spacing *= factor;
+}
+
 ImageLayout GetLayout(const itk::ImageIOBase& file)
 {
   ImageLayout layout;
   for (unsigned axis = 0; axis < file.GetNumberOfDimensions(); ++axis)
   {
     const itk::SizeValueType extent = file.GetDimensions(axis);
-    if (extent > std::numeric_limits<unsigned>::max() || (axis >= kMostAxes && extent != 1))
+    if (extent > (axis < kTimeAxis ? std::numeric_limits<unsigned>::max() : axis == kTimeAxis ? kMostTimeSteps : 1))
       throw std::runtime_error("its extents are not those of an image in space and time");
     if (axis < kMostAxes)
       layout.axes.push_back(
         {static_cast<unsigned>(extent), file.GetOrigin(axis), file.GetSpacing(axis), file.GetDirection(axis)});
   }
+  ScaleTime(layout, MillisecondsPerTimeUnit(file));
   return layout;
 }
 
-void SetLayout(const ImageLayout& layout, itk::ImageIOBase& file)
+void SetLayout(ImageLayout layout, itk::ImageIOBase& file)
 {
+  ScaleTime(layout, 1 / MillisecondsPerTimeUnit(file));
   file.SetNumberOfDimensions(static_cast<unsigned>(layout.axes.size()));
   for (unsigned axis = 0; axis < layout.axes.size(); ++axis)
   {
@@ -123,6 +147,15 @@ Image::Pointer AsDoubles(const Image& image)
   return doubles;
 }
 
+/// Filters, here and in ITK, reckon distances from the spacing alone.
+void RequireRightAngles(const Geometry3D& grid)
+{
+  const Matrix3D axes = grid.GetDirection();
+  for (unsigned axis = 0; axis < 3; ++axis)
+    if (std::abs(Column(axes, axis) * Column(axes, (axis + 1) % 3)) > kLargestCosine)
+      throw std::runtime_error("its axes are not at right angles, so distances in it would be measured wrongly");
+}
+
 Image::Pointer ReadAsStored(const std::filesystem::path& path)
 {
   const itk::ImageIOBase::Pointer file = FindFormat(path, itk::IOFileModeEnum::ReadMode);
@@ -132,6 +165,7 @@ Image::Pointer ReadAsStored(const std::filesystem::path& path)
 
   const auto type = FindComponentType([&](const ComponentType& row) { return row.inFile == file->GetComponentType(); });
   const Image::Pointer image = GetLayout(*file).MakeImage(type.inMemory);
+  RequireRightAngles(*image->GetGeometry());
   SelectWholeImage(*file);
   const auto voxels = std::static_pointer_cast<std::byte>(GetVoxelsAs(*image, type.inMemory, 0, image->GetTimeSteps()));
   ReadAllVoxels(*file, {voxels.get(), image->GetVolumeBytes() * image->GetTimeSteps()});
@@ -199,9 +233,9 @@ bool HaveSamePlace(const Image& first, const Image& second)
 void RegisterImageFormats()
 {
   // DICOM comes last, since it guesses at files that have no signature.
-  [[maybe_unused]] static const RegisterAtLoad<
-    itk::MetaImageIOFactory, itk::NiftiImageIOFactory, itk::NrrdImageIOFactory, itk::VTKImageIOFactory,
-    itk::PNGImageIOFactory, itk::JPEGImageIOFactory, itk::TIFFImageIOFactory, itk::GDCMImageIOFactory>
+  [[maybe_unused]] static const RegisterAtLoad<itk::MetaImageIOFactory, itk::NiftiImageIOFactory,
+                                               itk::NrrdImageIOFactory, itk::VTKImageIOFactory, itk::PNGImageIOFactory,
+                                               itk::JPEGImageIOFactory, itk::TIFFImageIOFactory, DicomImageIOFactory>
     once;
 }
 

@@ -14,8 +14,9 @@ void RegisterImageFormats();
 /// Whether one of those formats claims the file.
 bool IsImageFile(const std::filesystem::path& path);
 
-/// Reads an image file, or a folder as by ReadDicomFolder. 64-bit integers become doubles. Throws, naming the file,
-/// when it is missing, damaged, of an unknown format, or holds colours or vectors.
+/// Reads an image file, or a folder as by ReadDicomFolder. 64-bit integers become doubles. Times without a unit count
+/// as seconds in NIfTI, and as milliseconds elsewhere. Throws, naming the file, when it is missing, damaged, of an
+/// unknown format, holds colours or vectors, or has axes that are not at right angles.
 Image::Pointer ReadImageFile(const std::filesystem::path& path);
 
 /// Writes in the format that the extension names, and reads the file back before it replaces an earlier one. Throws,

@@ -10,6 +10,8 @@
 #include <itkImageFileWriter.h>
 #include <itkMetaDataObject.h>
 
+#include <random>
+
 namespace vesk
 {
 namespace
@@ -20,22 +22,22 @@ using test::ExpectSameImage;
 using test::ObliqueImage;
 using test::ThrowsError;
 using testing::AllOf;
+using testing::DoubleNear;
 using testing::ElementsAre;
 using Volume = itk::Image<short, 3>;
 
 /// NIfTI keeps positions in single precision.
 constexpr double kFilePrecisionMM = 1e-3;
 
-void WriteWithItk(const Image* image, const fs::path& path, itk::ImageIOBase* format = nullptr)
+void WriteWithItk(const Image* image, const fs::path& path, bool compressed = true, itk::ImageIOBase* format = nullptr)
 {
   const auto writer = itk::ImageFileWriter<Volume>::New();
   writer->SetInput(CastToItkImage<Volume>(image));
   writer->SetFileName(path);
-  writer->UseCompressionOn();
+  writer->SetUseCompression(compressed);
   if (format)
   {
     writer->SetImageIO(format);
-    writer->UseCompressionOff();
     writer->UseInputMetaDataDictionaryOff();
   }
   writer->Update();
@@ -57,9 +59,29 @@ TEST_F(ImageFiles, AnObliqueSequenceKeepsVoxelsAndPlaceUnderADecimalCommaLocale)
     WriteImageFile(*image, folder / name);
     const auto read = ReadImageFile(folder / name);
     ExpectSameImage(*read, *image, kFilePrecisionMM);
-    EXPECT_EQ(read->GetGeometry(1)->GetTimeBounds(), (TimeBounds{40, 80}));
+    EXPECT_THAT(read->GetGeometry(1)->GetTimeBounds(), ElementsAre(DoubleNear(40, 1e-4), DoubleNear(80, 1e-4)));
   }
   EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+}
+
+TEST_F(ImageFiles, NiftiTimesFollowTheUnitInTheHeader)
+{
+  constexpr std::size_t kTimeStepOffset = 92;
+  constexpr std::size_t kUnitsOffset = 123;
+  constexpr char kMillimetres = 2, kSeconds = 8, kMilliseconds = 16;
+
+  WriteImageFile(*ObliqueImage({2, 2, 2, 2}), folder / "a.nii");
+  std::string bytes = ReadFile(folder / "a.nii");
+  float stored = 0;
+  std::memcpy(&stored, &bytes[kTimeStepOffset], sizeof stored);
+  ASSERT_FLOAT_EQ(stored, 0.04f);
+
+  for (const auto& [unit, milliseconds] : {std::pair{kSeconds, 40.0}, {kMilliseconds, 0.04}})
+  {
+    bytes[kUnitsOffset] = kMillimetres | unit;
+    WriteFile(folder / "a.nii", bytes);
+    EXPECT_NEAR(ReadImageFile(folder / "a.nii")->GetGeometry()->GetTimeBounds()[1], milliseconds, 1e-5);
+  }
 }
 
 TEST_F(ImageFiles, AgreeWithItksOwnReaderAndWriter)
@@ -135,6 +157,29 @@ TEST_F(ImageFiles, AFileThatIsCutShortIsRefused)
   }
 }
 
+TEST_F(ImageFiles, AFlippedBitInCompressedVoxelsIsNoticed)
+{
+  const auto image = ObliqueImage({40, 40, 40});
+  std::ranges::generate(image->GetVoxels<short>(), [random = std::mt19937(1)]() mutable { return random() % 60; });
+  for (const auto& [opened, damaged] : {std::pair{"a.nii.gz", "a.nii.gz"},
+                                        {"b.mha", "b.mha"},
+                                        {"c.mhd", "c.zraw"},
+                                        {"d.nrrd", "d.nrrd"},
+                                        {"e.nhdr", "e.raw.gz"}})
+  {
+    WriteWithItk(image, folder / opened);
+    ExpectSameImage(*ReadImageFile(folder / opened), *image, kFilePrecisionMM);
+    const std::string whole = ReadFile(folder / damaged);
+    for (std::size_t place = 1000; place < whole.size(); place += whole.size() / 20)
+    {
+      std::string bytes = whole;
+      bytes[place] ^= 0x10;
+      WriteFile(folder / damaged, bytes);
+      EXPECT_THAT([&] { ReadImageFile(folder / opened); }, ThrowsError(opened)) << place;
+    }
+  }
+}
+
 TEST_F(ImageFiles, AnyValueMayStandInTheLastVoxel)
 {
   const auto image = Image::New();
@@ -160,11 +205,13 @@ TEST_F(ImageFiles, ACompressedFileIsNotMistakenForItsUncompressedNamesake)
 TEST_F(ImageFiles, AHeaderThatDescribesNoScanIsRefused)
 {
   for (const std::string fault :
-       {"DimSize = 2 2 2\nElementSpacing = 1 0 1", "DimSize = 2 0 2", "DimSize = 2000000000 2000000000 2000000000",
-        "DimSize = 2 2 2\nElementNumberOfChannels = 3"})
+       {"NDims = 3\nDimSize = 2 2 2\nElementSpacing = 1 0 1", "NDims = 3\nDimSize = 2 0 2",
+        "NDims = 3\nDimSize = 2000000000 2000000000 2000000000", "NDims = 4\nDimSize = 1 1 1 2000000000",
+        "NDims = 3\nDimSize = 2 2 2\nTransformMatrix = 1 0 0 0 1 0 0 0.28 0.96",
+        "NDims = 3\nDimSize = 2 2 2\nElementNumberOfChannels = 3"})
   {
     SCOPED_TRACE(fault);
-    WriteFile(folder / "a.mha", "ObjectType = Image\nNDims = 3\n" + fault +
+    WriteFile(folder / "a.mha", "ObjectType = Image\n" + fault +
                                   "\nElementType = MET_UCHAR\nElementDataFile = LOCAL\n" + std::string(24, 'x'));
     EXPECT_THAT([&] { ReadImageFile(folder / "a.mha"); }, ThrowsError("a.mha"));
   }
@@ -173,46 +220,90 @@ TEST_F(ImageFiles, AHeaderThatDescribesNoScanIsRefused)
 class DicomFolders : public ImageFiles
 {
 protected:
-  /// A slice of 3 x 2 pixels of one value, 0.5 mm apart along x and 0.75 mm along y.
-  void WriteSlice(const std::string& name, int series, const Point3D& position, short value)
+  static constexpr unsigned kWidth = 6, kHeight = 8;
+
+  /// Of every pixel, so that it can be checked wherever it ends up.
+  static double ValueAt(const Point3D& world) { return 40 * world[0] + 80 * world[1] + 400 * world[2]; }
+
+  /// An axial slice whose pixels are 0.5 mm apart along x and 0.75 mm along y.
+  void WriteSlice(const std::string& name, int series, const Point3D& position, const char* imageType = "AXIAL")
   {
     const auto slice = Image::New();
-    slice->Initialize(PixelType::Of<short>(), {3, 2, 1});
-    std::ranges::fill(slice->GetVoxels<short>(), value);
+    slice->Initialize(PixelType::Of<short>(), {kWidth, kHeight, 1});
     slice->GetGeometry()->SetOrigin(position);
     slice->GetGeometry()->SetSpacing(MakeVector(0.5, 0.75, 1));
+    for (unsigned pixel = 0; pixel < kWidth * kHeight; ++pixel)
+      slice->GetVoxels<short>()[pixel] =
+        std::lround(ValueAt(slice->GetGeometry()->VoxelToWorld({{pixel % kWidth, pixel / kWidth, 0}})));
 
     const auto format = itk::GDCMImageIO::New();
     format->KeepOriginalUIDOn();
+    format->SetCompressionType(itk::GDCMImageIOEnums::Compression::JPEG);
     for (const auto& [tag, text] : {std::pair<std::string, std::string>{"0008|0060", "CT"},
+                                    {"0008|0008", VESK_TEXT("ORIGINAL\\PRIMARY\\" << imageType)},
+                                    {"0028|0004", "MONOCHROME2"},
                                     {"0020|000d", "1.2.3"},
                                     {"0020|000e", VESK_TEXT("1.2.3." << series)}})
       itk::EncapsulateMetaData(format->GetMetaDataDictionary(), tag, text);
-    WriteWithItk(slice, folder / name, format);
+    WriteWithItk(slice, folder / name, compressed, format);
   }
+
+  bool compressed = false;
 };
 
-TEST_F(DicomFolders, SlicesAreStackedByPositionAlsoUnderATiltedGantry)
+TEST_F(DicomFolders, SlicesAreStackedByPositionAndTheRestIsPassedOver)
 {
-  WriteSlice("a.dcm", 1, MakePoint(-10.5, 21, 7.5), 300);
-  WriteSlice("b.dcm", 1, MakePoint(-10.5, 20, 2.5), -100);
-  WriteSlice("c.dcm", 1, MakePoint(-10.5, 20.5, 5), 200);
-  WriteSlice("scout.dcm", 2, MakePoint(0, 0, 0), 1);
+  WriteSlice("a.dcm", 1, MakePoint(-10.5, 20, 7.5));
+  WriteSlice("b.dcm", 1, MakePoint(-10.5, 20, 2.5));
+  WriteSlice("c.dcm", 1, MakePoint(-10.5, 20, 5));
+  WriteSlice("overview.dcm", 1, MakePoint(0, 0, 0), "LOCALIZER");
+  WriteSlice("dose.dcm", 2, MakePoint(0, 0, 0));
+  WriteFile(folder / "._a.dcm", "resource fork");
+  WriteFile(folder / "README", "notes");
 
   const test::DecimalCommaLocale locale;
   const auto volume = ReadImageFile(folder.Path());
-  ASSERT_THAT(volume->GetDimensions(), ElementsAre(3, 2, 3));
-  EXPECT_EQ(volume->GetPixelValue({{2, 1, 0}}), -100);
-  EXPECT_EQ(volume->GetPixelValue({{2, 1, 2}}), 300);
-  EXPECT_EQ(volume->GetGeometry()->VoxelToWorld({{2, 1, 2}}), MakePoint(-9.5, 21.75, 7.5));
+  ASSERT_THAT(volume->GetDimensions(), ElementsAre(kWidth, kHeight, 3));
+  EXPECT_EQ(volume->GetGeometry()->VoxelToWorld({{2, 1, 2}}), MakePoint(-9.5, 20.75, 7.5));
+  EXPECT_EQ(volume->GetPixelValue({{2, 1, 0}}), ValueAt(MakePoint(-9.5, 20.75, 2.5)));
+  EXPECT_EQ(volume->GetPixelValue({{2, 1, 2}}), ValueAt(MakePoint(-9.5, 20.75, 7.5)));
 }
 
-TEST_F(DicomFolders, ASliceThatIsCutShortIsRefused)
+TEST_F(DicomFolders, ATiltedGantryGivesAnUprightGridWithEverythingInItsPlace)
 {
-  for (const int z : {0, 1, 2})
-    WriteSlice(VESK_TEXT(z << ".dcm"), 1, MakePoint(0, 0, z), 1);
-  fs::resize_file(folder / "2.dcm", fs::file_size(folder / "2.dcm") - 4);
-  EXPECT_THAT([&] { ReadImageFile(folder.Path()); }, ThrowsError("2.dcm"));
+  for (const double lean : {0.5, -0.5})
+  {
+    SCOPED_TRACE(lean);
+    for (const int z : {0, 1, 2, 3})
+      WriteSlice(VESK_TEXT(z << ".dcm"), 1, MakePoint(5, 20 + lean * z, 2 * z));
+
+    const auto volume = ReadImageFile(folder.Path());
+    const Geometry3D& grid = *volume->GetGeometry();
+    ASSERT_THAT(volume->GetDimensions(), ElementsAre(kWidth, kHeight + 2, 4));
+    EXPECT_EQ(grid.IndexToWorld(MakeVector(0, 0, 1)), MakeVector(0, 0, 2));
+    for (const long z : {0, 1, 2, 3})
+      for (long y = 2; y < kHeight; ++y)
+        EXPECT_EQ(volume->GetPixelValue({{3, y, z}}), ValueAt(grid.VoxelToWorld({{3, y, z}})));
+    EXPECT_EQ(volume->GetPixelValue({{3, 0, lean > 0 ? 3 : 0}}), ValueAt(MakePoint(5, 20, 0))) << "the lowest value";
+  }
+}
+
+TEST_F(DicomFolders, ALastSliceThatIsCutShortAnywhereIsRefused)
+{
+  for (const bool packed : {false, true})
+  {
+    compressed = packed;
+    for (const int z : {0, 1, 2})
+      WriteSlice(VESK_TEXT("IM" << z), 1, MakePoint(0, 0, z));
+    ASSERT_EQ(ReadImageFile(folder.Path())->GetDimension(2), 3u);
+
+    for (auto length = fs::file_size(folder / "IM2"); length-- > 0;)
+    {
+      fs::resize_file(folder / "IM2", length);
+      ASSERT_THAT([&] { ReadImageFile(folder.Path()); }, ThrowsError("IM2")) << length;
+      ASSERT_THAT([&] { ReadImageFile(folder / "IM2"); }, ThrowsError("IM2")) << length;
+    }
+  }
 }
 
 TEST_F(DicomFolders, NothingIsGuessed)
@@ -221,11 +312,11 @@ TEST_F(DicomFolders, NothingIsGuessed)
   EXPECT_THAT(read, AllOf(ThrowsError(folder.Path()), ThrowsError("0 DICOM series")));
 
   for (const int z : {0, 1, 3})
-    WriteSlice(VESK_TEXT("first" << z << ".dcm"), 1, MakePoint(0, 0, z), 1);
+    WriteSlice(VESK_TEXT("first" << z << ".dcm"), 1, MakePoint(0, 0, z));
   EXPECT_THAT(read, ThrowsError("one may be missing"));
 
   for (const int z : {0, 1})
-    WriteSlice(VESK_TEXT("second" << z << ".dcm"), 2, MakePoint(0, 0, z), 1);
+    WriteSlice(VESK_TEXT("second" << z << ".dcm"), 2, MakePoint(0, 0, z));
   EXPECT_THAT(read, ThrowsError("2 DICOM series"));
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vesk
+{
+
+/// What tells the files in a DICOM folder apart. A text that the file lacks is empty.
+struct DicomHeader
+{
+  std::string classUid; ///< the kind of object: CT image, report, index...
+  std::string seriesUid;
+  bool isLocalizer = false; ///< a scout view
+  bool hasPixels = false;
+};
+
+/// Walks the file's elements up to the end of its pixels, without decoding those. Empty for a file of another format.
+/// Throws `std::runtime_error` when an element is malformed or cut short, or there are too few pixels.
+std::optional<DicomHeader> ReadDicomHeader(const std::filesystem::path& path);
+
+} // namespace vesk
