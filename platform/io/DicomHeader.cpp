@@ -24,6 +24,7 @@ constexpr Tag kTransferSyntax = 0x0002'0010;
 constexpr Tag kImageType = 0x0008'0008;
 constexpr Tag kClassUid = 0x0008'0016;
 constexpr Tag kSeriesUid = 0x0020'000E;
+constexpr Tag kSamplesPerPixel = 0x0028'0002;
 constexpr Tag kNumberOfFrames = 0x0028'0008;
 constexpr Tag kRows = 0x0028'0010;
 constexpr Tag kColumns = 0x0028'0011;
@@ -41,6 +42,7 @@ constexpr std::string_view kWithLongLength = "OB OD OF OL OV OW SQ SV UC UN UR U
 
 constexpr std::uint32_t kUndefinedLength = 0xFFFF'FFFF;
 constexpr std::uint32_t kLongestKeptValue = 256;
+constexpr std::uint32_t kMostSamplesPerPixel = 4;
 constexpr int kDeepestNesting = 128;
 
 constexpr std::size_t kPreambleBytes = 128;
@@ -103,6 +105,7 @@ private:
     const std::uint32_t length = group == kDelimiterGroup ? ToNumber(Read(4)) : ReadLength();
     if (m_Depth == 0 && tag == kPixelData)
     {
+      Require(ToNumber(m_Values[kSamplesPerPixel]) <= kMostSamplesPerPixel);
       Require(length >= PixelBytes() || length == kUndefinedLength);
       m_HasPixels = true;
     }

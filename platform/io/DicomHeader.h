@@ -17,7 +17,8 @@ struct DicomHeader
 };
 
 /// Walks the file's elements up to the end of its pixels, without decoding those. Empty for a file of another format.
-/// Throws `std::runtime_error` when an element is malformed or cut short, or there are too few pixels.
+/// Throws `std::runtime_error` when an element is malformed or cut short, or there are too few pixels. A data set that
+/// is deflated as a whole is not looked into, and so has no pixels.
 std::optional<DicomHeader> ReadDicomHeader(const std::filesystem::path& path);
 
 } // namespace vesk

@@ -3,6 +3,8 @@
 #include "platform/common/Error.h"
 #include "platform/io/DicomHeader.h"
 
+#include <itkMetaDataObject.h>
+
 namespace vesk
 {
 
@@ -34,6 +36,24 @@ void DicomImageIO::ReadImageInformation()
   if (!header || !header->hasPixels)
     VESK_THROW("it holds no DICOM image");
   Superclass::ReadImageInformation();
+  if (GetSpacing(0) == 1 && GetSpacing(1) == 1)
+    UseStatedPixelSpacing();
+}
+
+void DicomImageIO::UseStatedPixelSpacing()
+{
+  std::string text;
+  itk::ExposeMetaData(GetMetaDataDictionary(), "0028|0030", text);
+  std::ranges::replace(text, '\\', ' ');
+
+  std::string_view numbers = text;
+  const double betweenRows = ConsumeNumber<double>(numbers).value_or(0);
+  const double betweenColumns = ConsumeNumber<double>(numbers).value_or(0);
+  if (betweenRows > 0 && betweenColumns > 0)
+  {
+    SetSpacing(0, betweenColumns);
+    SetSpacing(1, betweenRows);
+  }
 }
 
 } // namespace vesk

@@ -23,6 +23,10 @@ public:
 
 protected:
   DicomImageIO() = default;
+
+private:
+  /// GDCM ignores it in a secondary capture, and gives one millimetre.
+  void UseStatedPixelSpacing();
 };
 
 using DicomImageIOFactory =

@@ -14,6 +14,7 @@
 
 #include <itkImageIOFactory.h>
 #include <itkJPEGImageIOFactory.h>
+#include <itkMetaDataObject.h>
 #include <itkMetaImageIOFactory.h>
 #include <itkNiftiImageIO.h>
 #include <itkNiftiImageIOFactory.h>
@@ -23,6 +24,7 @@
 #include <itkVTKImageIOFactory.h>
 
 #include <cstring>
+#include <ranges>
 
 namespace vesk
 {
@@ -94,10 +96,28 @@ void SelectWholeImage(itk::ImageIOBase& file)
   file.SetIORegion(region);
 }
 
-/// ITK turns whatever unit a NIfTI header names into seconds, which is also the custom where it names none.
-double MillisecondsPerTimeUnit(const itk::ImageIOBase& file)
+/// What one unit of a file amounts to.
+struct Units
 {
-  return dynamic_cast<const itk::NiftiImageIO*>(&file) ? 1000 : 1;
+  double millimetres = 1;
+  double milliseconds = 1;
+};
+
+/// Only NIfTI has units. Where its header names none for time, as in all that ITK writes, seconds are the custom.
+Units UnitsOf(const itk::ImageIOBase& file)
+{
+  constexpr unsigned kSpaceBits = 0x07, kMetres = 1, kMicrometres = 3;
+  constexpr unsigned kTimeBits = 0x38, kMilliseconds = 16, kMicroseconds = 24;
+
+  if (!dynamic_cast<const itk::NiftiImageIO*>(&file))
+    return {};
+  std::string text;
+  itk::ExposeMetaData(file.GetMetaDataDictionary(), "xyzt_units", text);
+  const unsigned code = ParseNumber<unsigned>(text).value_or(0);
+  const unsigned space = code & kSpaceBits;
+  const unsigned time = code & kTimeBits;
+  return {.millimetres = space == kMetres ? 1e3 : (space == kMicrometres ? 1e-3 : 1),
+          .milliseconds = time == kMilliseconds ? 1 : (time == kMicroseconds ? 1e-3 : 1e3)};
 }
 
 void ScaleTime(ImageLayout& layout, double factor)
@@ -106,6 +126,14 @@ void ScaleTime(ImageLayout& layout, double factor)
     return;
   layout.axes[kTimeAxis].origin *= factor;
   layout.axes[kTimeAxis].spacing *= factor;
+}
+
+/// ITK applies the units to the spacing in space, and to nothing else.
+void ApplyUnits(const Units& units, ImageLayout& layout)
+{
+  for (ImageLayout::Axis& axis : layout.axes | std::views::take(kTimeAxis))
+    axis.origin *= units.millimetres;
+  ScaleTime(layout, units.milliseconds);
 }
 
 ImageLayout GetLayout(const itk::ImageIOBase& file)
@@ -120,13 +148,13 @@ ImageLayout GetLayout(const itk::ImageIOBase& file)
       layout.axes.push_back(
         {static_cast<unsigned>(extent), file.GetOrigin(axis), file.GetSpacing(axis), file.GetDirection(axis)});
   }
-  ScaleTime(layout, MillisecondsPerTimeUnit(file));
+  ApplyUnits(UnitsOf(file), layout);
   return layout;
 }
 
 void SetLayout(ImageLayout layout, itk::ImageIOBase& file)
 {
-  ScaleTime(layout, 1 / MillisecondsPerTimeUnit(file));
+  ScaleTime(layout, 1 / UnitsOf(file).milliseconds);
   file.SetNumberOfDimensions(static_cast<unsigned>(layout.axes.size()));
   for (unsigned axis = 0; axis < layout.axes.size(); ++axis)
   {

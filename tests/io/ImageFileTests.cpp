@@ -64,11 +64,11 @@ TEST_F(ImageFiles, AnObliqueSequenceKeepsVoxelsAndPlaceUnderADecimalCommaLocale)
   EXPECT_STREQ(std::localeconv()->decimal_point, ",");
 }
 
-TEST_F(ImageFiles, NiftiTimesFollowTheUnitInTheHeader)
+TEST_F(ImageFiles, NiftiFollowsTheUnitsInItsHeader)
 {
   constexpr std::size_t kTimeStepOffset = 92;
   constexpr std::size_t kUnitsOffset = 123;
-  constexpr char kMillimetres = 2, kSeconds = 8, kMilliseconds = 16;
+  constexpr char kMetres = 1, kMillimetres = 2, kSeconds = 8, kMilliseconds = 16;
 
   WriteImageFile(*ObliqueImage({2, 2, 2, 2}), folder / "a.nii");
   std::string bytes = ReadFile(folder / "a.nii");
@@ -82,6 +82,13 @@ TEST_F(ImageFiles, NiftiTimesFollowTheUnitInTheHeader)
     WriteFile(folder / "a.nii", bytes);
     EXPECT_NEAR(ReadImageFile(folder / "a.nii")->GetGeometry()->GetTimeBounds()[1], milliseconds, 1e-5);
   }
+
+  const Point3D inMillimetres = ReadImageFile(folder / "a.nii")->GetGeometry()->VoxelToWorld({{1, 1, 1}});
+  bytes[kUnitsOffset] = kMetres;
+  WriteFile(folder / "a.nii", bytes);
+  const Point3D inMetres = ReadImageFile(folder / "a.nii")->GetGeometry()->VoxelToWorld({{1, 1, 1}});
+  for (const unsigned axis : {0, 1, 2})
+    EXPECT_NEAR(inMetres[axis] / 1000, inMillimetres[axis], kFilePrecisionMM);
 }
 
 TEST_F(ImageFiles, AgreeWithItksOwnReaderAndWriter)
@@ -304,6 +311,17 @@ TEST_F(DicomFolders, ALastSliceThatIsCutShortAnywhereIsRefused)
       ASSERT_THAT([&] { ReadImageFile(folder / "IM2"); }, ThrowsError("IM2")) << length;
     }
   }
+}
+
+TEST_F(DicomFolders, ASecondaryCaptureKeepsItsPixelSpacing)
+{
+  const std::string ctImage = "1.2.840.10008.5.1.4.1.1.2";
+  WriteSlice("a.dcm", 1, MakePoint(0, 0, 0));
+  std::string bytes = ReadFile(folder / "a.dcm");
+  for (auto place = bytes.find(ctImage); place != bytes.npos; place = bytes.find(ctImage))
+    bytes.replace(place, ctImage.size(), "1.2.840.10008.5.1.4.1.1.7");
+  WriteFile(folder / "a.dcm", bytes);
+  EXPECT_EQ(ReadImageFile(folder / "a.dcm")->GetGeometry()->GetSpacing(), MakeVector(0.5, 0.75, 1));
 }
 
 TEST_F(DicomFolders, NothingIsGuessed)
