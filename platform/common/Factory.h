@@ -49,8 +49,11 @@ class OverrideFactory : public OverrideFactoryBase
 public:
   VESK_CLASS_TYPES(OverrideFactory, OverrideFactoryBase);
 
-  static Pointer New() { return Adopt(new Self); }
+  static Pointer New() { return Adopt(FactoryNew()); }
   static void RegisterOneFactory() { RegisterOnce(New()); }
+
+  /// A new factory with one reference, which the caller owns.
+  static Self* FactoryNew() { return new Self; }
 
   itk::LightObject::Pointer CreateAnother() const override { return New().GetPointer(); }
   const char* GetNameOfClass() const override { return FactoryName.text; }
