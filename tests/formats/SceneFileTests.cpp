@@ -73,10 +73,11 @@ protected:
   const StreamCapture m_Errors{std::cerr};
 };
 
-TEST_F(SceneFile, AddsParentsBeforeChildrenAndCountsTheOrphans)
+TEST_F(SceneFile, AddsParentsBeforeChildrenAndReportsWhatIsLeftOut)
 {
   WriteFile(m_Directory / "liver.vtp", VtpFile(Sphere(), VtpEncoding::RawAppended));
   const std::string locale = std::setlocale(LC_ALL, nullptr);
+  const LogCapture log;
 
   EXPECT_TRUE(Load(Object("plan", {"lesion", "liver"}) + Object("lesion", {"liver"}, "file='untyped.vtp'") +
                    Object("liver", {}, "file='liver.vtp' type='Surface'") + Object("liver again") +
@@ -90,6 +91,9 @@ TEST_F(SceneFile, AddsParentsBeforeChildrenAndCountsTheOrphans)
   EXPECT_THAT(m_Output.Text(), HasSubstr("not empty after loading. Unable to load 4 objects.\n"));
   EXPECT_THAT(m_Errors.Text(), HasSubstr("Error during attempt to read '" + (m_Directory / "lost.vtp").string() +
                                          "'. Exception says:\n"));
+  EXPECT_THAT(log.Messages(LogLevel::Error),
+              ElementsAre(HasSubstr("\"lost.vtp\" is left out. Cannot read"), HasSubstr("\"egg\" is left out"),
+                          HasSubstr("\"hen\""), HasSubstr("\"stray\""), HasSubstr("\"orphan\"")));
   EXPECT_EQ(std::setlocale(LC_ALL, nullptr), locale);
 }
 

@@ -23,7 +23,7 @@ public:
   /// Loads at every call. Throws `std::logic_error` without a storage, and nothing for a bad file.
   void Update() override { GenerateData(); }
 
-  /// Whether the scene file itself could be read. Some of its objects may still be missing.
+  /// Whether the scene file itself could be read. Some of its objects may still be missing: the log names each.
   bool GetSuccess() const override { return m_Success; }
 
 protected:

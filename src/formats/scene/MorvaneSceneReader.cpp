@@ -2,6 +2,8 @@
 
 #include "formats/XmlValues.h"
 #include "formats/scene/SceneProperties.h"
+#include "platform/common/Error.h"
+#include "platform/common/Log.h"
 #include "platform/pipeline/ProgressBar.h"
 #include "platform/rendering/BaseRenderer.h"
 
@@ -16,8 +18,15 @@ namespace
 /// The progress bar's steps for the scene as a whole; each object adds one.
 constexpr unsigned kSceneSteps = 4;
 
-DataNode::Pointer ReadNode(const std::string& path)
+/// The standard streams do not reach the user of a workbench, who must know that the scene is not whole.
+void LogLeftOut(const std::string& object, std::string_view reason)
 {
+  VESK_ERROR << "The scene's object \"" << object << "\" is left out. " << reason;
+}
+
+DataNode::Pointer ReadNode(const std::string& workingDirectory, const std::string& file)
+{
+  const std::string path = workingDirectory + '/' + file;
   const auto complain = [&](const std::string& reason) {
     std::cerr << "Error during attempt to read '" << path << "'. " << reason << std::endl;
   };
@@ -26,22 +35,24 @@ DataNode::Pointer ReadNode(const std::string& path)
     const auto factory = MorvaneDataNodeFactory::New();
     factory->SetFileName(path);
     factory->Update();
-    if (!factory->GetOutput())
-      complain("Factory returned NULL object.");
-    return factory->GetOutput();
+    if (factory->GetOutput())
+      return factory->GetOutput();
+    complain("Factory returned NULL object.");
+    LogLeftOut(file, "Its file holds no data.");
   }
   catch (const std::exception& error)
   {
     complain(std::string("Exception says:\n") + error.what());
-    return nullptr;
+    LogLeftOut(file, MessageOf(error));
   }
+  return nullptr;
 }
 
 DataNode::Pointer MakeNode(const TiXmlElement& object, const std::string& workingDirectory)
 {
   const char* file = object.Attribute("file");
   const bool hasData = file && !TextAttribute(object, "type").empty();
-  return hasData ? ReadNode(workingDirectory + '/' + file) : DataNode::New();
+  return hasData ? ReadNode(workingDirectory, file) : DataNode::New();
 }
 
 } // namespace
@@ -150,6 +161,8 @@ void MorvaneSceneReaderV1::AddToStorage(const DataStorage::Nodes& nodes, DataSto
   if (!pending.empty())
     std::cout << "ERROR: TODO list of MorvaneSceneReaderV1 not empty after loading. Unable to load " << pending.size()
               << " objects." << std::endl;
+  for (const UID& uid : pending)
+    LogLeftOut(m_NodeForID.at(uid)->GetName(), "An object that it belongs to is missing.");
 }
 
 bool MorvaneSceneReaderV1::AddBelowSources(const UID& uid, DataStorage& storage, std::set<UID>& added) const
@@ -170,6 +183,7 @@ bool MorvaneSceneReaderV1::AddBelowSources(const UID& uid, DataStorage& storage,
   catch (...)
   {
     std::cerr << "Node " << node << " (" << node->GetName() << ") could not be added to the DataStorage" << std::endl;
+    LogLeftOut(node->GetName(), "The data storage refused it.");
   }
   added.insert(uid);
   return true;

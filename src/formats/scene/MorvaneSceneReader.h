@@ -41,8 +41,8 @@ protected:
 };
 
 /// An object whose file cannot be read is reported on standard error, and left out. Objects that descend from it, from
-/// an unknown object or from themselves do not reach the storage; their number is reported on standard output. A
-/// property that is unknown or incomplete is skipped.
+/// an unknown object or from themselves do not reach the storage; their number is reported on standard output. Each
+/// object that is left out is also one error in the log. A property that is unknown or incomplete is skipped.
 class MorvaneSceneReaderV1 : public MorvaneSceneReader
 {
 public:
