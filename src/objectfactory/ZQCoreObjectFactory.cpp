@@ -61,7 +61,7 @@ void ZQCoreObjectFactory::SetDefaultProperties(DataNode* node)
     return;
   node->SetVisibility(true);
   node->SetProperty(VesselTreeLookupTableProperty::kKey, VesselTreeLookupTableProperty::New(DefaultColorsOf(tree)));
-  node->SetProperty("Render skeleton", BoolProperty::New(false));
+  node->SetProperty(YetAnotherVesselTreeMapper3D::kRenderSkeletonKey, BoolProperty::New(false));
 }
 
 void ZQCoreObjectFactory::RegisterIOFactories()

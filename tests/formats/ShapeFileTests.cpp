@@ -87,6 +87,9 @@ TEST_F(ContourFile, ReportsWhatCannotBeWritten)
   EXPECT_THAT([&] { Write(nullptr, m_Path); }, ThrowsError("Write:Please specify an input!"));
   Write(Contour::New(), "");
   EXPECT_THAT(m_Errors.Text(), HasSubstr("Sorry, filename has not been set!"));
+  const auto undefined = Contour::New();
+  undefined->AddVertex(MakePoint(0, std::nan(""), 0));
+  EXPECT_THAT([&] { Write(undefined, m_Path); }, ThrowsError("not finite"));
   std::filesystem::create_directory(m_Path);
   EXPECT_THAT([&] { Write(Contour::New(), m_Directory / "shape"); }, ThrowsError("File location not writeable"));
 

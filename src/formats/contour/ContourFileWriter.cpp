@@ -18,21 +18,29 @@ void AddHeader(TiXmlDocument& document)
   SetNumberAttribute(version, "FileVersion", kFirstFileVersion);
 }
 
+/// The reader takes "nan" for damage, so such a file would replace a good one and never open again.
+void SetFiniteAttribute(TiXmlElement& element, const char* name, double value)
+{
+  if (!std::isfinite(static_cast<float>(value)))
+    VESK_THROW_FROM("ContourFileWriter", "The contour has a number that is not finite.");
+  SetDecimalAttribute(element, name, value);
+}
+
 void AddContour(TiXmlDocument& document, const Contour& contour)
 {
   TiXmlElement& element = AddElement(document, "Contour");
   element.SetAttribute("closed", contour.GetClosed() ? "true" : "false");
   element.SetAttribute("selected", contour.GetSelected() ? "true" : "false");
-  SetDecimalAttribute(element, "width", contour.GetWidth());
+  SetFiniteAttribute(element, "width", contour.GetWidth());
 
   for (const Point3D& vertex : contour.GetVertices())
   {
     // The file has no place for a geometry.
     const Point3D world = contour.GetGeometry()->IndexToWorld(vertex);
     TiXmlElement& point = AddElement(element, "Point");
-    SetDecimalAttribute(point, "x", world[0]);
-    SetDecimalAttribute(point, "y", world[1]);
-    SetDecimalAttribute(point, "z", world[2]);
+    SetFiniteAttribute(point, "x", world[0]);
+    SetFiniteAttribute(point, "y", world[1]);
+    SetFiniteAttribute(point, "z", world[2]);
   }
 }
 

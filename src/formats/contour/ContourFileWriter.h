@@ -9,8 +9,8 @@ namespace vesk
 /// Writes a contour as a ".vtc" file, in world millimetres with six significant digits. No factory offers it.
 ///
 /// ".vtc" is appended to the file name unless its first occurrence is the name's end. Without a file name the writer
-/// warns and writes nothing. When the file cannot be written it throws `itk::ExceptionObject`, and an earlier one
-/// stays.
+/// warns and writes nothing. When the file cannot be written, or a number is not finite, it throws
+/// `itk::ExceptionObject`, and an earlier file stays.
 class ContourFileWriter : public FileWriter
 {
 public:
