@@ -256,6 +256,33 @@ TEST_F(Items, TurnWorldPointsIntoSeeds)
     EXPECT_FALSE(scan->GetLargestPossibleRegion().IsInside(seedsFor({}, {wild, -20, 5}).at(0))) << wild;
 }
 
+TEST_F(Items, FindNothingOrThrowWhenAllTheirPointsLieOutsideTheImage)
+{
+  for (auto [name, values] : kShortItems)
+  {
+    bool takesPoints = false;
+    for (Value& value : values)
+    {
+      takesPoints |= std::holds_alternative<Index3D>(value) || std::holds_alternative<Points>(value);
+      if (std::holds_alternative<Index3D>(value))
+        value = WorldPoint{NAN, 1e30f, 5};
+      else if (std::holds_alternative<Points>(value))
+        value = Points{{24, 12, 12}, {12, 12, -3}};
+    }
+    if (!takesPoints)
+      continue;
+
+    try
+    {
+      EXPECT_LE(std::ranges::max(Filtered(Configured(name, values), scan)), 0) << name;
+    }
+    catch (const itk::ExceptionObject& error)
+    {
+      EXPECT_THAT(error.GetDescription(), testing::HasSubstr("outside")) << name;
+    }
+  }
+}
+
 TEST_F(Items, IsolatedGrowingThrowsForASeedOutsideTheImage)
 {
   for (const auto& [first, second] : {std::pair{kCentre, Index3D{24, 0, 0}}, {Index3D{0, 0, -5}, kCentre}})

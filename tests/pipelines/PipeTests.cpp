@@ -4,6 +4,7 @@
 #include "tests/pipelines/ItemFixture.h"
 #include "tests/support/Capture.h"
 
+#include <itkCastImageFilter.h>
 #include <itkShrinkImageFilter.h>
 #include <itkThresholdImageFilter.h>
 
@@ -163,6 +164,43 @@ TEST_F(Pipes, ConvertTheInputToTheChainsType)
   adapter->SetInputImageType(Pipe::InputImageType::Double);
   adapter->Update();
   EXPECT_TRUE(adapter->GetOutput()->GetPixelType() == typeid(double));
+}
+
+TEST_F(Pipes, RefuseToGiveAFilterAnotherPixelType)
+{
+  using Double = itk::Image<double, 3>;
+  const auto gradient = FilterFactoryItem<Double>::GetRegistry().front()->CreateFilter();
+  Add(itk::CastImageFilter<Double, ShortImage>::New().GetPointer());
+  EXPECT_THAT([&] { pipe->AddProcessObject(gradient); }, ThrowsError("needs a 3-D image of double"));
+  EXPECT_EQ(pipe->GetProcessObjects().size(), 1u);
+  EXPECT_THAT([&] { adapter->Update(); }, ThrowsError("needs a 3-D image of double"));
+
+  const auto doubles = itk::PipeObject::New();
+  doubles->AddProcessObject(gradient);
+  for (auto* item : FilterFactoryItem<ShortImage>::GetRegistry())
+    EXPECT_THAT([&] { doubles->AddProcessObject(item->CreateFilter()); }, ThrowsError("needs a 3-D image of short"))
+      << item->GetName();
+  EXPECT_NO_THROW(doubles->AddProcessObject(filters.front()));
+}
+
+TEST_F(Pipes, RunInEveryPixelTypeThatTheyCanName)
+{
+  const auto expectRunAs = [&]<class T>(Pipe::InputImageType type, T) {
+    const auto identity = itk::CastImageFilter<itk::Image<T, 3>, itk::Image<T, 3>>::New();
+    const auto chain = itk::PipeObject::New();
+    chain->AddProcessObject(identity);
+    chain->SetInputFilterObject(identity);
+    adapter->SetFilter(chain);
+    adapter->SetInputImageType(type);
+    adapter->Update();
+    EXPECT_TRUE(adapter->GetOutput()->GetPixelType() == typeid(T));
+    EXPECT_EQ(adapter->GetOutput()->GetPixelValue({0, 0, 0}), image->GetPixelValue({0, 0, 0}));
+  };
+  using enum Pipe::InputImageType;
+  expectRunAs(UnsignedShort, std::uint16_t{});
+  expectRunAs(Float, float{});
+  expectRunAs(Char, char{});
+  expectRunAs(UnsignedChar, std::uint8_t{});
 }
 
 TEST_F(Pipes, ThrowWithTheOutputUntouchedAndRecover)

@@ -93,7 +93,6 @@ Image::Pointer ItkProcessObjectAdapter::RunChainAs(const Image& input)
 {
   using ItkImage = itk::Image<TPixel, 3>;
 
-  // Checked before the run: a filter would take voxels of another type for its own.
   const typename ItkImage::Pointer chainOutput = dynamic_cast<ItkImage*>(m_Filter->GetOutput());
   if (!chainOutput)
     VESK_THROW("The pipe does not make a 3-D image of " << PixelType::Of<TPixel>().GetItkTypeAsString() << ".");

@@ -15,7 +15,7 @@ namespace vesk
 /// their buffers.
 ///
 /// Without an input or a pipe an update does nothing. It throws `itk::ExceptionObject`, and leaves the output as it
-/// was, when the image type is not set, when the chain makes another type, and when a filter throws.
+/// was, when the image type is not set, when the chain takes or makes another type, and when a filter throws.
 class ItkProcessObjectAdapter : public ImageToImageFilter
 {
 public:

@@ -1,6 +1,9 @@
 #include "pipelines/pipes/PipeObject.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/PixelTypes.h"
+
+#include <itkImageToImageFilter.h>
 
 #include <algorithm>
 #include <iostream>
@@ -15,6 +18,26 @@ DataObject* FirstOf(const ProcessObject::DataObjectPointerArray& data)
   return data.empty() ? nullptr : data.front().GetPointer();
 }
 
+/// Whether the filter makes a volume of one of the eight pixel types from a `TInput`.
+template <class TInput>
+bool Takes(const ProcessObject& filter)
+{
+#define VESK_MAKES(T) dynamic_cast<const ImageToImageFilter<TInput, Image<T, 3>>*>(&filter) ||
+  return VESK_FOR_EACH_PIXEL_TYPE(VESK_MAKES) false;
+#undef VESK_MAKES
+}
+
+/// An image filter casts its first input unchecked, and would read voxels of another type as its own.
+void RequireFittingInput(const ProcessObject& filter, const DataObject* input)
+{
+#define VESK_CHECK_INPUT(T)                                                                                            \
+  if (input && !dynamic_cast<const Image<T, 3>*>(input) && Takes<Image<T, 3>>(filter))                                 \
+    VESK_THROW_FROM(filter.GetNameOfClass(),                                                                           \
+                    "The filter needs a 3-D image of " #T ", and the pipe would give it something else.");
+  VESK_FOR_EACH_PIXEL_TYPE(VESK_CHECK_INPUT)
+#undef VESK_CHECK_INPUT
+}
+
 /// ITK protects its only untyped setter. A member pointer that a derived class has taken serves any process object.
 void Connect(ProcessObject& filter, unsigned int index, DataObject* input)
 {
@@ -22,6 +45,8 @@ void Connect(ProcessObject& filter, unsigned int index, DataObject* input)
   {
     using ProcessObject::SetNthInput;
   };
+  if (index == 0)
+    RequireFittingInput(filter, input);
   (filter.*&Opened::SetNthInput)(index, input);
 }
 

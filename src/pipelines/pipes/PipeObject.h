@@ -26,8 +26,8 @@ protected:
   PseudoProcessObject() = default;
 };
 
-/// A chain of process objects that acts as one. Each must take the kind of data that the one before it makes; ITK does
-/// not check that.
+/// A chain of process objects that acts as one. Each must take the kind of data that the one before it makes. For
+/// filters between 3-D images of the eight pixel types the pipe checks that; for others neither it nor ITK does.
 ///
 /// The pipe keeps its input filter, its output filter, the filter added last and the relabeler alive. *The caller keeps
 /// all others alive* for as long as the pipe is used. An operation that needs the input or the output filter throws
@@ -38,7 +38,8 @@ public:
   VESK_CLASS(PipeObject, ProcessObject);
   VESK_NEW();
 
-  /// Feeds the filter from the one added before it, and makes it the output filter. Throws for null.
+  /// Feeds the filter from the one added before it, and makes it the output filter. Throws, and changes nothing, for
+  /// null and for a filter that takes another image type than that one makes.
   void AddProcessObject(ProcessObject* filter);
   std::vector<ProcessObject*> GetProcessObjects() const { return m_ProcessObjects; }
 
@@ -53,7 +54,7 @@ public:
   itkSetObjectMacro(Relabeler, ProcessObject);
   itkGetModifiableObjectMacro(Relabeler, ProcessObject);
 
-  /// Any index but 0 only gives a line on standard output.
+  /// Throws for data that the input filter does not take. Any index but 0 only gives a line on standard output.
   void SetNthInput(DataObjectPointerArraySizeType index, DataObject* input) override;
 
   /// The output filter's first output, whatever the index.
