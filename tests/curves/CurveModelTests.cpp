@@ -192,6 +192,32 @@ TEST(PoseInterpolation, FollowsTheScrew)
   }
 }
 
+TEST(PoseInterpolation, AFrameThatOnlyGrowsMovesInAStraightLine)
+{
+  // Rounding makes a turn of 1e-17 out of some of these.
+  for (int a = 1; a < 9; ++a)
+    for (int b = 1; b < 9; ++b)
+      for (const float growth : {3.0f, 5.0f, 7.0f})
+      {
+        const Pose start{MakePoint(0, 0, 0), {MakeVector(a, b, 1), MakeVector(-b, a, 2), MakeVector(1, -3, a)}};
+        const auto& [x, y, z] = start.axes;
+        const Pose end{MakePoint(40, -20, 8), {x * growth, y * growth, z * growth}};
+        EXPECT_THAT(PoseInterpolationFilter::EvaluateScrew(start, end, 0.25f).origin, IsAt(10, -5, 2));
+      }
+}
+
+TEST(CurveModel, CanBePlacedAgainAfterItWasCleared)
+{
+  const auto ring = PlacedRing(3);
+  ring->Clear();
+  EXPECT_FALSE(ring->HasModel(0));
+  EXPECT_EQ(ring->GetSubdivisionCurve(0)->GetCurvePointSet(0), nullptr);
+
+  SetIdentityFrame(*ring);
+  ring->PlaceModel(MakePoint(0, 0, 0), MakePoint(20, 0, 0), 0);
+  EXPECT_THAT(PointsOf(ring->GetSubdivisionCurve(0))[4 * 32], IsAt(10, -5, 3));
+}
+
 TEST(CurveModel, CarriesFramesRoundTheCycle)
 {
   const auto model = CurveModel::New();

@@ -41,6 +41,12 @@ void ParametricSpline::Initialize(int timeSteps)
   InitializeTimeSlicedGeometry(steps);
 }
 
+void ParametricSpline::Clear()
+{
+  Superclass::Clear();
+  SetPointSet(PointSet::New());
+}
+
 bool ParametricSpline::IsValidCurve(unsigned timeStep) const
 {
   // Points that all coincide give a single knot, which is no spline.

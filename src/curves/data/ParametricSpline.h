@@ -25,6 +25,9 @@ public:
   void Initialize(int timeSteps);
   using Superclass::Initialize;
 
+  /// Starts again with a new, empty point set.
+  void Clear() override;
+
   /// How many time steps the point set had when the splines were last made.
   unsigned GetNumberOfTimeSteps() const { return m_Steps.size(); }
 

@@ -124,6 +124,13 @@ void SubdivisionCurve::Reset()
   InitializeTimeSlicedGeometry(1);
 }
 
+void SubdivisionCurve::Clear()
+{
+  Superclass::Clear();
+  m_CurvePointSets.clear();
+  Reset();
+}
+
 void SubdivisionCurve::UpdateOutputInformation()
 {
   Superclass::UpdateOutputInformation();

@@ -77,6 +77,9 @@ public:
   /// Starts again with one time step and a new, empty control point set, whose edits the curve follows.
   virtual void Reset();
 
+  /// Resets, and also drops the curve points.
+  void Clear() override;
+
   /// Fits the bounds to the control points. Throws when they have another number of time steps than the curve.
   void UpdateOutputInformation() override;
 

@@ -76,6 +76,13 @@ void CurveModel::Expand(unsigned timeSteps)
     smooth.Expand(timeSteps);
 }
 
+void CurveModel::Clear()
+{
+  Superclass::Clear();
+  m_Steps.clear();
+  InitializeDataStructures(0);
+}
+
 void CurveModel::SmoothCurve::Expand(unsigned timeSteps)
 {
   sortedPoints->Expand(timeSteps);

@@ -40,6 +40,9 @@ public:
   virtual void InitializeDataStructures(unsigned timeSteps);
   void Expand(unsigned timeSteps) override;
 
+  /// Drops all time steps. The template stays.
+  void Clear() override;
+
   /// Fits the bounds of every step to its points.
   void UpdateOutputInformation() override;
 

@@ -52,7 +52,8 @@ public:
     // As a quotient, the turn comes out as the shorter way round.
     const std::complex lineA = anchorLine(a), lineB = anchorLine(b);
     const std::complex change = lineA == 0.0 || lineB == 0.0 ? std::complex(1.0) : lineB / lineA;
-    const double turn = std::arg(change), scale = std::abs(change), rest = 1 - fraction;
+    const double turn = change.imag() == 0 ? std::abs(std::arg(change)) : std::arg(change); // a half turn is +π
+    const double scale = std::abs(change), rest = 1 - fraction;
     const Vector3D shift = toLocal.TransformVector(Widen(b.GetAnchor0Point()) - Widen(a.GetAnchor0Point()));
 
     m_Forward = toWorld * InPlaneSimilarity(fraction * turn, 1 + fraction * (scale - 1), shift * fraction) * toLocal;

@@ -40,6 +40,13 @@ double TurningAngle(const Pose& start, const Pose& end, const Vector& axis)
   return std::atan2(itk::CrossProduct(from, to) * axis, from * to);
 }
 
+Vector Turned(const Vector& vector, const Vector& axis, double angle)
+{
+  itk::Versor<double> turn;
+  turn.Set(axis, angle);
+  return turn.Transform(vector);
+}
+
 } // namespace
 
 void PoseInterpolationFilter::AddPose(float time, const CurvePoint& origin, const CurveVector& first,
@@ -56,15 +63,16 @@ Pose PoseInterpolationFilter::EvaluateScrew(const Pose& start, const Pose& end, 
   if (axis.GetNorm() == 0 || angle == 0)
     return {Widen(start.origin) + shift * alpha, start.axes};
 
-  itk::Versor<double> turn;
-  turn.Set(axis, alpha * angle);
-  const Vector toCentre = (shift + itk::CrossProduct(axis, shift) / std::tan(angle / 2)) / 2;
-  const Vector slide = axis * (alpha * (axis * shift));
+  // Across the axis, the origin moves along a chord of the arc that `shift` spans. Going by way of the arc's centre
+  // would lose all precision for a slight turn, whose centre is very far away.
+  const Vector slide = axis * (axis * shift);
+  const Vector chord =
+    Turned(shift - slide, axis, (alpha - 1.0) * angle / 2) * (std::sin(alpha * angle / 2) / std::sin(angle / 2));
 
   Pose pose;
-  pose.origin = Widen(start.origin) + (toCentre - turn.Transform(toCentre)) + slide;
+  pose.origin = Widen(start.origin) + chord + slide * alpha;
   for (int i = 0; i < 3; ++i)
-    pose.axes[i] = turn.Transform(Widen(start.axes[i]));
+    pose.axes[i] = Turned(Widen(start.axes[i]), axis, alpha * angle);
   return pose;
 }
 
