@@ -137,6 +137,22 @@ TEST_F(CurveView, ASliceShowsWhereTheRingCrossesIt)
                                                        IsWithin(0.05, MakePoint(20.3, 11, 3))));
 }
 
+TEST_F(CurveView, AModelsGeometryMovesItsCurvesAlongWithItsPoints)
+{
+  const auto ring = PlacedRing();
+  ring->SetSelectedPointId(2);
+  ring->GetGeometry()->SetOrigin(MakePoint(-30, 0, 0));
+
+  const ViewDriver view = Slice(ViewDirection::Sagittal, MakePoint(-9.7, 0, 0));
+  EXPECT_EQ(Painted(MapperOf<CurveModelMapper2D>(ring), view).All<Rectangle>().size(), 2u + 3)
+    << "two crossings, and the selected point's marker";
+
+  const auto tube = MapperOf<CurveModelVtkMapper3D>(ring);
+  tube->Update(nullptr);
+  tube->UpdateVtkTransform(nullptr);
+  EXPECT_NEAR(tube->GetVtkProp(nullptr)->GetBounds()[0], 10 - 30 - 2.2, 0.2);
+}
+
 TEST_F(CurveView, EditingShowsThePointsOfTheInteractionCurveByLevel)
 {
   const auto ring = PlacedRing();

@@ -70,12 +70,12 @@ void PaintButton(Painter& painter, const Point2D& centre, const Button& button)
 }
 
 /// In the order of painting: the largest signed distance first.
-std::vector<Line> LinesOf(const SubdivisionCurve& curve, unsigned timeStep, const BaseRenderer& view,
-                          vtkLookupTable& colors)
+std::vector<Line> LinesOf(const SubdivisionCurve& curve, const BaseData& owner, unsigned timeStep,
+                          const BaseRenderer& view, vtkLookupTable& colors)
 {
   std::vector<Projection> points;
   for (const CurvePoint& point : curve.GetCurvePoints(timeStep)->CastToSTLContainer())
-    points.emplace_back(point, curve, view);
+    points.emplace_back(point, owner, view);
 
   std::vector<Line> lines;
   for (std::size_t i = 0; i + (curve.GetClosed() ? 0 : 1) < points.size(); ++i)
@@ -160,13 +160,19 @@ const SubdivisionCurve* SubdivisionCurveMapper2D::GetInput() const
 
 void SubdivisionCurveMapper2D::Paint(BaseRenderer* renderer, Painter& painter)
 {
+  if (GetData())
+    PaintAsPartOf(*GetData(), renderer, painter);
+}
+
+void SubdivisionCurveMapper2D::PaintAsPartOf(const BaseData& owner, BaseRenderer* renderer, Painter& painter)
+{
   const SubdivisionCurve* curve = GetInput();
   if (!IsVisible(renderer) || !IsSliceView(renderer) || !curve || !curve->GetCurvePointSet(GetTimeStep()))
     return;
 
   vtkLookupTable* colors = CurveLookupTable(*GetDataNode(), renderer, m_DefaultLookupTable);
   const int mode = CurveVisualization::ModeOf(*GetDataNode(), renderer);
-  for (const Line& line : LinesOf(*curve, GetTimeStep(), *renderer, *colors))
+  for (const Line& line : LinesOf(*curve, owner, GetTimeStep(), *renderer, *colors))
     PaintLine(painter, line, mode);
 }
 
@@ -204,7 +210,7 @@ void CurveModelMapper2D::PaintCurves(const CurveModel& model, BaseRenderer* rend
     m_CurveNode->SetData(model.GetSubdivisionCurve(curveId));
     ShareCurveStyle(*GetDataNode(), *m_CurveNode, renderer);
     m_CurveMapper->Update(renderer);
-    m_CurveMapper->Paint(renderer, painter);
+    m_CurveMapper->PaintAsPartOf(model, renderer, painter);
   }
 }
 

@@ -24,6 +24,9 @@ public:
   const SubdivisionCurve* GetInput() const;
   void Paint(BaseRenderer* renderer, Painter& painter) override;
 
+  /// Places the curve by the geometry of `owner` instead of its own.
+  void PaintAsPartOf(const BaseData& owner, BaseRenderer* renderer, Painter& painter);
+
 protected:
   SubdivisionCurveMapper2D();
   ~SubdivisionCurveMapper2D() override;

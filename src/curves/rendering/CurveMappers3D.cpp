@@ -9,6 +9,7 @@
 #include <vtkAssembly.h>
 #include <vtkColorTransferFunction.h>
 #include <vtkFloatArray.h>
+#include <vtkLinearTransform.h>
 #include <vtkLookupTable.h>
 #include <vtkPointData.h>
 #include <vtkPolyDataMapper.h>
@@ -172,6 +173,14 @@ const CurveModel* CurveModelVtkMapper3D::GetInput() const
 vtkProp* CurveModelVtkMapper3D::GetVtkProp(BaseRenderer*)
 {
   return m_Prop;
+}
+
+void CurveModelVtkMapper3D::UpdateVtkTransform(BaseRenderer* renderer)
+{
+  // The curve's own geometry does not follow the model's.
+  if (GetDataNode())
+    vtkProp3D::SafeDownCast(m_CurveMapper->GetVtkProp(renderer))
+      ->SetUserTransform(GetDataNode()->GetVtkTransform(GetTimeStep()));
 }
 
 void CurveModelVtkMapper3D::GenerateData(BaseRenderer* renderer)

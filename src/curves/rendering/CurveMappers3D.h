@@ -60,7 +60,7 @@ public:
 
   const CurveModel* GetInput() const;
   vtkProp* GetVtkProp(BaseRenderer* renderer) override;
-  void UpdateVtkTransform(BaseRenderer* renderer) override { m_CurveMapper->UpdateVtkTransform(renderer); }
+  void UpdateVtkTransform(BaseRenderer* renderer) override;
 
 protected:
   CurveModelVtkMapper3D();
