@@ -144,6 +144,19 @@ TEST_F(CurveFiles, ValveModelsReloadWithTheSameCurvesAtEveryStep)
   }
 }
 
+TEST_F(CurveFiles, OfTwoModelsForOneStepTheLaterHoldsAlone)
+{
+  const auto ring = PlacedRing();
+  const std::string first = Saved<CurveModelWriter>(ring);
+  ring->PlaceModel(MakePoint(0, 5, 0), MakePoint(30, 9, 0), 0);
+  const std::string second = Saved<CurveModelWriter>(ring);
+
+  const auto loaded =
+    Load<CurveModelReader>(Replaced(first, "</curve_model_file>", second.substr(second.find("<curve_model "))));
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(PointsOf(loaded->GetSubdivisionCurve(0)) == PointsOf(ring->GetSubdivisionCurve(0)));
+}
+
 TEST_F(CurveFiles, UnsoundDocumentsAreRefusedWithoutAThrow)
 {
   using Edits = std::initializer_list<std::pair<const char*, const char*>>;
@@ -202,6 +215,19 @@ TEST_F(CurveFiles, ASaveThatLosesItsLastByteKeepsTheEarlierFile)
   std::signal(SIGXFSZ, handler);
 
   EXPECT_TRUE(threw);
+  EXPECT_EQ(ReadFile(m_Path), "earlier");
+}
+
+TEST_F(CurveFiles, WhatCouldNotBeReadAgainIsNotSaved)
+{
+  const auto ring = PlacedRing();
+  ring->MovePoint(4, MakeVector(NAN, 0, 0), 0);
+  const auto tooFine = FourPointSubdivisionCurve::New();
+  tooFine->SetNumberOfSubdivisions(21);
+
+  WriteFile(m_Path, "earlier");
+  EXPECT_THAT([&] { Saved<CurveModelWriter>(ring); }, ThrowsError("could not be read again"));
+  EXPECT_THAT([&] { Saved<SubdivisionCurveWriter>(tooFine); }, ThrowsError("could not be read again"));
   EXPECT_EQ(ReadFile(m_Path), "earlier");
 }
 

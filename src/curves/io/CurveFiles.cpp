@@ -8,6 +8,18 @@
 
 namespace vesk
 {
+namespace
+{
+
+template <class TDocument>
+bool CanBeReadBack(const std::string& text)
+{
+  TiXmlDocument document;
+  ParseXml(document, text, TDocument::kDefaultFilename);
+  return TDocument::Read(*document.RootElement()) != nullptr;
+}
+
+} // namespace
 
 template <class TSource, class TDocument>
 bool CurveReader<TSource, TDocument>::CanReadFile(const std::string& fileName, const std::string& filePrefix,
@@ -75,6 +87,9 @@ void CurveWriter<TDocument>::GenerateData()
   }
 
   const std::string text = TDocument::Write(*GetInput());
+  if (!CanBeReadBack<TDocument>(text))
+    VESK_THROW("The curve was not saved, because " << m_FileName << " could not be read again.");
+
   bool isOpened = false;
   try
   {
@@ -90,6 +105,14 @@ void CurveWriter<TDocument>::GenerateData()
   }
   m_MimeType = TDocument::kMimeType;
   m_Success = true;
+}
+
+void CurveModelWriter::ResizeInputs(unsigned count)
+{
+  const unsigned before = GetNumberOfIndexedInputs();
+  Superclass::ResizeInputs(count);
+  for (unsigned index = before; index < count; ++index)
+    SetInput(index, CurveModel::New());
 }
 
 template class CurveReader<CurveModelSource, CurveModelDocument>;

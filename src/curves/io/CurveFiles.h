@@ -36,8 +36,9 @@ private:
   bool m_Success = false;
 };
 
-/// Writes a `TDocument`. It warns when it has no file name, and throws `itk::ExceptionObject` when it has no input or
-/// cannot write; the earlier file then stays.
+/// Writes a `TDocument`. It warns when it has no file name, and throws `itk::ExceptionObject` when it has no input,
+/// cannot write, or has data that a reader would refuse, such as a point that is not finite. The earlier file then
+/// stays.
 template <class TDocument>
 class CurveWriter : public FileWriterWithInformation
 {
@@ -68,6 +69,7 @@ protected:
   CurveWriter() = default;
 
   void GenerateData() override;
+  virtual void ResizeInputs(unsigned count) { SetNumberOfIndexedInputs(count); }
 
 private:
   std::string m_Extension;
@@ -108,6 +110,9 @@ public:
 
 protected:
   CurveModelWriter() = default;
+
+  /// New inputs are empty models.
+  void ResizeInputs(unsigned count) override;
 };
 
 class SubdivisionCurveWriter : public CurveWriter<SubdivisionCurveDocument>, public SubdivisionCurveXmlNames
@@ -120,14 +125,21 @@ protected:
   SubdivisionCurveWriter() = default;
 };
 
+/// Unlike other factories, these register anew at every call.
+template <class TFactory>
+struct CurveIOFactory : TFactory
+{
+  static void RegisterOneFactory() { itk::ObjectFactoryBase::RegisterFactory(TFactory::New()); }
+};
+
 using CurveModelIOFactory =
-  ReaderFactory<CurveModelReader, "CurveModelIOFactory", "veskCurveModelReader",
-                "CurveModel IO Factory, allows the loading of VESK curve models", "vesk CurveModel IO">;
+  CurveIOFactory<ReaderFactory<CurveModelReader, "CurveModelIOFactory", "veskCurveModelReader",
+                               "CurveModel IO Factory, allows the loading of VESK curve models", "vesk CurveModel IO">>;
 
 using SubdivisionCurveIOFactory =
-  ReaderFactory<SubdivisionCurveReader, "SubdivisionCurveIOFactory", "veskSubdivisionCurveReader",
-                "SubdivisionCurve IO Factory, allows the loading of VESK subdivision curves",
-                "vesk SubdivisionCurve IO">;
+  CurveIOFactory<ReaderFactory<SubdivisionCurveReader, "SubdivisionCurveIOFactory", "veskSubdivisionCurveReader",
+                               "SubdivisionCurve IO Factory, allows the loading of VESK subdivision curves",
+                               "vesk SubdivisionCurve IO">>;
 
 using CurveModelWriterFactory = WriterFactory<CurveModelWriter, "vesk::CurveModelWriterFactory", "CurveModelWriter",
                                               "CurveModelWriterFactory", "CurveModel Writer">;

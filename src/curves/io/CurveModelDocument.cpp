@@ -298,7 +298,10 @@ bool CurveModelDocument::EvaluateTimeStep(const TiXmlElement& element)
   if (*timeStep < 0 || *timeStep >= *m_TimeSteps)
     return false;
 
+  // Read over an earlier model of the same step, the points would mix with that one's.
   CurveModel::Step& step = m_Model->m_Steps[*timeStep];
+  step.curves = CurveSegmentsContainer::New();
+  step.curves->AddMissingCurves(*m_Model->GetTemplateCurveSegmentsContainer());
   step.hasModel = step.modelIsUserDefined = true;
   return EvaluateCurves(element, *step.curves);
 }
