@@ -1,7 +1,9 @@
 #include "platform/framework/Advisors.h"
 
 #include <QApplication>
-#include <QPalette>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QToolTip>
 
 namespace druv
@@ -9,7 +11,8 @@ namespace druv
 namespace
 {
 
-constexpr int kFontPixels = 12;
+/// The views' column is narrow: 300 pixels in a new window.
+constexpr int kFontPixels = 11;
 
 QPalette DarkPalette()
 {
@@ -32,6 +35,27 @@ QPalette DarkPalette()
   return palette;
 }
 
+/// Fusion outlines a check box in a darker shade of the window, which a dark palette leaves invisible.
+class DarkStyle : public QProxyStyle
+{
+public:
+  DarkStyle() : QProxyStyle("Fusion") {}
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+  {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element != PE_IndicatorCheckBox)
+      return;
+
+    painter->save();
+    painter->setPen(option->palette.color(QPalette::PlaceholderText));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+  }
+};
+
 } // namespace
 
 void QtWorkbenchAdvisor::Initialize(WorkbenchConfigurer&)
@@ -39,7 +63,7 @@ void QtWorkbenchAdvisor::Initialize(WorkbenchConfigurer&)
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return;
 
-  QApplication::setStyle("Fusion");
+  QApplication::setStyle(new DarkStyle);
   QApplication::setPalette(DarkPalette());
   QToolTip::setPalette(DarkPalette());
 

@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace druv
@@ -17,6 +18,7 @@ namespace
 {
 
 constexpr int kSashPixels = 3;
+constexpr int kCloseButtonPixels = 16;
 
 /// Tabs as slim headings, since a column of the page holds up to five of them.
 constexpr char kTabStyle[] = R"(
@@ -28,17 +30,29 @@ QTabWidget* CreateTabs(QWidget* parent)
 {
   auto* tabs = new QTabWidget(parent);
   tabs->setDocumentMode(true);
-  tabs->setTabsClosable(true);
   tabs->tabBar()->setExpanding(false);
   tabs->tabBar()->setStyleSheet(kTabStyle);
   return tabs;
 }
 
+/// The style's own cross is black, whatever the palette.
+QToolButton* CreateCloseButton(QTabWidget& tabs, QWidget* content)
+{
+  auto* button = new QToolButton;
+  button->setText("×");
+  button->setToolTip("Close");
+  button->setAutoRaise(true);
+  button->setFixedSize(kCloseButtonPixels, kCloseButtonPixels);
+  QObject::connect(button, &QToolButton::clicked, &tabs,
+                   [&tabs, content] { Q_EMIT tabs.tabCloseRequested(tabs.indexOf(content)); });
+  return button;
+}
+
 void AddTab(QTabWidget& tabs, QWidget* content, const QString& name, bool closable)
 {
   const int index = tabs.addTab(content, name);
-  if (!closable)
-    tabs.tabBar()->setTabButton(index, QTabBar::RightSide, nullptr);
+  if (closable)
+    tabs.tabBar()->setTabButton(index, QTabBar::RightSide, CreateCloseButton(tabs, content));
 }
 
 QWidget* CreateNotice(const QString& text)
@@ -239,7 +253,7 @@ void WorkbenchPage::ShowIntro()
 
     m_Intro = std::move(intro);
     m_IntroWidget = widget.release();
-    m_EditorArea->insertTab(0, m_IntroWidget, m_Intro->GetPartName());
+    AddTab(*m_EditorArea, m_IntroWidget, m_Intro->GetPartName(), /*closable=*/true);
   };
   if (m_Intro || (GetExtensions().createIntro && Attempt("the intro", create)))
     m_EditorArea->setCurrentWidget(m_IntroWidget);

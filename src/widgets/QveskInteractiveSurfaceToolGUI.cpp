@@ -16,6 +16,7 @@ constexpr int kMostRings = 20;
 QLabel* MakeUsageHint(QWidget* parent)
 {
   auto* hint = new QLabel("Usage: mouse-drag parts of the segmentation border", parent);
+  hint->setWordWrap(true);
   QPalette palette = hint->palette();
   for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
     palette.setColor(role, QColor(200, 0, 0));
