@@ -1,0 +1,125 @@
+#include "apps/workbench/Measures.h"
+
+#include "apps/workbench/NodeKinds.h"
+#include "platform/common/Numbers.h"
+#include "shapemodel/LymphNodeShapeModelAlgorithm.h"
+#include "tools/Lesion.h"
+#include "tools/LymphNode.h"
+#include "tools/ShowSegmentationDiameter.h"
+
+namespace vesk
+{
+namespace
+{
+
+constexpr double kCubicMillimetresPerML = 1000;
+constexpr char kSliceDiameterNodeKey[] = "diameter node";
+
+/// Null unless the node is a lymph node whose surface still describes its mask.
+const LymphNodeShapeModelAlgorithm* CurrentLymphNodeMeasures(const DataNode& mask)
+{
+  const auto* algorithm = mask.GetPointerProperty<LymphNodeShapeModelAlgorithm>(lymphnode::kAlgorithmKey);
+  return algorithm && algorithm->Describes(*mask.GetDataAs<Image>()) ? algorithm : nullptr;
+}
+
+bool IsLesion(const DataNode& mask)
+{
+  return mask.GetProperty(lesion::kBoxKey) != nullptr;
+}
+
+bool HasCurrentSliceDiameter(const DataNode& mask)
+{
+  const auto* line = mask.GetPointerProperty<DataNode>(kSliceDiameterNodeKey);
+  return line && line->GetData() && line->GetData()->GetMTime() > mask.GetData()->GetMTime();
+}
+
+void DropLine(DataNode& mask, const char* key, DataStorage& storage)
+{
+  if (const auto* line = mask.GetPointerProperty<DataNode>(key))
+  {
+    storage.Remove(line);
+    mask.SetProperty(key, nullptr);
+  }
+}
+
+void MeasureSliceDiameter(DataNode& mask, DataStorage& storage)
+{
+  const auto sink = ShowSegmentationDiameter::New();
+  sink->SetDataStorage(&storage);
+  sink->SetPointerParameter("Input", mask.GetData());
+  sink->SetPointerParameter("Group node", &mask);
+  sink->StartBlockingAlgorithm();
+}
+
+} // namespace
+
+double MaskVolumeML(const Image& mask, unsigned timeStep)
+{
+  std::size_t count = 0;
+  mask.VisitVoxels(
+    [&](const auto voxels) {
+      count = std::ranges::count_if(voxels, [](auto value) { return std::abs(static_cast<double>(value)) > 0; });
+    },
+    timeStep);
+  const double voxelVolume = std::abs(Determinant(mask.GetGeometry(timeStep)->GetIndexToWorldTransform().matrix));
+  return static_cast<double>(count) * voxelVolume / kCubicMillimetresPerML;
+}
+
+void UpdateLesionDiameters(DataStorage& storage)
+{
+  for (DataNode* node : storage.GetAll())
+  {
+    if (!IsMask(*node))
+      continue;
+
+    if (CurrentLymphNodeMeasures(*node))
+    {
+      // Its own line runs through space. A second one, within a slice, would contradict the figure on show.
+      DropLine(*node, kSliceDiameterNodeKey, storage);
+      continue;
+    }
+
+    DropLine(*node, lymphnode::kDiameterNodeKey, storage);
+    if (IsLesion(*node) && !HasCurrentSliceDiameter(*node))
+      MeasureSliceDiameter(*node, storage);
+  }
+}
+
+std::string MeasureCache::Describe(const DataNode* node, unsigned timeStep)
+{
+  if (!node || !IsMask(*node))
+    return "";
+
+  const std::string heading = node->GetName() + ": ";
+  if (const LymphNodeShapeModelAlgorithm* surface = CurrentLymphNodeMeasures(*node))
+    return heading + FormatFixed(surface->GetVolumeML(), 2) +
+           " ml within its surface\nLargest diameter in 3-D: " + FormatFixed(surface->GetDiameter(), 1) + " mm";
+
+  Image& mask = *node->GetDataAs<Image>();
+  const unsigned step = mask.GetTimeSteps() > 1 ? timeStep : 0;
+  if (step >= mask.GetTimeSteps())
+    return "";
+
+  std::string text = heading + FormatFixed(VolumeML(mask, step), 2) + " ml";
+  if (mask.GetTimeSteps() > 1)
+    text += " at time step " + FormatNumber(step);
+  else if (const int outlined = node->GetIntProperty(lesion::kTimeStepKey).value_or(0); outlined > 0)
+    text += " at time step " + FormatNumber(outlined);
+  if (const auto diameter = node->GetFloatProperty("diameter"); diameter && step == 0 && HasCurrentSliceDiameter(*node))
+    text += "\nLargest diameter in a slice: " + FormatFixed(*diameter, 1) + " mm";
+  return text;
+}
+
+double MeasureCache::VolumeML(Image& mask, unsigned timeStep)
+{
+  if (m_Mask != &mask || m_Time != mask.GetMTime() || m_TimeStep != timeStep)
+  {
+    m_VolumeML = MaskVolumeML(mask, timeStep);
+    m_Mask = &mask;
+    m_Time = mask.GetMTime();
+    m_TimeStep = timeStep;
+  }
+  return m_VolumeML;
+}
+
+} // namespace vesk
