@@ -100,6 +100,13 @@ TEST_F(VesselTool, GrowsLikeAFloodFillInEveryPixelType)
   [&]<class... T>() { (ExpectFloodFill<T>(), ...); }.
   operator()<char, unsigned char, short, unsigned short, int, unsigned, float, double>();
 
+  const auto withGaps = NoisyScan<float>();
+  std::ranges::replace_if(
+    withGaps->GetVoxels<float>(), [](float value) { return value < 190; }, NAN);
+  GrowIn(withGaps);
+  view.Click(Seed());
+  EXPECT_EQ(VoxelsOf(*node), FloodFill(*NoisyScan<float>(), 190, 255));
+
   GrowIn(NoisyScan<short>({16, 12, 9, 2}));
   view.Click(Seed());
   const Image& mask = *node->GetDataAs<Image>();
@@ -174,6 +181,21 @@ TEST_F(VesselTool, GrowsAgainOnlyWhenTheResultCanDiffer)
   view.Move(At(40.7, 4, 3));
   EXPECT_EQ(VoxelsOf(*node), Mask(scan->GetNumberOfVoxels(), 1));
   EXPECT_EQ(node->GetData(), mask.GetPointer());
+}
+
+TEST_F(VesselTool, EachGrowingReplacesTheLastButSparesVoxelsThatAreShared)
+{
+  const VesselSegmentationTool& tool = GrowIn(NoisyScan<short>());
+  view.Drag({Seed(), At(70, 4, 3), Seed()});
+  const Mask narrow = FloodFill(*scan, 190, 255);
+  EXPECT_EQ(VoxelsOf(*node), narrow);
+
+  const auto sharing = NodeOf(tool.GetBinaryImage()->GetTimeStepImage(0));
+  view.Drag({Seed(), At(70, 4, 3)});
+  EXPECT_EQ(VoxelsOf(*sharing), narrow);
+
+  view.Click(At(-5, 4, 3));
+  EXPECT_EQ(VoxelsOf(*node), Mask(narrow.size(), 0));
 }
 
 TEST_F(VesselTool, ASecondNodeGetsAnImageOfItsOwn)

@@ -2,13 +2,12 @@
 
 #include "liver/planning/Icons.h"
 #include "platform/common/Error.h"
+#include "platform/common/FloodFill.h"
 #include "platform/common/Log.h"
 #include "platform/pipeline/ImageCast.h"
 #include "platform/rendering/RenderingManager.h"
 #include "vessels/filters/SkeletonizationBasedImageToVesselTreeFilter.h"
 #include "vessels/filters/VesselTreeToSmoothedVesselTreeFilter.h"
-
-#include <itkConnectedThresholdImageFilter.h>
 
 namespace vesk
 {
@@ -17,18 +16,15 @@ namespace
 
 constexpr unsigned kSmoothingPasses = 3;
 
-template <class TScan, class TPixel>
-Image::Pointer Flood(const TScan* scan, const typename TScan::IndexType& seed, TPixel lower, TPixel upper,
-                     const Geometry3D* geometry)
+/// ITK's connected-threshold filter grows the same region, but clears two whole volumes each time. On a CT that is too
+/// slow for a drag.
+template <class TAdmits>
+void Flood(Image& mask, const std::array<int, 3>& seed, unsigned char label, TAdmits admits)
 {
-  using Mask = itk::Image<unsigned char, TScan::ImageDimension>;
-  const auto filter = itk::ConnectedThresholdImageFilter<TScan, Mask>::New();
-  filter->SetInput(scan);
-  filter->SetLower(lower);
-  filter->SetUpper(upper);
-  filter->SetReplaceValue(1);
-  filter->SetSeed(seed);
-  return ITKImageImport(filter->GetOutput(), geometry);
+  volumes::FloodFill(mask.GetVoxels<unsigned char>(),
+                     {mask.GetDimension(0), mask.GetDimension(1), mask.GetDimension(2)}, {seed[0], seed[1], seed[2]},
+                     label, admits);
+  mask.Modified();
 }
 
 /// Null when the mask is of a kind that has no tree.
@@ -122,7 +118,7 @@ void VesselSegmentationTool::GenerateTree(const Image* mask)
     if (const VesselTreeData::Pointer tree = ExtractTree(mask, m_Growth.seed))
       m_VesselTree = Smoothed(tree);
   }
-  catch (const std::runtime_error& error)
+  catch (const std::exception& error)
   {
     VESK_ERROR << "The segmentation gives no vessel tree: " << MessageOf(error);
   }
@@ -131,19 +127,27 @@ void VesselSegmentationTool::GenerateTree(const Image* mask)
 template <class TPixel, unsigned Dimension>
 void VesselSegmentationTool::RunRegionGrowing(const itk::Image<TPixel, Dimension>* scan)
 {
-  const auto [lower, upper] = std::minmax({Clamped<TPixel>(m_LowerThreshold), Clamped<TPixel>(kUpperThreshold)});
+  static_assert(kStartThreshold <= kUpperThreshold); // a drag only lowers the threshold, and clamping keeps the order
+  const auto lower = Clamped<TPixel>(m_LowerThreshold);
+  const auto upper = Clamped<TPixel>(kUpperThreshold);
   VESK_INFO << "Lower threshold " << lower << ", upper threshold " << upper;
 
-  Growth growth{.referenceTime = m_ReferenceImage->GetMTime(),
-                .lower = static_cast<double>(lower),
-                .upper = static_cast<double>(upper)};
+  Growth growth{.lower = static_cast<double>(lower), .upper = static_cast<double>(upper)};
   itk::Index<Dimension> seed;
   for (unsigned axis = 0; axis < Dimension; ++axis)
     seed[axis] = growth.seed[axis] = Clamped<int>(m_Seed.value()[axis]);
   VESK_INFO << "Seedpoint " << seed;
 
-  if (!HasGrown(growth))
-    KeepResult(growth, *Flood(scan, seed, lower, upper, m_ReferenceImage->GetGeometry()));
+  // Many moves of a drag leave an integer threshold as it is.
+  if (!HoldsLastGrowth() || growth != m_Growth)
+  {
+    ClearBinaryImage();
+    const TPixel* values = scan->GetBufferPointer();
+    Flood(*m_BinaryImage, growth.seed, /*label=*/1,
+          [=](std::size_t voxel) { return lower <= values[voxel] && values[voxel] <= upper; });
+    m_Growth = growth;
+    m_GrowthTime.Modified();
+  }
   VESK_INFO << "Segmentation finished! " << seed;
 }
 
@@ -163,24 +167,26 @@ bool VesselSegmentationTool::Grow()
   return grown;
 }
 
-/// Many moves of a drag leave an integer threshold as it is, and need not flood the volume again.
-bool VesselSegmentationTool::HasGrown(const Growth& growth) const
+/// Whether the binary image is as the last growing left it, and still belongs to this scan and this working node.
+bool VesselSegmentationTool::HoldsLastGrowth() const
 {
-  return m_BinaryImage && growth == m_Growth && m_BinaryImage->GetMTime() < m_GrowthTime &&
-         m_BinaryNode == GetWorkingNode();
+  return m_BinaryImage && m_BinaryImage->GetMTime() < m_GrowthTime && m_BinaryNode == GetWorkingNode() &&
+         m_ScanTime == m_ReferenceImage->GetMTime();
 }
 
-void VesselSegmentationTool::KeepResult(const Growth& growth, const Image& mask)
+void VesselSegmentationTool::ClearBinaryImage()
 {
+  // Erasing the last vessel costs no more than growing it did. Whoever shares its voxels keeps them, though.
+  if (HoldsLastGrowth() && m_BinaryImage->GetSharedVolume().use_count() == 1)
+    return Flood(*m_BinaryImage, m_Growth.seed, /*label=*/0, [](std::size_t) { return true; });
+
   // Another node keeps the segmentation that it was given.
   DataNode* node = GetWorkingNode();
-  if (!m_BinaryImage || m_BinaryNode != node)
-    m_BinaryImage = Image::New();
-
-  m_BinaryImage->Graft(&mask);
+  const Image::Pointer image = m_BinaryImage && m_BinaryNode == node ? m_BinaryImage : Image::New();
+  image->Initialize(PixelType::Of<unsigned char>(), *m_ReferenceImage->GetTimeStepImage(0));
+  m_BinaryImage = image;
   m_BinaryNode = node;
-  m_Growth = growth;
-  m_GrowthTime.Modified();
+  m_ScanTime = m_ReferenceImage->GetMTime();
 }
 
 #define VESK_INSTANTIATE(T)                                                                                            \

@@ -70,10 +70,9 @@ private:
 
   using Voxel = std::array<int, 3>;
 
-  /// All that a growing depends on.
+  /// All that a growing depends on, besides the scan.
   struct Growth
   {
-    itk::ModifiedTimeType referenceTime = 0;
     Voxel seed{};
     double lower = 0;
     double upper = 0;
@@ -83,16 +82,17 @@ private:
 
   itk::Point<float, 3> IndexOf(const StateEvent* stateEvent) const;
   bool Grow();
-  bool HasGrown(const Growth& growth) const;
-  void KeepResult(const Growth& growth, const Image& mask);
+  bool HoldsLastGrowth() const;
+  void ClearBinaryImage();
 
   Image::ConstPointer m_ReferenceImage;
   std::optional<itk::Point<float, 3>> m_Seed; ///< continuous index of this activation's last press
   double m_LowerThreshold = kStartThreshold;
 
   Image::Pointer m_BinaryImage;
-  DataNode::Pointer m_BinaryNode; ///< the working node for which the binary image was made
-  Growth m_Growth;                ///< what filled it
+  DataNode::Pointer m_BinaryNode;       ///< the working node for which the binary image was made
+  itk::ModifiedTimeType m_ScanTime = 0; ///< of the scan for which it was made
+  Growth m_Growth;                      ///< what filled it
   itk::TimeStamp m_GrowthTime;
 
   VesselTreeData::Pointer m_VesselTree;
