@@ -4,6 +4,7 @@
 #include <vtkImageData.h>
 #include <vtkPolyData.h>
 
+#include <cstring>
 #include <optional>
 
 namespace vesk
@@ -20,12 +21,18 @@ void ForEachObjectVoxel(const Image& mask, unsigned timeStep, TVisit visit)
   const auto depth = static_cast<int>(mask.GetDimension(2));
   mask.VisitVoxels(
     [&](const auto voxels) {
-      auto voxel = voxels.begin();
+      // Nearly all rows of a mask are empty, and memcmp sees that many voxels at a time.
+      const std::vector<std::byte> emptyRow(voxels.first(width).size_bytes());
+      const auto* row = voxels.data();
       for (int z = 0; z < depth; ++z)
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; y < height; ++y, row += width)
+        {
+          if (std::memcmp(row, emptyRow.data(), emptyRow.size()) == 0)
+            continue;
           for (int x = 0; x < width; ++x)
-            if (std::abs(static_cast<double>(*voxel++)) > 0)
+            if (std::abs(static_cast<double>(row[x])) > 0)
               visit(x, y, z);
+        }
     },
     timeStep);
 }
