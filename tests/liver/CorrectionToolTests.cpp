@@ -368,6 +368,11 @@ TEST_F(CorrectionTool, TheVolumeOutputFillsTheFirstTimeStepOfAnObliqueScan)
   liver->GetGeometry()->Translate(kPull);
   Correct(liver).CreateVolumeOutput();
   EXPECT_THAT(log.Messages(LogLevel::Warning), Contains(HasSubstr("ignores the surface's geometry")));
+
+  TriangleMesh open = Ball(20);
+  open.triangles.pop_back();
+  Correct(SurfaceOf(open)).CreateVolumeOutput();
+  EXPECT_THAT(log.Messages(LogLevel::Warning), Contains(HasSubstr("not closed")).Times(1));
 }
 
 TEST_F(CorrectionTool, TheVolumeOutputSaysWhatItLacks)

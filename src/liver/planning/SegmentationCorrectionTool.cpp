@@ -29,6 +29,11 @@ TData* DataOf(const DataNode* node)
   return node ? node->GetDataAs<TData>() : nullptr;
 }
 
+bool HasRim(const InteractiveMesh& mesh)
+{
+  return std::ranges::count(mesh.GetEdges(), itk::MeshEdge::kNone, &itk::MeshEdge::secondOpposite) > 0;
+}
+
 Image::Pointer MaskOf(const InteractiveMesh& mesh, const Image& reference)
 {
   const auto mask = Image::New();
@@ -117,6 +122,8 @@ void SegmentationCorrectionTool::CreateVolumeOutput()
 
   if (surface->GetGeometry()->GetIndexToWorldTransform() != AffineTransform3D())
     VESK_WARN << "The mask ignores the surface's geometry, and so does not lie where the surface is shown.";
+  if (HasRim(*mesh))
+    VESK_WARN << "The surface is not closed, so the mask may have gaps or be empty.";
   if (DataNode* target = GetWorkingNode())
     target->SetData(MaskOf(*mesh, *reference));
 }
@@ -240,10 +247,7 @@ void SegmentationCorrectionTool::ShowFeedback()
   m_FeedbackNode->SetVisibility(true);
   if (const BaseRenderer* view3D = BaseRenderer::GetByName(kView3D))
     m_FeedbackNode->SetVisibility(false, view3D);
-
-  DataStorage* storage = GetDataStorage();
-  if (storage && !storage->Exists(m_FeedbackNode))
-    storage->Add(m_FeedbackNode);
+  SetFeedbackNodeShown(m_FeedbackNode, true);
 }
 
 void SegmentationCorrectionTool::FollowPointer(const PositionEvent& event)

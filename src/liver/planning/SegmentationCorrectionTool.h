@@ -44,6 +44,7 @@ public:
 
   /// Replaces the data of working data 0 by a mask on the grid of reference data 0: 1 inside the mesh of working data
   /// 1, and 0 outside it and in all time steps but the first. Logs why, and writes nothing, without a mesh or an image.
+  /// Warns of a surface that is not closed, or whose geometry is not the identity.
   void CreateVolumeOutput();
 
 protected:
