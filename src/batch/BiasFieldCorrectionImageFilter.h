@@ -17,8 +17,8 @@ namespace itk
 ///
 /// An update throws itk::ProcessAborted without a mask, and itk::ExceptionObject for a mask of another size, an image
 /// that is too thin for the method, and any failure of N3. Other failures of the Legendre method, and an unknown
-/// method, are only printed: **ask HasResult before using the output.** N3 with an empty mask warns and corrects
-/// nothing.
+/// method, are only printed: **ask HasResult before using the output.** With an empty mask, either method warns
+/// and corrects nothing.
 template <class TInputImage, class TOutputImage>
 class BiasFieldCorrectionImageFilter : public ImageToImageFilter<TInputImage, TOutputImage>
 {
@@ -31,7 +31,8 @@ public:
   enum Method : unsigned
   {
     /// A cubic polynomial, fitted where the mask is positive so that the intensities fall into the tissue classes. It
-    /// takes minutes for a whole brain, and ITK seeds its search from the clock, so no two runs agree exactly.
+    /// takes minutes for a whole brain. The search is random, but has a fixed seed: the same input gives the same
+    /// result.
     Legendre = 0,
 
     /// Histogram sharpening with a B-spline field, where the mask is 1. This is ITK's **N4**, the successor of N3, with

@@ -20,10 +20,24 @@ namespace
 
 using LabelImage = Image<unsigned char, 3>;
 using N4 = N4BiasFieldCorrectionImageFilter<FloatImage, LabelImage, FloatImage>;
+using LegendreCorrector = MRIBiasFieldCorrectionFilter<FloatImage, FloatImage, FloatImage>;
 
 constexpr const char* kOrigin = "BiasFieldCorrectionImageFilter";
 constexpr unsigned kShrinkFactor = 4;
 constexpr unsigned kLegendreDegree = 3;
+constexpr int kLegendreSeed = 1;
+
+// ITK's filter seeds its search from the clock, and keeps the generator private. The arguments of an explicit
+// instantiation are exempt from access checks; should ITK rename the member, this stops compiling.
+Statistics::NormalVariateGenerator& GeneratorOf(LegendreCorrector& corrector);
+
+template <auto Member>
+struct GeneratorAccess
+{
+  friend Statistics::NormalVariateGenerator& GeneratorOf(LegendreCorrector& corrector) { return *(corrector.*Member); }
+};
+
+template struct GeneratorAccess<&LegendreCorrector::m_NormalVariateGenerator>;
 
 template <class TImage>
 typename TImage::Pointer Shrunk(const TImage* image)
@@ -42,6 +56,16 @@ LabelImage::Pointer LabelOneOf(const FloatImage& mask, const FloatImage& image)
   std::ranges::transform(VoxelsOf(mask), labels->GetBufferPointer(),
                          [](float value) { return std::trunc(value) == 1; });
   return labels;
+}
+
+/// The mask's voxels under the image's indices. ITK's Legendre filter compares only the sizes, and then reads the mask
+/// at the image's indices.
+FloatImage::Pointer IndexedLike(const FloatImage& mask, const FloatImage& image)
+{
+  auto view = FloatImage::New();
+  view->Graft(&mask);
+  view->SetRegions(image.GetLargestPossibleRegion());
+  return view;
 }
 
 template <class TMask>
@@ -119,15 +143,19 @@ FloatImage::Pointer EstimateFieldWithN4(const FloatImage* image, const FloatImag
   return field;
 }
 
-LegendreFit FitLegendrePolynomial(const FloatImage* image, FloatImage* mask, const Array<double>& classMeans,
+LegendreFit FitLegendrePolynomial(const FloatImage* image, const FloatImage* mask, const Array<double>& classMeans,
                                   const Array<double>& classSigmas)
 {
   RequireSpread(classMeans, classSigmas);
-  RequireFinite(ValuesWithin(*image, *mask));
+  const std::vector<float> values = ValuesWithin(*image, *mask);
+  RequireFinite(values);
+  if (values.empty())
+    VESK_WARN << "itkBiasFieldCorrectionImageFilter: The mask is empty, so nothing is corrected";
 
-  auto corrector = MRIBiasFieldCorrectionFilter<FloatImage, FloatImage, FloatImage>::New();
+  auto corrector = LegendreCorrector::New();
+  GeneratorOf(*corrector).Initialize(kLegendreSeed);
   corrector->SetInput(image); // first, because setting the mask reads the input
-  corrector->SetInputMask(mask);
+  corrector->SetInputMask(IndexedLike(*mask, *image));
   corrector->SetTissueClassStatistics(classMeans, classSigmas);
   corrector->SetBiasFieldDegree(kLegendreDegree);
   corrector->SetUsingInterSliceIntensityCorrection(false);

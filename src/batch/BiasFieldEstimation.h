@@ -25,7 +25,7 @@ struct LegendreFit
 
 /// The cubic polynomial that moves the logarithms of the voxels whose mask value is positive closest to those of the
 /// tissue classes.
-LegendreFit FitLegendrePolynomial(const FloatImage* image, FloatImage* mask, const Array<double>& classMeans,
+LegendreFit FitLegendrePolynomial(const FloatImage* image, const FloatImage* mask, const Array<double>& classMeans,
                                   const Array<double>& classSigmas);
 
 /// The polynomial at every voxel of a region. Prints and throws when the coefficients are not those of three
