@@ -1,7 +1,8 @@
 #include "batch/AtrophyAssessor.h"
 
-#include "batch/Voxels.h"
+#include "batch/ImageSizes.h"
 #include "platform/common/Log.h"
+#include "platform/common/Volumes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,9 @@ namespace itk
 {
 namespace
 {
+
+using vesk::volumes::NewVolumeOn;
+using vesk::volumes::Voxels;
 
 constexpr float kSmallestDeviation = 1;
 constexpr float kLargestScore = 3;
@@ -83,24 +87,24 @@ bool AtrophyAssessor::MaskFits(const ImageType& image) const
 
 Batch::ImageType::Pointer AtrophyAssessor::MapOf(const ImageType& image) const
 {
-  const auto values = VoxelsOf(image);
-  const auto means = VoxelsOf(*m_MeanImage);
-  const auto deviations = VoxelsOf(*m_StdImage);
+  const auto values = Voxels(image);
+  const auto means = Voxels(*m_MeanImage);
+  const auto deviations = Voxels(*m_StdImage);
 
-  const ImageType::Pointer map = AllocateLike<float>(*m_MeanImage);
-  const auto scores = VoxelsOf(*map);
+  const ImageType::Pointer map = NewVolumeOn<float>(*m_MeanImage);
+  const auto scores = Voxels(*map);
   for (std::size_t i = 0; i < scores.size(); ++i)
     scores[i] = AtrophyScore(values[i], means[i], deviations[i]);
 
   if (m_UseMask)
-    std::ranges::transform(scores, VoxelsOf(*m_MaskImage), scores.begin(),
+    std::ranges::transform(scores, Voxels(*m_MaskImage), scores.begin(),
                            [](float score, float weight) { return score * std::trunc(weight); });
   return map;
 }
 
 float AtrophyAssessor::IndexOf(const ImageType& map) const
 {
-  const auto scores = VoxelsOf(map);
+  const auto scores = Voxels(map);
   const float* weights = m_UseMask ? m_MaskImage->GetBufferPointer() : nullptr;
 
   // In single precision the sum over a whole brain is wrong in its second digit.

@@ -1,9 +1,10 @@
 #include "batch/BiasFieldCorrectionBatch.h"
 
 #include "batch/BiasFieldCorrectionImageFilter.h"
+#include "batch/ImageSizes.h"
 #include "batch/Stopwatch.h"
-#include "batch/Voxels.h"
 #include "platform/common/Log.h"
+#include "platform/common/Volumes.h"
 #include "platform/pipeline/ImageCast.h"
 
 #include <itkOtsuThresholdImageFilter.h>
@@ -15,6 +16,7 @@ namespace itk
 namespace
 {
 
+using vesk::volumes::Voxels;
 using ImageType = Batch::ImageType;
 using MaskImageType = BiasFieldCorrectionBatch::MaskImageType;
 using Filter = BiasFieldCorrectionImageFilter<ImageType, ImageType>;
@@ -143,7 +145,7 @@ bool BiasFieldCorrectionBatch::CalculateStatistics(const ImageType& image, const
       VESK_ERROR << "itkBiasFieldCorrectionBatch: Size mismatch between " << m_MaskNames[i] << " and input image";
       return false;
     }
-    const std::optional<TissueClass> tissue = MeasureClass(VoxelsOf(image), VoxelsOf(*masks[i]));
+    const std::optional<TissueClass> tissue = MeasureClass(Voxels(image), Voxels(*masks[i]));
     if (!tissue)
     {
       VESK_ERROR << "itkBiasFieldCorrectionBatch: " << m_MaskNames[i] << " has fewer than two voxels of value 1";

@@ -1,9 +1,10 @@
 #include "batch/BiasFieldCorrectionImageFilter.h"
 
 #include "batch/BiasFieldEstimation.h"
+#include "batch/ImageSizes.h"
 #include "batch/Stopwatch.h"
-#include "batch/Voxels.h"
 #include "platform/common/Error.h"
+#include "platform/common/Volumes.h"
 #include "platform/pipeline/ImageCast.h"
 #include "platform/pipeline/ProgressBar.h"
 
@@ -17,6 +18,9 @@ namespace itk
 {
 namespace
 {
+
+using vesk::volumes::NewVolumeOn;
+using vesk::volumes::Voxels;
 
 /// Steps on the progress bar, of which those that remain are completed however the run ends.
 class ProgressSteps
@@ -96,8 +100,8 @@ void BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::CorrectWithN3(co
 {
   RequireMaskFor(*image);
   const FloatImage::Pointer field = bias::EstimateFieldWithN4(image, m_MaskImage);
-  const FloatImage::Pointer corrected = AllocateLike<float>(*image);
-  std::ranges::transform(VoxelsOf(*image), VoxelsOf(*field), corrected->GetBufferPointer(), std::divides());
+  const FloatImage::Pointer corrected = NewVolumeOn<float>(*image);
+  std::ranges::transform(Voxels(*image), Voxels(*field), corrected->GetBufferPointer(), std::divides());
   this->GraftOutput(corrected);
   m_BiasField = field;
 }

@@ -1,8 +1,8 @@
 #include "batch/BiasFieldEstimation.h"
 
-#include "batch/Voxels.h"
 #include "platform/common/Error.h"
 #include "platform/common/Log.h"
+#include "platform/common/Volumes.h"
 
 #include <itkBSplineControlPointImageFilter.h>
 #include <itkMRIBiasFieldCorrectionFilter.h>
@@ -18,6 +18,8 @@ namespace itk::bias
 namespace
 {
 
+using vesk::volumes::NewVolumeOn;
+using vesk::volumes::Voxels;
 using LabelImage = Image<unsigned char, 3>;
 using N4 = N4BiasFieldCorrectionImageFilter<FloatImage, LabelImage, FloatImage>;
 using LegendreCorrector = MRIBiasFieldCorrectionFilter<FloatImage, FloatImage, FloatImage>;
@@ -52,9 +54,8 @@ typename TImage::Pointer Shrunk(const TImage* image)
 /// On the image's grid, since ITK refuses inputs that lie in different places.
 LabelImage::Pointer LabelOneOf(const FloatImage& mask, const FloatImage& image)
 {
-  const LabelImage::Pointer labels = AllocateLike<unsigned char>(image);
-  std::ranges::transform(VoxelsOf(mask), labels->GetBufferPointer(),
-                         [](float value) { return std::trunc(value) == 1; });
+  const LabelImage::Pointer labels = NewVolumeOn<unsigned char>(image);
+  std::ranges::transform(Voxels(mask), labels->GetBufferPointer(), [](float value) { return std::trunc(value) == 1; });
   return labels;
 }
 
@@ -72,7 +73,7 @@ template <class TMask>
 std::vector<float> ValuesWithin(const FloatImage& image, const TMask& mask)
 {
   std::vector<float> values;
-  const auto weights = VoxelsOf(mask);
+  const auto weights = Voxels(mask);
   for (std::size_t i = 0; i < weights.size(); ++i)
     if (weights[i] > 0)
       values.push_back(image.GetBufferPointer()[i]);
@@ -115,8 +116,8 @@ FloatImage::Pointer FieldAtFullResolution(const N4& n4, const FloatImage& image)
   spline->SetDirection(image.GetDirection());
   spline->Update();
 
-  const FloatImage::Pointer field = AllocateLike<float>(image);
-  std::ranges::transform(VoxelsOf(*spline->GetOutput()), field->GetBufferPointer(),
+  const FloatImage::Pointer field = NewVolumeOn<float>(image);
+  std::ranges::transform(Voxels(*spline->GetOutput()), field->GetBufferPointer(),
                          [](const N4::ScalarType& logarithm) { return std::exp(logarithm[0]); });
   return field;
 }
@@ -138,7 +139,7 @@ FloatImage::Pointer EstimateFieldWithN4(const FloatImage* image, const FloatImag
   n4->Update();
 
   const FloatImage::Pointer field = FieldAtFullResolution(*n4, *image);
-  if (!std::ranges::all_of(VoxelsOf(*field), [](float factor) { return std::isnormal(factor); }))
+  if (!std::ranges::all_of(Voxels(*field), [](float factor) { return std::isnormal(factor); }))
     VESK_THROW_FROM(kOrigin, "The voxels within the mask give no finite bias field");
   return field;
 }
@@ -181,7 +182,7 @@ FloatImage::Pointer EvaluateLegendrePolynomial(const std::vector<double>& coeffi
   field->SetRegions(region);
   field->Allocate();
   MultivariateLegendrePolynomial::SimpleForwardIterator value(&polynomial);
-  for (float& voxel : VoxelsOf(*field))
+  for (float& voxel : Voxels(*field))
   {
     voxel = static_cast<float>(value.Get());
     ++value;

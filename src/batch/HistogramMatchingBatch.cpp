@@ -1,7 +1,7 @@
 #include "batch/HistogramMatchingBatch.h"
 
-#include "batch/Voxels.h"
 #include "platform/common/Log.h"
+#include "platform/common/Volumes.h"
 #include "platform/pipeline/ImageCast.h"
 
 #include <itkRescaleIntensityImageFilter.h>
@@ -16,6 +16,7 @@ namespace itk
 namespace
 {
 
+using vesk::volumes::Voxels;
 using ImageType = Batch::ImageType;
 using HistogramGenerator = Statistics::ScalarImageToHistogramGenerator<ImageType>;
 using Histogram = HistogramGenerator::HistogramType;
@@ -92,7 +93,7 @@ Batch::Outcome HistogramMatchingBatch::Match(const InputFile& file, std::ostream
     return Outcome::Skipped;
   }
 
-  for (float& value : VoxelsOf(*image))
+  for (float& value : Voxels(*image))
     value *= factor;
   SaveResult(image, file.baseName + "HistogramMatched.mhd");
   return Outcome::Written;

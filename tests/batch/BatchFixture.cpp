@@ -30,7 +30,7 @@ FloatImage::Pointer MakeRow(const std::vector<float>& values)
 
 std::vector<float> ValuesOf(const FloatImage* image)
 {
-  return {VoxelsOf(*image).begin(), VoxelsOf(*image).end()};
+  return {Voxels(*image).begin(), Voxels(*image).end()};
 }
 
 FloatImage::Pointer LoadImage(const std::string& path)

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "batch/Batch.h"
-#include "batch/Voxels.h"
 #include "platform/common/Files.h"
+#include "platform/common/Volumes.h"
 #include "tests/support/Capture.h"
 
 namespace itk::test
 {
 
+using vesk::volumes::Voxels;
 using FloatImage = Batch::ImageType;
 using VoxelFunction = std::function<double(const Index<3>&)>;
 

@@ -48,9 +48,9 @@ struct Phantom
 vnl_vector<double> ValuesWithin(const FloatImage* image, const FloatImage* mask)
 {
   std::vector<double> values;
-  for (std::size_t i = 0; i < VoxelsOf(*mask).size(); ++i)
-    if (VoxelsOf(*mask)[i] > 0)
-      values.push_back(VoxelsOf(*image)[i]);
+  for (std::size_t i = 0; i < Voxels(*mask).size(); ++i)
+    if (Voxels(*mask)[i] > 0)
+      values.push_back(Voxels(*image)[i]);
   return {values.data(), values.size()};
 }
 
