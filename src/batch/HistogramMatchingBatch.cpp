@@ -16,6 +16,7 @@ namespace itk
 namespace
 {
 
+using vesk::volumes::MapVoxels;
 using vesk::volumes::Voxels;
 using ImageType = Batch::ImageType;
 using HistogramGenerator = Statistics::ScalarImageToHistogramGenerator<ImageType>;
@@ -45,7 +46,9 @@ ImageType::Pointer Rescaled(const ImageType* image, int minimum, int maximum)
 Histogram::ConstPointer HistogramOf(const vesk::Image* image)
 {
   const auto [minimum, maximum] = image->ComputeScalarRange();
-  const auto voxels = vesk::CastToItkImage<ImageType>(image);
+  // ITK counts NaN in the middle bin, where a masked-out background would pass for the peak. It drops minus infinity.
+  const auto voxels = MapVoxels<float>(*vesk::CastToItkImage<ImageType>(image),
+                                       [](float value) { return std::isnan(value) ? -INFINITY : value; });
   auto generator = HistogramGenerator::New();
   generator->SetInput(voxels);
   generator->SetNumberOfBins(kBins);

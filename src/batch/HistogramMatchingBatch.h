@@ -32,7 +32,7 @@ protected:
   HistogramMatchingBatch() = default;
 
   /// The intensity of the right-most of 256 bins that tops the three on either side and is more than half as high as
-  /// the highest bin outside the background. Without such a bin, the centre of the lowest one.
+  /// the highest bin outside the background. Without such a bin, the centre of the lowest one. NaN is not counted.
   static float FindRightPeak(const vesk::Image* image);
 
 private:

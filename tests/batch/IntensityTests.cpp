@@ -183,6 +183,14 @@ TEST_F(HistogramMatching, TakesTheRightmostPronouncedPeak)
   }
 }
 
+TEST_F(HistogramMatching, ABackgroundOfNaNDoesNotHideThePeak)
+{
+  std::vector<float> values{0, 255, 100, 100, 100};
+  values.resize(100, NAN);
+  ASSERT_TRUE(BatchOf<HistogramMatchingBatch>({Input("masked", MakeRow(values))})->StartMatching());
+  EXPECT_NEAR(ValuesOf(Result("maskedHistogramMatched.mhd"))[2], 100, 0.5);
+}
+
 TEST_F(HistogramMatching, AConstantImageIsListedButNotWritten)
 {
   EXPECT_FALSE(BatchOf<HistogramMatchingBatch>({Input("flat", MakeImage({4, 4, 4}, 7)), Scan("next", {{100, 50}})})
