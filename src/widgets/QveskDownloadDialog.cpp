@@ -140,6 +140,8 @@ bool QveskDownloadDialog::Fail(const std::string& reason)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     setLabel(label);
+    // The dialog's own size hint cuts off the top of a text of several lines.
+    resize(sizeHint() + QSize(0, fontMetrics().height()));
     // The dialog closes itself at 100 %, which an error page reaches as well.
     show();
   }
