@@ -3,9 +3,11 @@
 #include "platform/common/Error.h"
 #include "platform/common/Files.h"
 
+#include <Poco/Checksum.h>
 #include <Poco/Delegate.h>
 #include <Poco/Zip/Decompress.h>
 
+#include <ranges>
 #include <vector>
 
 namespace vesk
@@ -25,6 +27,13 @@ struct EntryErrors
   std::vector<std::string> texts;
 };
 
+bool HasChecksum(const fs::path& file, Poco::UInt32 expected)
+{
+  Poco::Checksum checksum(Poco::Checksum::TYPE_CRC32);
+  checksum.update(ReadFile(file));
+  return checksum.checksum() == expected;
+}
+
 void Decompress(std::istream& stream, const fs::path& directory)
 {
   EntryErrors errors;
@@ -37,6 +46,11 @@ void Decompress(std::istream& stream, const fs::path& directory)
   // The table of contents stands last, so this also catches an archive that ends between two entries.
   if (archive.fileInfoBegin() == archive.fileInfoEnd())
     VESK_THROW_FROM(kOrigin, "The archive has no table of contents");
+
+  // Poco passes over an entry whose header is damaged, and takes a streamed one that it cannot inflate for good.
+  for (const auto& [name, entry] : std::ranges::subrange(archive.fileInfoBegin(), archive.fileInfoEnd()))
+    if (entry.isFile() && !(decompressor.mapping().contains(name) && HasChecksum(directory / name, entry.getCRC())))
+      VESK_THROW_FROM(kOrigin, "The entry \"" << name << "\" is damaged");
 }
 
 std::vector<fs::path> FilesBelow(const fs::path& directory)

@@ -67,7 +67,8 @@ struct Download
 TEST(DownloadDialog, SavesAndUnpacksAnArchive)
 {
   const std::string binary("\0\1\r\n\xff", 5);
-  const std::string archive = Zip({{"shape", binary}, {"folder/appearance", std::string(100'000, 'a')}});
+  const std::string archive = Zip(
+    {{"shape", binary}, {"folder/", ""}, {"folder/appearance", std::string(100'000, 'a')}}, test::Packing::Streamed);
   const std::string ofUnknownLength = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + archive;
   for (const std::string& response : {HttpResponse("200 OK", archive), ofUnknownLength})
   {
@@ -88,11 +89,16 @@ TEST(DownloadDialog, SavesAndUnpacksAnArchive)
 
 TEST(DownloadDialog, StaysOpenAndUnpacksNothingAfterAFailure)
 {
-  const std::string archive = Zip({{"a", "first content"}, {"b", "second content"}}, /*compressed=*/false);
+  const std::string archive = Zip({{"a", "first content"}, {"b", "second content"}}, test::Packing::Stored);
   const std::string whole = HttpResponse("200 OK", archive);
   std::string damaged = archive;
   damaged[damaged.find("second")] = 'S';
   const std::size_t secondEntry = archive.find("PK\3\4", 1);
+  std::string headless = archive;
+  headless[secondEntry] = 'Q';
+  std::string streamed = Zip({{"a", "first content"}}, test::Packing::Streamed);
+  constexpr std::size_t kFirstByteOfData = 31;
+  streamed[kFirstByteOfData] ^= 4;
 
   const struct
   {
@@ -106,6 +112,8 @@ TEST(DownloadDialog, StaysOpenAndUnpacksNothingAfterAFailure)
     {"web page", HttpResponse("200 OK", "<html>Please log in</html>"), kCannotDecompress},
     {"nothing", HttpResponse("200 OK", ""), kCannotDecompress},
     {"bad checksum", HttpResponse("200 OK", damaged), kCannotDecompress},
+    {"damaged stream", HttpResponse("200 OK", streamed), kCannotDecompress},
+    {"damaged header", HttpResponse("200 OK", headless), kCannotDecompress},
     {"cut within an entry", HttpResponse("200 OK", archive.substr(0, archive.find("second") + 3)), kCannotDecompress},
     {"cut between entries", HttpResponse("200 OK", archive.substr(0, secondEntry)), kCannotDecompress},
     {"escaping entry", HttpResponse("200 OK", Zip({{"../../x", "x"}, {"../x", "x"}, {"a", "a"}})), kCannotDecompress},

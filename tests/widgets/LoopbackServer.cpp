@@ -35,26 +35,32 @@ std::string HttpResponse(const std::string& status, const std::string& body, con
   return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + headers + "\r\n" + body;
 }
 
-std::string Zip(const std::map<std::string, std::string>& entries, bool compressed)
+std::string Zip(const std::map<std::string, std::string>& entries, Packing packing)
 {
   constexpr const char* kScript = R"(
 import sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w", getattr(zipfile, sys.argv[2])) as archive:
-    for name, path in zip(sys.argv[3::2], sys.argv[4::2]):
+with zipfile.ZipFile(sys.stdout.buffer, "w", getattr(zipfile, sys.argv[1])) as archive:
+    for name, path in zip(sys.argv[2::2], sys.argv[3::2]):
         archive.writestr(name, open(path, "rb").read())
 )";
 
   const TemporaryDirectory directory;
   const std::filesystem::path archive = directory / "archive.zip";
-  QStringList arguments{"-c", kScript, archive.c_str(), compressed ? "ZIP_DEFLATED" : "ZIP_STORED"};
+  QStringList arguments{"-c", kScript, packing == Packing::Stored ? "ZIP_STORED" : "ZIP_DEFLATED"};
   for (const auto& [name, content] : entries)
   {
     const std::filesystem::path path = directory / std::to_string(arguments.size());
     WriteFile(path, content);
     arguments << name.c_str() << path.c_str();
   }
-  QProcess::execute("python3", arguments);
-  return ReadFile(archive);
+
+  // Python streams when it cannot seek, as in a pipe.
+  QProcess python;
+  if (packing != Packing::Streamed)
+    python.setStandardOutputFile(archive.c_str());
+  python.start("python3", arguments);
+  python.waitForFinished();
+  return packing == Packing::Streamed ? python.readAllStandardOutput().toStdString() : ReadFile(archive);
 }
 
 bool WaitUntil(const std::function<bool()>& condition)

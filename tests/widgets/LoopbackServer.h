@@ -34,8 +34,15 @@ private:
 /// `headers` are further lines, each with its CR LF.
 std::string HttpResponse(const std::string& status, const std::string& body, const std::string& headers = "");
 
+enum class Packing
+{
+  Stored,
+  Compressed,
+  Streamed ///< compressed, with each entry's size and checksum behind its data
+};
+
 /// An archive with these names and contents, made by Python.
-std::string Zip(const std::map<std::string, std::string>& entries, bool compressed = true);
+std::string Zip(const std::map<std::string, std::string>& entries, Packing packing = Packing::Compressed);
 
 /// Runs the event loop until the condition holds. False if it never does.
 bool WaitUntil(const std::function<bool()>& condition);
