@@ -3,6 +3,8 @@
 #include "liver/Grids.h"
 #include "platform/data/Geometry3D.h"
 
+#include <vnl/algo/vnl_svd.h>
+
 namespace vesk
 {
 namespace
@@ -49,7 +51,9 @@ Point3D Placement::PositionIn(const Geometry3D& scan) const
 
 Matrix3D PatientAxesOf(const Geometry3D& scan)
 {
-  return PatientGridOf(scan)->GetDirection();
+  // A tilted gantry leaves the axes askew, and the search would never take that shear out of a model.
+  const vnl_svd<double> svd(PatientGridOf(scan)->GetDirection().GetVnlMatrix().as_matrix());
+  return Matrix3D(svd.U() * svd.V().transpose());
 }
 
 } // namespace vesk

@@ -29,8 +29,8 @@ struct Placement
   Point3D PositionIn(const Geometry3D& scan) const;
 };
 
-/// The axes of an image geometry as unit columns, flipped and permuted so that they run as nearly as they can toward
-/// the patient's left, back and head.
+/// The rotation that comes closest to the axes of an image geometry, once these are flipped and permuted so that they
+/// run as nearly as they can toward the patient's left, back and head.
 Matrix3D PatientAxesOf(const Geometry3D& scan);
 
 } // namespace vesk
