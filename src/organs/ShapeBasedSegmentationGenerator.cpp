@@ -182,6 +182,7 @@ void Generator::DoSegmentation()
 {
   if (!m_InputImage)
     return;
+  m_OutputImage = nullptr;
   if (!m_ShapeModelData || !m_ShapeModelData->GetShapeModel(m_TimeStep))
     VESK_THROW("No shape model has been loaded!");
 
@@ -199,6 +200,11 @@ void Generator::DoSegmentation()
 
   VESK_INFO << "Segmentation done! Generating Output";
   CreateVeskOutputImage();
+  if (m_OutputImage->ComputeScalarRange(GetImageTimeStep()).second == 0)
+  {
+    m_OutputImage = nullptr;
+    VESK_THROW("The search lost the organ: its surface encloses no voxel");
+  }
   // Last, because an observer may clean up.
   InvokeEvent(itk::EndEvent());
 }
@@ -229,7 +235,6 @@ void Generator::DoShapeModelUpdateSequence()
 
 void Generator::CreateVeskOutputImage()
 {
-  m_OutputImage = nullptr;
   try
   {
     const auto mask = RasteriseMesh(GetCurrentMesh()->GetTriangleMesh(), *m_Filter->GetInput());

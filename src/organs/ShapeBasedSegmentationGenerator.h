@@ -48,7 +48,8 @@ public:
   /// placed automatically gets its default placement. Throws without an image, and for a missing or damaged file.
   virtual void LoadShapeModel();
 
-  /// The model is that of `GetTimeStep`. A run starts from its pose, so this is where the user's placement goes.
+  /// The model is that of `GetTimeStep`. Its pose is where the user's placement goes: straight after loading, since a
+  /// mesh that a run or `GetCurrentMesh` has made need not follow it.
   virtual ShapeModelData::Pointer GetShapeModelData() const { return m_ShapeModelData; }
   unsigned int GetTimeStep() const { return m_TimeStep; }
 
@@ -59,12 +60,13 @@ public:
   /// Keeps a host's initializer alive along with the generator. No run uses it.
   void SetInitializer(AutomaticShapeModelInitializer* initializer) { m_Initializer = initializer; }
 
-  /// One whole run on the calling thread; nothing without an image. Throws without a model, and whatever the search or
-  /// the filling of the mesh throws; no event is sent then.
+  /// One whole run on the calling thread; nothing without an image. Throws without a model, when the mesh ends up
+  /// enclosing no voxel, and whatever the search or the filling of the mesh throws; no event is sent then.
   void DoSegmentation();
 
   /// The same on a worker thread, which also sends the event, and logs an exception. First waits for an earlier worker.
-  /// Until the run is over, nothing but `AbortSegementation` may be called from other threads.
+  /// Until the run is over, nothing but `AbortSegementation` may be called from other threads, and no observer may
+  /// take a counted pointer to the generator.
   void StartThreadedSegmentation();
 
   /// Lets no further iteration start, and completes the progress. The run still ends in the usual way, with the mesh as
@@ -78,7 +80,7 @@ public:
   virtual InteractiveMesh* GetCurrentMesh() const;
 
   /// 1 inside the organ and 0 elsewhere, on the input's grid and with all its time steps, of which one is filled. Null
-  /// before the first run, and after one whose mesh could not be filled.
+  /// before the first run, and after one that has failed.
   virtual Image::Pointer GetOutputImage() const { return m_OutputImage; }
 
   /// Releases the input, the model and the search filter with its observers, and makes a new filter. The output stays.

@@ -2,6 +2,7 @@
 
 #include "mesh/MeshUtil.h"
 #include "organs/ShapeBasedSegmentationGenerator.h"
+#include "platform/common/Error.h"
 #include "platform/common/Log.h"
 #include "platform/interaction/AffineInteractor.h"
 #include "platform/interaction/ToolManager.h"
@@ -103,7 +104,7 @@ bool ShapeModelTool::InitializeShapeModel()
 
 bool ShapeModelTool::SetImageForSegmentation()
 {
-  DataNode* reference = m_ToolManager ? m_ToolManager->GetReferenceData(0) : nullptr;
+  DataNode* reference = GetReferenceNode();
   const Image* image = reference ? reference->GetDataAs<Image>() : nullptr;
   if (!image)
   {
@@ -115,7 +116,7 @@ bool ShapeModelTool::SetImageForSegmentation()
 
   VESK_INFO << "Setting filter input.";
   m_ReferenceNode = reference;
-  m_DataStorage = m_ToolManager->GetDataStorage();
+  m_DataStorage = GetDataStorage();
   m_Generator->SetInputImage(image);
   return true;
 }
@@ -159,6 +160,8 @@ void ShapeModelTool::RunSegmentation()
 {
   if (m_RunState != RunState::None)
     return;
+  if (!m_ModelNode)
+    VESK_THROW("No shape model has been loaded. Select an image, and pick the tool again.");
 
   // The GUI goes on during the run, and may let go of the tool.
   const Pointer keepAlive = this;
@@ -240,8 +243,7 @@ void ShapeModelTool::OnSegmentationFinished(const itk::EventObject&)
   if (m_ToolManager)
     m_ToolManager->NewNodesGenerated.Send();
   SegmentationFinishedMessage.Send();
-  if (m_ToolManager)
-    m_ToolManager->ActivateTool(ToolManager::kNoTool);
+  SwitchOff();
 }
 
 void ShapeModelTool::AddResultToDataStorage()

@@ -32,7 +32,7 @@ public:
   void Activated() override;
   void Deactivated() override { StopSegmentation(); }
 
-  /// Returns when the run is over. Does nothing during the tool's own run.
+  /// Returns when the run is over. Does nothing during the tool's own run, and throws when no model is loaded.
   void RunSegmentation();
 
   /// Ends the run early. Its result is the mesh as far as it got.

@@ -166,6 +166,44 @@ TEST_F(OrganGenerators, TurnTheModelWithAnObliqueScanWithoutShearingIt)
              AffineTransform3D().matrix, 450, position);
 }
 
+TEST_F(OrganGenerators, DoNotShearTheModelWithATiltedGantry)
+{
+  const auto turn = [](double radians) {
+    return AffineTransform3D::Rotation(MakePoint(0, 0, 0), MakeVector(1, 0, 0), radians).matrix;
+  };
+  constexpr double kTilt = 0.35;
+  const Vector3D tilted = Column(turn(kTilt), 1);
+  const auto scan = EmptyScan({100, 100, 20}, {MatrixFromColumns(MakeVector(1, 0, 0), tilted, MakeVector(0, 0, 5))});
+
+  // Halfway between the slices' tilt and the table's.
+  ExpectPose(DefaultPose(*generator, organs::kHeartLV, scan), turn(kTilt / 2), 750, MakePoint(50, 0, 40) + tilted * 40);
+}
+
+TEST_F(OrganGenerators, PutTheMaskOnAnObliqueMirroredScansOwnVoxels)
+{
+  const Image::Pointer scan = phantom.scan->Clone();
+  const unsigned width = scan->GetDimension(0);
+  const auto reverseRows = [width](auto voxels) {
+    for (std::size_t row = 0; row < voxels.size(); row += width)
+      std::ranges::reverse(voxels.subspan(row, width));
+  };
+  reverseRows(scan->GetVoxels<short>());
+  const AffineTransform3D reversal{MatrixFromColumns(MakeVector(-1, 0, 0), MakeVector(0, 1, 0), MakeVector(0, 0, 1)),
+                                   MakeVector(width - 1, 0, 0)};
+  const AffineTransform3D upright = phantom.scan->GetGeometry()->GetIndexToWorldTransform();
+  const auto oblique = AffineTransform3D::Rotation(MakePoint(300, -200, 50), MakeVector(1, 2, 3), 0.5);
+  scan->GetGeometry()->SetIndexToWorldTransform(oblique * upright * reversal);
+
+  Load(*generator, scan);
+  generator->DoSegmentation();
+
+  const Image::Pointer mask = generator->GetOutputImage();
+  EXPECT_EQ(mask->GetGeometry()->GetIndexToWorldTransform(), scan->GetGeometry()->GetIndexToWorldTransform());
+  reverseRows(mask->GetVoxels<unsigned char>());
+  mask->GetGeometry()->SetIndexToWorldTransform(upright);
+  EXPECT_GE(DiceOf(mask, *phantom.truth), 0.95);
+}
+
 TEST_F(OrganGenerators, FindTheirOrganWithEverySchedule)
 {
   const std::tuple<Generator::Pointer, const Organ&, unsigned> cases[] = {
@@ -220,6 +258,29 @@ TEST_F(OrganGenerators, RefuseToWorkWithoutTheirInputs)
   EXPECT_THAT(progress, IsEmpty());
   EXPECT_EQ(endEvents, 0);
   EXPECT_FALSE(generator->GetOutputImage());
+}
+
+TEST_F(OrganGenerators, KeepNoEarlierResultWhenTheSearchFails)
+{
+  Load(*generator, phantom.scan);
+  generator->DoSegmentation();
+  ASSERT_TRUE(generator->GetOutputImage());
+
+  generator->SetInputImage(EmptyScan({10, 10}));
+  EXPECT_THROW(generator->DoSegmentation(), itk::ExceptionObject);
+  EXPECT_FALSE(generator->GetOutputImage());
+}
+
+TEST_F(OrganGenerators, FailWhenTheModelLiesOutsideTheScan)
+{
+  Load(*generator, phantom.scan);
+  generator->GetShapeModelData()->TransformModel({.offset = MakeVector(1000, 0, 0)}, 0);
+
+  EXPECT_THAT([&] { generator->DoSegmentation(); },
+              ThrowsError("The search lost the organ: its surface encloses no voxel"));
+  EXPECT_FALSE(generator->GetOutputImage());
+  EXPECT_EQ(endEvents, 0);
+  ExpectProgress(4);
 }
 
 TEST_F(OrganGenerators, KeepNoEarlierResultWhenTheMeshCannotBeFilled)
@@ -518,7 +579,7 @@ TEST_F(OrganTools, AskForFilesThatAreMissingOrDamaged)
 TEST_F(OrganTools, LoadNothingWithoutAnImage)
 {
   Activate<ShapeBasedPellisTool>();
-  Activate<HeartTool>()->RunSegmentation();
+  EXPECT_THROW(Activate<HeartTool>()->RunSegmentation(), itk::ExceptionObject);
 
   EXPECT_EQ(log.Messages(LogLevel::Error).size(), 2u);
   EXPECT_THAT(messages, IsEmpty());

@@ -194,6 +194,17 @@ TEST_F(ShapeModelPanel, ReportsAFailedRunAndDeactivatesTheTool)
   EXPECT_THAT(NodeNames(), ElementsAre("scan"));
 }
 
+TEST_F(ShapeModelPanel, DoesNotPretendToRunWithoutAModel)
+{
+  Activate<HeartTool>();
+
+  Click(Start());
+  QCoreApplication::processEvents();
+
+  EXPECT_FALSE(manager->GetActiveTool());
+  EXPECT_THAT(log.Messages(LogLevel::Error), Contains(HasSubstr("No shape model has been loaded")));
+}
+
 TEST_F(ShapeModelPanel, KeepsItsButtonsHiddenWithoutADownload)
 {
   Open(BlobPhantom(organs::kHeartLV).scan);
