@@ -19,11 +19,11 @@ constexpr unsigned int kCandidates = 13;
 constexpr unsigned int kShift = 1;
 
 /// A noisy valley that wanders through the rows as an organ's border does.
-std::vector<float> BorderCosts(std::span<const MeshPoint> sphere)
+std::vector<float> BorderCosts(std::span<const Point3D> sphere)
 {
   std::mt19937 random(1);
   std::vector<float> costs;
-  for (const MeshPoint& point : sphere)
+  for (const Point3D& point : sphere)
   {
     const double border = 6 + 2 * std::sin(4 * point[0]) + 2 * point[1] * point[2];
     for (unsigned int c = 0; c < kCandidates; ++c)

@@ -9,20 +9,20 @@ namespace vesk
 namespace
 {
 
-const MeshPoint& FarthestFrom(const MeshPoint& origin, std::span<const MeshPoint> points)
+const Point3D& FarthestFrom(const Point3D& origin, std::span<const Point3D> points)
 {
   return *std::ranges::max_element(points, {},
-                                   [&](const MeshPoint& point) { return origin.SquaredEuclideanDistanceTo(point); });
+                                   [&](const Point3D& point) { return origin.SquaredEuclideanDistanceTo(point); });
 }
 
 /// The numbers, in order, of all points that may belong to a farthest pair. Any long chord is a lower bound, and no
 /// two points lie farther apart than the sum of their distances from the middle.
-std::vector<std::size_t> PossibleEnds(std::span<const MeshPoint> points)
+std::vector<std::size_t> PossibleEnds(std::span<const Point3D> points)
 {
   constexpr double kAllowanceForRounding = 1 - 1e-9;
 
-  const MeshPoint middle = BoundingBox::Around(points).GetCenter();
-  const MeshPoint& outermost = FarthestFrom(middle, points);
+  const Point3D middle = BoundingBox::Around(points).GetCenter();
+  const Point3D& outermost = FarthestFrom(middle, points);
   const double chord = outermost.EuclideanDistanceTo(FarthestFrom(outermost, points));
   const double nearest = kAllowanceForRounding * chord - middle.EuclideanDistanceTo(outermost);
 
@@ -35,7 +35,7 @@ std::vector<std::size_t> PossibleEnds(std::span<const MeshPoint> points)
 
 } // namespace
 
-FarthestPair FindFarthestPair(std::span<const MeshPoint> points)
+FarthestPair FindFarthestPair(std::span<const Point3D> points)
 {
   if (points.empty())
     return {};

@@ -32,6 +32,6 @@ FarthestPair FindFarthestPair(std::size_t count, TSquaredDistance squaredDistanc
 }
 
 /// The same pair, sooner: points too near the middle to be an end are not tried.
-FarthestPair FindFarthestPair(std::span<const MeshPoint> points);
+FarthestPair FindFarthestPair(std::span<const Point3D> points);
 
 } // namespace vesk

@@ -10,9 +10,9 @@ namespace vesk
 namespace
 {
 
-MeshPoint OnUnitSphere(const MeshVector& direction)
+Point3D OnUnitSphere(const Vector3D& direction)
 {
-  return MeshPoint(0.0) + direction / direction.GetNorm();
+  return Point3D(0.0) + direction / direction.GetNorm();
 }
 
 TriangleMesh Icosahedron()
@@ -22,7 +22,7 @@ TriangleMesh Icosahedron()
                                       {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
   TriangleMesh mesh;
   for (const auto& corner : kCorners)
-    mesh.points.push_back(OnUnitSphere(MeshVector(corner)));
+    mesh.points.push_back(OnUnitSphere(Vector3D(corner)));
   mesh.triangles = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
                     {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
                     {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
@@ -46,7 +46,7 @@ TriangleMesh Subdivide(const TriangleMesh& coarse, unsigned int parts)
     const auto [entry, isNew] = ids.try_emplace(mixture, fine.points.size());
     if (isNew)
     {
-      MeshVector sum(0.0);
+      Vector3D sum(0.0);
       for (const auto& [id, weight] : mixture)
         sum += coarse.points[id].GetVectorFromOrigin() * static_cast<double>(weight);
       fine.points.push_back(OnUnitSphere(sum));

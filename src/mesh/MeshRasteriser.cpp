@@ -40,19 +40,19 @@ struct IndexRange
 
 /// The point between `low` and `high` whose coordinate on `axis` is `level`. Both triangles on an edge pass its ends
 /// in the same order and so get the same bits, which is what keeps the surface free of leaks.
-MeshPoint PointAtLevel(const MeshPoint& low, const MeshPoint& high, unsigned int axis, double level)
+Point3D PointAtLevel(const Point3D& low, const Point3D& high, unsigned int axis, double level)
 {
   return low + (high - low) * ((level - low[axis]) / (high[axis] - low[axis]));
 }
 
 /// The segment in which a triangle meets the slice `z`, directed by the triangle's winding.
-std::pair<MeshPoint, MeshPoint> CutBySlice(const std::array<MeshPoint, 3>& corners, double z)
+std::pair<Point3D, Point3D> CutBySlice(const std::array<Point3D, 3>& corners, double z)
 {
-  std::pair<MeshPoint, MeshPoint> segment;
+  std::pair<Point3D, Point3D> segment;
   for (std::size_t k = 0; k < 3; ++k)
   {
-    const MeshPoint& from = corners[k];
-    const MeshPoint& to = corners[(k + 1) % 3];
+    const Point3D& from = corners[k];
+    const Point3D& to = corners[(k + 1) % 3];
     if (from[2] <= z && z < to[2])
       segment.first = PointAtLevel(from, to, 2, z);
     else if (to[2] <= z && z < from[2])
@@ -61,7 +61,7 @@ std::pair<MeshPoint, MeshPoint> CutBySlice(const std::array<MeshPoint, 3>& corne
   return segment;
 }
 
-void AddCrossings(const std::array<MeshPoint, 3>& corners, const Mask::SizeType& size, std::vector<Crossing>& crossings)
+void AddCrossings(const std::array<Point3D, 3>& corners, const Mask::SizeType& size, std::vector<Crossing>& crossings)
 {
   const auto [bottom, top] = std::minmax({corners[0][2], corners[1][2], corners[2][2]});
   const IndexRange slices(bottom, top, size[2]);
@@ -98,13 +98,13 @@ void FillRow(std::span<const Crossing> crossings, std::span<unsigned char> voxel
 }
 
 /// Continuous indices, counted from the first voxel of the grid's largest region.
-std::vector<MeshPoint> ToVoxelCoordinates(std::span<const MeshPoint> points, const itk::ImageBase<3>& grid)
+std::vector<Point3D> ToVoxelCoordinates(std::span<const Point3D> points, const itk::ImageBase<3>& grid)
 {
-  std::vector<MeshPoint> result;
+  std::vector<Point3D> result;
   result.reserve(points.size());
-  for (const MeshPoint& point : points)
+  for (const Point3D& point : points)
   {
-    MeshPoint& index = result.emplace_back(grid.TransformPhysicalPointToContinuousIndex<double>(point));
+    Point3D& index = result.emplace_back(grid.TransformPhysicalPointToContinuousIndex<double>(point));
     for (unsigned int axis = 0; axis < 3; ++axis)
     {
       index[axis] -= grid.GetLargestPossibleRegion().GetIndex(axis);
@@ -120,7 +120,7 @@ std::vector<MeshPoint> ToVoxelCoordinates(std::span<const MeshPoint> points, con
 Mask::Pointer RasteriseMesh(const TriangleMesh& mesh, const itk::ImageBase<3>& grid)
 {
   const Mask::SizeType size = grid.GetLargestPossibleRegion().GetSize();
-  const std::vector<MeshPoint> points = ToVoxelCoordinates(mesh.points, grid);
+  const std::vector<Point3D> points = ToVoxelCoordinates(mesh.points, grid);
 
   std::vector<Crossing> crossings;
   for (const auto& [a, b, c] : mesh.triangles)

@@ -61,7 +61,7 @@ vtkSmartPointer<vtkPolyData> MeshUtil::MeshToPolyData(const TriangleMesh& mesh)
 {
   vtkNew<vtkPoints> points;
   points->SetDataTypeToDouble();
-  for (const MeshPoint& point : mesh.points)
+  for (const Point3D& point : mesh.points)
     points->InsertNextPoint(point.GetDataPointer());
 
   vtkNew<vtkCellArray> polygons;

@@ -39,14 +39,14 @@ const Directed3DRegionSampler* Directed3DRegionSampler::GetInstance(int size, in
 Directed3DRegionSampler::Directed3DRegionSampler(int size, int regions, int subdivisionDepth)
   : m_Radius(size / 2), m_Regions(regions)
 {
-  for (const vesk::MeshPoint& point : vesk::HalvedGeodesicSphere(subdivisionDepth).points)
+  for (const vesk::Point3D& point : vesk::HalvedGeodesicSphere(subdivisionDepth).points)
   {
     m_Directions.push_back(point.GetVectorFromOrigin());
     m_Masks.push_back(MakeMask(m_Directions.back()));
   }
 }
 
-auto Directed3DRegionSampler::MakeMask(const vesk::MeshVector& axis) const -> MaskType::Pointer
+auto Directed3DRegionSampler::MakeMask(const vesk::Vector3D& axis) const -> MaskType::Pointer
 {
   const auto mask = MaskType::New();
   mask->SetRegions(MaskType::SizeType::Filled(2 * m_Radius + 1));
@@ -55,7 +55,7 @@ auto Directed3DRegionSampler::MakeMask(const vesk::MeshVector& axis) const -> Ma
   const double halfSide = m_Radius + 0.5;
   for (ImageRegionIteratorWithIndex voxel(mask.GetPointer(), mask->GetBufferedRegion()); !voxel.IsAtEnd(); ++voxel)
   {
-    vesk::MeshVector position;
+    vesk::Vector3D position;
     for (unsigned int d = 0; d < 3; ++d)
       position[d] = (voxel.GetIndex()[d] - m_Radius) / halfSide;
     const double along = position * axis;
@@ -67,7 +67,7 @@ auto Directed3DRegionSampler::MakeMask(const vesk::MeshVector& axis) const -> Ma
 
 auto Directed3DRegionSampler::GetMask(const Vector<float, 3>& direction) const -> const MaskType*
 {
-  const vesk::MeshVector wanted = direction;
+  const vesk::Vector3D wanted = direction;
   const auto nearest = std::ranges::max_element(m_Directions, {}, [&](const auto& axis) { return axis * wanted; });
   return m_Masks[nearest - m_Directions.begin()];
 }

@@ -32,11 +32,11 @@ public:
 private:
   Directed3DRegionSampler(int size, int regions, int subdivisionDepth);
 
-  MaskType::Pointer MakeMask(const vesk::MeshVector& axis) const;
+  MaskType::Pointer MakeMask(const vesk::Vector3D& axis) const;
 
   int m_Radius;
   int m_Regions;
-  std::vector<vesk::MeshVector> m_Directions;
+  std::vector<vesk::Vector3D> m_Directions;
   std::vector<MaskType::Pointer> m_Masks;
 };
 

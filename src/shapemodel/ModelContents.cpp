@@ -55,9 +55,9 @@ void ValidateMean(const ShapeStatistics& statistics)
 {
   RequireOfModel(std::abs(statistics.mean.magnitude() - 1) < kTolerance, "The mean shape does not have norm 1");
 
-  const std::vector<MeshPoint> landmarks = ToLandmarks(statistics.mean);
-  MeshVector sum(0.0);
-  for (const MeshPoint& point : landmarks)
+  const std::vector<Point3D> landmarks = ToLandmarks(statistics.mean);
+  Vector3D sum(0.0);
+  for (const Point3D& point : landmarks)
     sum += point.GetVectorFromOrigin();
   RequireOfModel(sum.GetNorm() < kTolerance, "The mean shape is not centred");
   RequireOfModel(EnclosedVolume(landmarks, statistics.triangles) > 0, "The surface's normals point inward");
@@ -80,9 +80,9 @@ void ValidateModes(const ShapeStatistics& statistics)
 
 } // namespace
 
-std::vector<MeshPoint> ToLandmarks(const vnl_vector<double>& shape)
+std::vector<Point3D> ToLandmarks(const vnl_vector<double>& shape)
 {
-  std::vector<MeshPoint> landmarks;
+  std::vector<Point3D> landmarks;
   landmarks.reserve(shape.size() / 3);
   for (std::size_t i = 0; i + 2 < shape.size(); i += 3)
     landmarks.emplace_back(shape.data_block() + i);

@@ -35,7 +35,7 @@ struct ShapeStatistics
   unsigned int LandmarkCount() const { return static_cast<unsigned int>(mean.size() / 3); }
 };
 
-std::vector<MeshPoint> ToLandmarks(const vnl_vector<double>& shape);
+std::vector<Point3D> ToLandmarks(const vnl_vector<double>& shape);
 
 /// How the image looks round one landmark at one resolution.
 struct LandmarkAppearance

@@ -14,7 +14,7 @@ constexpr double kLargestCorrectionMM = 100.0;
 /// An inner edge with its two triangles, seen from the edge's first point.
 struct Hinge
 {
-  Hinge(const itk::MeshEdge& edge, std::span<const MeshPoint> points)
+  Hinge(const itk::MeshEdge& edge, std::span<const Point3D> points)
     : axis(points[edge.second] - points[edge.first]), firstWing(points[edge.firstOpposite] - points[edge.first]),
       secondWing(points[edge.secondOpposite] - points[edge.first]), firstNormal(itk::CrossProduct(axis, firstWing)),
       secondNormal(itk::CrossProduct(secondWing, axis))
@@ -29,13 +29,13 @@ struct Hinge
   }
 
   /// How far the tip of a wing moves when the wing turns clockwise about the axis.
-  MeshVector Swing(const MeshVector& wing, double angle) const
+  Vector3D Swing(const Vector3D& wing, double angle) const
   {
-    const MeshVector unit = axis / axis.GetNorm();
+    const Vector3D unit = axis / axis.GetNorm();
     return (unit * (unit * wing) - wing) * (1.0 - std::cos(angle)) + itk::CrossProduct(wing, unit) * std::sin(angle);
   }
 
-  MeshVector axis, firstWing, secondWing, firstNormal, secondNormal;
+  Vector3D axis, firstWing, secondWing, firstNormal, secondNormal;
 };
 
 /// An edge with the length and the angle that it strives for.
@@ -46,7 +46,7 @@ struct Spring
   std::optional<double> restAngle; ///< none on a border
 };
 
-std::vector<Spring> MakeSprings(std::span<const itk::MeshEdge> edges, std::span<const MeshPoint> rest)
+std::vector<Spring> MakeSprings(std::span<const itk::MeshEdge> edges, std::span<const Point3D> rest)
 {
   std::vector<Spring> springs;
   springs.reserve(edges.size());
@@ -59,28 +59,28 @@ std::vector<Spring> MakeSprings(std::span<const itk::MeshEdge> edges, std::span<
   return springs;
 }
 
-void Stretch(const Spring& spring, double weight, std::span<const MeshPoint> current, std::span<MeshPoint> next)
+void Stretch(const Spring& spring, double weight, std::span<const Point3D> current, std::span<Point3D> next)
 {
-  const MeshVector along = current[spring.edge.second] - current[spring.edge.first];
+  const Vector3D along = current[spring.edge.second] - current[spring.edge.first];
   const double length = along.GetNorm();
   if (length == 0.0)
     return;
-  const MeshVector pull = along * (0.5 * weight * (length - spring.restLength) / length);
+  const Vector3D pull = along * (0.5 * weight * (length - spring.restLength) / length);
   next[spring.edge.first] += pull;
   next[spring.edge.second] -= pull;
 }
 
 /// Turns both wings toward the rest angle, the shorter one further, and keeps the centroid of the four points.
-void Bend(const Spring& spring, double weight, std::span<const MeshPoint> current, std::span<MeshPoint> next)
+void Bend(const Spring& spring, double weight, std::span<const Point3D> current, std::span<Point3D> next)
 {
   const Hinge hinge(spring.edge, current);
   const double turn = weight * (hinge.Angle() - *spring.restAngle);
   const double firstHeight = hinge.firstNormal.GetNorm();
   const double secondHeight = hinge.secondNormal.GetNorm();
-  const MeshVector first = hinge.Swing(hinge.firstWing, -turn * secondHeight / (firstHeight + secondHeight));
-  const MeshVector second = hinge.Swing(hinge.secondWing, turn * firstHeight / (firstHeight + secondHeight));
+  const Vector3D first = hinge.Swing(hinge.firstWing, -turn * secondHeight / (firstHeight + secondHeight));
+  const Vector3D second = hinge.Swing(hinge.secondWing, turn * firstHeight / (firstHeight + secondHeight));
 
-  const MeshVector correction = (first + second) * -0.25;
+  const Vector3D correction = (first + second) * -0.25;
   if (const double size = correction.GetNorm(); std::isnan(size) || size >= kLargestCorrectionMM)
   {
     std::cout << "Problem: Move too large!" << std::endl;
@@ -94,13 +94,13 @@ void Bend(const Spring& spring, double weight, std::span<const MeshPoint> curren
 
 } // namespace
 
-std::vector<MeshPoint> Relax(std::span<const MeshPoint> points, std::span<const MeshPoint> targets,
-                             std::span<const MeshPoint> rest, std::span<const itk::MeshEdge> edges,
-                             const RelaxationSettings& settings)
+std::vector<Point3D> Relax(std::span<const Point3D> points, std::span<const Point3D> targets,
+                           std::span<const Point3D> rest, std::span<const itk::MeshEdge> edges,
+                           const RelaxationSettings& settings)
 {
   const std::vector<Spring> springs = MakeSprings(edges, rest);
-  std::vector<MeshPoint> current(points.begin(), points.end());
-  std::vector<MeshPoint> next(points.size());
+  std::vector<Point3D> current(points.begin(), points.end());
+  std::vector<Point3D> next(points.size());
   for (unsigned int step = 0; step < settings.steps; ++step)
   {
     // The pull is measured from where the point started, so it is the same in every step.

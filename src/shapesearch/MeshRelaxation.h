@@ -18,8 +18,8 @@ struct RelaxationSettings
 /// An edge without length has no spring, and a border edge does not bend. A bend that would move points by 100 mm or
 /// more is left out of its step, with a line on standard output. The steps are explicit, and stable at a spring weight
 /// of 0.25 only on evenly meshed surfaces such as a stretched geodesic sphere.
-std::vector<MeshPoint> Relax(std::span<const MeshPoint> points, std::span<const MeshPoint> targets,
-                             std::span<const MeshPoint> rest, std::span<const itk::MeshEdge> edges,
-                             const RelaxationSettings& settings);
+std::vector<Point3D> Relax(std::span<const Point3D> points, std::span<const Point3D> targets,
+                           std::span<const Point3D> rest, std::span<const itk::MeshEdge> edges,
+                           const RelaxationSettings& settings);
 
 } // namespace vesk

@@ -12,8 +12,7 @@ constexpr double kRelativeNoise = 1e-24;
 
 } // namespace
 
-std::optional<AffineTransform3D> FitSimilarity(std::span<const MeshPoint> points,
-                                               std::span<const MeshVector> displacements,
+std::optional<AffineTransform3D> FitSimilarity(std::span<const Point3D> points, std::span<const Vector3D> displacements,
                                                std::span<const float> weights)
 {
   using Vector = vnl_vector_fixed<double, 3>;
@@ -56,7 +55,7 @@ std::optional<AffineTransform3D> FitSimilarity(std::span<const MeshPoint> points
   const double scale = (svd.W(0) + svd.W(1) + svd.W(2)) / spread;
   const vnl_matrix_fixed<double, 3, 3> matrix(svd.U() * svd.V().transpose() * scale);
   const Vector offset = centroid + (meanTarget - meanPosition) - matrix * centroid;
-  return AffineTransform3D{Matrix3D(matrix), MeshVector(offset.data_block())};
+  return AffineTransform3D{Matrix3D(matrix), Vector3D(offset.data_block())};
 }
 
 } // namespace vesk

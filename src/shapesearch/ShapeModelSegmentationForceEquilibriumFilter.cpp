@@ -18,14 +18,14 @@ namespace
 {
 
 using Filter = ShapeModelSegmentationForceEquilibriumFilter;
-using vesk::MeshPoint;
-using vesk::MeshVector;
+using vesk::Point3D;
+using vesk::Vector3D;
 
 constexpr unsigned int kRelaxationSteps = 10;
 
-std::vector<MeshVector> AveragedWithNeighbours(const std::vector<MeshVector>& values, const vesk::IndexedMesh& mesh)
+std::vector<Vector3D> AveragedWithNeighbours(const std::vector<Vector3D>& values, const vesk::IndexedMesh& mesh)
 {
-  std::vector<MeshVector> averages = values;
+  std::vector<Vector3D> averages = values;
   for (unsigned int point = 0; point < values.size(); ++point)
   {
     for (const unsigned int edge : mesh.GetPointEdges(point))
@@ -35,7 +35,7 @@ std::vector<MeshVector> AveragedWithNeighbours(const std::vector<MeshVector>& va
   return averages;
 }
 
-vesk::Movement MovementBetween(std::span<const MeshPoint> from, std::span<const MeshPoint> to)
+vesk::Movement MovementBetween(std::span<const Point3D> from, std::span<const Point3D> to)
 {
   vesk::Movement movement;
   for (std::size_t i = 0; i < from.size(); ++i)
@@ -54,7 +54,7 @@ vesk::AffineTransform3D PoseOf(const Filter::ModelType& model)
 }
 
 /// World points as a shape vector in the model's own coordinates. A singular pose counts as the identity.
-vnl_vector<double> InModelCoordinates(std::span<const MeshPoint> points, const Filter::ModelType& model)
+vnl_vector<double> InModelCoordinates(std::span<const Point3D> points, const Filter::ModelType& model)
 {
   const vesk::AffineTransform3D pose = PoseOf(model);
   const vesk::AffineTransform3D worldToModel = pose.IsInvertible() ? pose.GetInverse() : vesk::AffineTransform3D();
@@ -265,7 +265,7 @@ void Filter::PrepareMesh()
     m_Mesh->BuildCellLinks();
   if (!m_KeepMeshPositions)
     ResetMeshToModel();
-  m_Displacements.resize(m_Model->GetNumberOfLandmarks(), MeshVector(0.0));
+  m_Displacements.resize(m_Model->GetNumberOfLandmarks(), Vector3D(0.0));
 }
 
 void Filter::ResetMeshToModel()
@@ -322,7 +322,7 @@ void Filter::ScoreCandidates(const Search& search)
   m_CandidateCosts.clear();
   for (unsigned int i = 0; i < points.size(); ++i)
   {
-    const MeshVector& normal = m_PointNormals[i];
+    const Vector3D& normal = m_PointNormals[i];
     const float weight = m_WeightCostsByReliability ? m_Model->GetLandmarkReliability(i) : 1.0f;
     for (unsigned int c = 0; c < candidates; ++c)
       m_CandidateCosts.push_back(weight *

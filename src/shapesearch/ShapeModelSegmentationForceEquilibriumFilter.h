@@ -154,7 +154,7 @@ protected:
 
 private:
   struct Search;
-  using Points = std::vector<vesk::MeshPoint>;
+  using Points = std::vector<vesk::Point3D>;
 
   void RequireModel() const;
   void RequireSearchableModel() const;
@@ -182,9 +182,9 @@ private:
   TransformType::ConstPointer m_WorldToIndexTransform;
   std::unique_ptr<vesk::SurfaceCut> m_Graph; ///< made on first use
 
-  std::vector<vesk::MeshVector> m_PointNormals;
+  std::vector<vesk::Vector3D> m_PointNormals;
   std::vector<float> m_CandidateCosts; ///< the row of each landmark in turn, from inside to outside
-  std::vector<vesk::MeshVector> m_Displacements;
+  std::vector<vesk::Vector3D> m_Displacements;
   vesk::Movement m_Movement;
 
   bool m_UseInputImageOnly = false;

@@ -10,8 +10,8 @@ namespace vesk
 /// A point of a true boundary, in world millimetres, and the patch of the surface that it stands for.
 struct BoundarySite
 {
-  MeshPoint point;
-  MeshVector normal;
+  Point3D point;
+  Vector3D normal;
   unsigned int patch;
 };
 

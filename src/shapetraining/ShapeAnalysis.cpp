@@ -24,7 +24,7 @@ Shape Normalised(const Shape& shape)
   return shape / shape.frobenius_norm();
 }
 
-Shape Centred(const std::vector<MeshPoint>& points)
+Shape Centred(const std::vector<Point3D>& points)
 {
   Shape shape(points.size(), 3);
   for (std::size_t i = 0; i < points.size(); ++i)

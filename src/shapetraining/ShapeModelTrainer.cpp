@@ -38,13 +38,13 @@ TriangleMesh SphereWith(unsigned int landmarks)
 }
 
 /// Each patch grows round the point that is farthest from all earlier ones' centres.
-std::vector<unsigned int> CutIntoPatches(const std::vector<MeshPoint>& points, unsigned int patches)
+std::vector<unsigned int> CutIntoPatches(const std::vector<Point3D>& points, unsigned int patches)
 {
   std::vector<unsigned int> patchOfPoint(points.size());
   std::vector<double> distances(points.size(), std::numeric_limits<double>::infinity());
   for (unsigned int patch = 0; patch < patches; ++patch)
   {
-    const MeshPoint& centre = points[std::ranges::max_element(distances) - distances.begin()];
+    const Point3D& centre = points[std::ranges::max_element(distances) - distances.begin()];
     for (std::size_t i = 0; i < points.size(); ++i)
       if (const double distance = points[i].EuclideanDistanceTo(centre); distance < distances[i])
       {
@@ -127,7 +127,7 @@ std::vector<BoundarySite> ShapeModelTrainer::ChooseSites(const TriangleMesh& mes
   std::iota(landmarks.begin(), landmarks.end(), 0);
   std::ranges::shuffle(landmarks, std::mt19937(GetNumberOfCases()));
 
-  const std::vector<MeshVector> normals = PointNormals(mesh.points, mesh.triangles);
+  const std::vector<Vector3D> normals = PointNormals(mesh.points, mesh.triangles);
   std::map<unsigned int, unsigned int> sitesOfPatch;
   std::vector<BoundarySite> sites;
   for (const unsigned int landmark : landmarks)

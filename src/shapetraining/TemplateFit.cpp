@@ -45,12 +45,12 @@ void ForEachVoxel(const MaskImage& mask, TVisit visit)
 }
 
 /// The solid ellipsoid with the mask's centroid and covariance, as a stretch of the unit sphere without a turn.
-std::vector<MeshPoint> MapOntoMomentEllipsoid(std::vector<MeshPoint> points, const MaskImage& mask)
+std::vector<Point3D> MapOntoMomentEllipsoid(std::vector<Point3D> points, const MaskImage& mask)
 {
   double count = 0;
   vnl_vector_fixed<double, 3> sum(0.0);
   vnl_matrix_fixed<double, 3, 3> products(0.0);
-  ForEachVoxel(mask, [&](const MaskImage::IndexType&, const MeshPoint& point) {
+  ForEachVoxel(mask, [&](const MaskImage::IndexType&, const Point3D& point) {
     const vnl_vector_fixed<double, 3> position(point.data());
     ++count;
     sum += position;
@@ -66,8 +66,8 @@ std::vector<MeshPoint> MapOntoMomentEllipsoid(std::vector<MeshPoint> points, con
     variance = std::sqrt(5 * std::max(variance, 0.0));
   const itk::Matrix<double, 3, 3> stretch(axes.recompose());
 
-  for (MeshPoint& point : points)
-    point = MeshPoint(centroid.data_block()) + stretch * point.GetVectorFromOrigin();
+  for (Point3D& point : points)
+    point = Point3D(centroid.data_block()) + stretch * point.GetVectorFromOrigin();
   return points;
 }
 
@@ -78,7 +78,7 @@ public:
   explicit Border(const MaskImage& mask) : m_Mask(mask)
   {
     std::vector<double> coordinates;
-    ForEachVoxel(mask, [&](const MaskImage::IndexType& voxel, const MeshPoint& position) {
+    ForEachVoxel(mask, [&](const MaskImage::IndexType& voxel, const Point3D& position) {
       if (!IsEnclosed(voxel))
         coordinates.insert(coordinates.end(), position.begin(), position.end());
     });
@@ -86,7 +86,7 @@ public:
   }
 
   /// How far the point should go along its normal, within `reach` either way.
-  double DistanceAlong(const MeshPoint& point, const MeshVector& normal, double reach) const
+  double DistanceAlong(const Point3D& point, const Vector3D& normal, double reach) const
   {
     const bool startsInside = IsInside(point);
     const auto hasCrossed = [&](double distance) { return IsInside(point + distance * normal) != startsInside; };
@@ -122,7 +122,7 @@ private:
   }
 
   /// By trilinear interpolation, which puts the border halfway between voxel centres.
-  bool IsInside(const MeshPoint& point) const
+  bool IsInside(const Point3D& point) const
   {
     const auto position = m_Mask.TransformPhysicalPointToContinuousIndex<double>(point);
     double occupancy = 0;
@@ -140,12 +140,12 @@ private:
     return occupancy >= 0.5;
   }
 
-  MeshPoint NearestVoxel(const MeshPoint& point) const
+  Point3D NearestVoxel(const Point3D& point) const
   {
     int nearest = 0;
     double squaredDistance = 0;
     m_BorderVoxels->Search({point.data(), 3}, 1, &nearest, &squaredDistance, 0);
-    return MeshPoint(&m_BorderVoxels->GetCoordinates()[3 * nearest]);
+    return Point3D(&m_BorderVoxels->GetCoordinates()[3 * nearest]);
   }
 
   const MaskImage& m_Mask;
@@ -168,16 +168,16 @@ std::vector<double> NeighbourMeans(const std::vector<double>& values, const std:
 }
 
 /// For each point, the way to the centroid of its triangles. Large triangles pull harder, which evens out their areas.
-std::vector<MeshVector> WaysToCentre(const TriangleMesh& mesh)
+std::vector<Vector3D> WaysToCentre(const TriangleMesh& mesh)
 {
-  std::vector<MeshVector> ways(mesh.points.size(), MeshVector(0.0));
+  std::vector<Vector3D> ways(mesh.points.size(), Vector3D(0.0));
   std::vector<double> areas(mesh.points.size());
   for (const Triangle& triangle : mesh.triangles)
     for (unsigned int corner = 0; corner < 3; ++corner)
     {
-      const MeshPoint& point = mesh.points[triangle[corner]];
-      const MeshVector first = mesh.points[triangle[(corner + 1) % 3]] - point;
-      const MeshVector second = mesh.points[triangle[(corner + 2) % 3]] - point;
+      const Point3D& point = mesh.points[triangle[corner]];
+      const Vector3D first = mesh.points[triangle[(corner + 1) % 3]] - point;
+      const Vector3D second = mesh.points[triangle[(corner + 2) % 3]] - point;
       const double area = itk::CrossProduct(first, second).GetNorm();
       ways[triangle[corner]] += area * (first + second) / 3;
       areas[triangle[corner]] += area;
@@ -189,13 +189,13 @@ std::vector<MeshVector> WaysToCentre(const TriangleMesh& mesh)
 }
 
 /// For each point, 0 where the surface is smooth, rising to 1 where it is about to fold.
-std::vector<double> Creases(const TriangleMesh& mesh, const std::vector<MeshVector>& normals)
+std::vector<double> Creases(const TriangleMesh& mesh, const std::vector<Vector3D>& normals)
 {
   std::vector<double> creases(normals.size());
   for (const Triangle& triangle : mesh.triangles)
   {
-    const MeshPoint& first = mesh.points[triangle[0]];
-    MeshVector facing = itk::CrossProduct(mesh.points[triangle[1]] - first, mesh.points[triangle[2]] - first);
+    const Point3D& first = mesh.points[triangle[0]];
+    Vector3D facing = itk::CrossProduct(mesh.points[triangle[1]] - first, mesh.points[triangle[2]] - first);
     facing.Normalize();
     for (const unsigned int point : triangle)
     {
@@ -215,8 +215,8 @@ double MeanEdgeLength(const TriangleMesh& mesh)
   return sum / (3 * mesh.triangles.size());
 }
 
-std::vector<double> PullsToBorder(const TriangleMesh& mesh, const std::vector<MeshVector>& normals,
-                                  const Border& border, int smoothings)
+std::vector<double> PullsToBorder(const TriangleMesh& mesh, const std::vector<Vector3D>& normals, const Border& border,
+                                  int smoothings)
 {
   const double reach = kReach * MeanEdgeLength(mesh);
   std::vector<double> pulls(mesh.points.size());
@@ -230,9 +230,9 @@ std::vector<double> PullsToBorder(const TriangleMesh& mesh, const std::vector<Me
 
 void MoveTowardBorder(TriangleMesh& mesh, const Border& border, const Phase& phase)
 {
-  const std::vector<MeshVector> normals = PointNormals(mesh.points, mesh.triangles);
+  const std::vector<Vector3D> normals = PointNormals(mesh.points, mesh.triangles);
   const std::vector<double> pulls = PullsToBorder(mesh, normals, border, phase.pullSmoothings);
-  const std::vector<MeshVector> ways = WaysToCentre(mesh);
+  const std::vector<Vector3D> ways = WaysToCentre(mesh);
   const std::vector<double> creases = Creases(mesh, normals);
 
   std::vector<double> bends(ways.size());

@@ -27,7 +27,7 @@ constexpr unsigned kPicked = 700;
 TriangleMesh Ball(double radius, const Point3D& centre = kOrigin)
 {
   TriangleMesh mesh = GeodesicSphere(16);
-  for (MeshPoint& point : mesh.points)
+  for (Point3D& point : mesh.points)
     point = centre + point.GetVectorFromOrigin() * radius;
   return mesh;
 }
@@ -53,7 +53,7 @@ DeformableSurface::Pointer SurfaceOf(const TriangleMesh& mesh)
   return surface;
 }
 
-std::vector<MeshPoint> PointsOf(const Surface& surface)
+std::vector<Point3D> PointsOf(const Surface& surface)
 {
   return MeshUtil::TrianglesFromPolyData(surface.GetVtkPolyData()).points;
 }
@@ -141,7 +141,7 @@ TEST_F(CorrectionTool, ADragFallsOffOverTenRings)
   view.Drag({press, press + MakeVector(1, 2, 0), press + kPull});
 
   const std::map<int, double> moves{{0, 4}, {1, 3.9088}, {5, 2.2475}, {10, 0.3987}, {11, 0}, {30, 0}};
-  const std::vector<MeshPoint> shown = PointsOf(*surface);
+  const std::vector<Point3D> shown = PointsOf(*surface);
   EXPECT_EQ(surface->GetMesh()->GetTriangleMesh().points, shown);
   for (std::size_t i = 0; i < shown.size(); ++i)
   {
@@ -216,7 +216,7 @@ TEST_F(CorrectionTool, OnlyTheSetterChangesTheReachOfADragUnderWay)
     change(tool);
     view.Move(vertex + kPull);
 
-    const std::vector<MeshPoint> points = PointsOf(*liver);
+    const std::vector<Point3D> points = PointsOf(*liver);
     int farthest = 0;
     for (std::size_t i = 0; i < points.size(); ++i)
       if (points[i] != ball.points[i])
@@ -263,7 +263,7 @@ TEST_F(CorrectionTool, WithoutUpdatesOnlyTheNextDeactivationSearches)
   Deactivate();
   EXPECT_EQ(searches, 1);
 
-  const std::vector<MeshPoint> corrected = PointsOf(*surface);
+  const std::vector<Point3D> corrected = PointsOf(*surface);
   Correct(SurfaceOf(Ball(30)));
   Deactivate();
   EXPECT_EQ(searches, 1);

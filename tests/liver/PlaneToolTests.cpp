@@ -12,7 +12,7 @@ namespace vesk::test
 namespace
 {
 
-using Points = std::vector<MeshPoint>;
+using Points = std::vector<Point3D>;
 
 class PlaneTools : public PlanningBench
 {
@@ -67,11 +67,11 @@ TEST_F(PlaneTools, EachEditsTheWorkingNodeOfItsActivationInItsOwnWay)
   EXPECT_LT(moved->GetData()->GetGeometry()->GetCenter().EuclideanDistanceTo(MakePoint(8, 0, 6)), 1e-4);
 
   const auto turned = ExpectToEditTheWorkingNodeOnly<ResectionPlaneRotationTool>();
-  for (const MeshPoint& point : PointsOf(turned))
+  for (const Point3D& point : PointsOf(turned))
     ASSERT_NEAR(point.GetVectorFromOrigin().GetNorm(), 50, 1e-4);
 
   const Points bent = PointsOf(ExpectToEditTheWorkingNodeOnly<ResectionPlaneDeformationTool>());
-  const auto back = std::ranges::max_element(untouched, {}, [](const MeshPoint& point) { return point[1]; });
+  const auto back = std::ranges::max_element(untouched, {}, [](const Point3D& point) { return point[1]; });
   EXPECT_EQ(bent[back - untouched.begin()], *back);
 }
 

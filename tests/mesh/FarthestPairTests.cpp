@@ -15,8 +15,8 @@ TEST(FarthestPair, IsTheFirstLongestOfAllPairs)
   std::mt19937 random(1);
   for (unsigned run = 0; run < 500; ++run)
   {
-    std::vector<MeshPoint> points(run % 40);
-    for (MeshPoint& point : points)
+    std::vector<Point3D> points(run % 40);
+    for (Point3D& point : points)
       for (unsigned axis = 0; axis < 3; ++axis)
         point[axis] = 1000.0 + random() % (1 + run % 7 * axis);
 

@@ -21,15 +21,10 @@ namespace
 using test::ThrowsError;
 using testing::ElementsAre;
 
-MeshPoint At(double x, double y, double z)
-{
-  return MeshPoint(std::array{x, y, z});
-}
-
 /// The unit square, cut along the diagonal from point 0 to point 2.
 TriangleMesh Square()
 {
-  return {{At(0, 0, 0), At(1, 0, 0), At(1, 1, 0), At(0, 1, 0)}, {{0, 1, 2}, {0, 2, 3}}};
+  return {{MakePoint(0, 0, 0), MakePoint(1, 0, 0), MakePoint(1, 1, 0), MakePoint(0, 1, 0)}, {{0, 1, 2}, {0, 2, 3}}};
 }
 
 template <template <class> class TCell>
@@ -80,8 +75,8 @@ TEST(GeodesicSphere, HalvingCutsTheArcsEvenlyAndTheOtherFormDoesNot)
 TEST(TriangleMesh, MeasuresASphere)
 {
   TriangleMesh sphere = GeodesicSphere(16);
-  for (MeshPoint& point : sphere.points)
-    point = At(500, -300, 900) + point.GetVectorFromOrigin() * 20.0;
+  for (Point3D& point : sphere.points)
+    point = MakePoint(500, -300, 900) + point.GetVectorFromOrigin() * 20.0;
 
   EXPECT_NEAR(EnclosedVolume(sphere.points, sphere.triangles) / (4.0 / 3.0 * std::numbers::pi * 8000), 1.0, 0.003);
   EXPECT_THAT(MeanCurvatures(sphere.points, sphere.triangles), testing::Each(testing::DoubleNear(1.0 / 20, 1e-4)));
@@ -110,7 +105,7 @@ TEST(IndexedTriangleMesh, AcceptsARepeatedTriangleButNoThirdWing)
 
   square.triangles.push_back({0, 2, 4});
   EXPECT_THAT([&] { MakeInteractiveMesh(square); }, ThrowsError("does not have"));
-  square.points.push_back(At(0, 0, 1));
+  square.points.push_back(MakePoint(0, 0, 1));
   EXPECT_THAT([&] { MakeInteractiveMesh(square); }, ThrowsError("Mesh geometry is non-manifold!"));
 }
 
@@ -133,9 +128,9 @@ TEST(IndexedTriangleMesh, NumbersTheEdgesOfLineCellsFirst)
 TEST(IndexedTriangleMesh, FindsTheFirstOfTheClosestPoints)
 {
   unsigned int id = 99;
-  EXPECT_TRUE(IndexedMesh::New()->FindClosestPoint(At(0, 0, 0), id));
+  EXPECT_TRUE(IndexedMesh::New()->FindClosestPoint(MakePoint(0, 0, 0), id));
   EXPECT_EQ(id, 99u);
-  EXPECT_TRUE(MakeInteractiveMesh(Square())->FindClosestPoint(At(2, 0.5, 1), id));
+  EXPECT_TRUE(MakeInteractiveMesh(Square())->FindClosestPoint(MakePoint(2, 0.5, 1), id));
   EXPECT_EQ(id, 1u);
 }
 
@@ -144,7 +139,7 @@ TEST(InteractiveTriangleMesh, DragsRingsWithAGaussianFalloff)
   const TriangleMesh sphere = GeodesicSphere(8);
   const auto mesh = MakeInteractiveMesh(sphere);
   mesh->CollectNeighborhood(mesh, 0);
-  mesh->DeformNeighborhood(At(1, 0, 0).GetVectorFromOrigin());
+  mesh->DeformNeighborhood(MakePoint(1, 0, 0).GetVectorFromOrigin());
 
   // Round a corner of the icosahedron, ring r has 5 r points.
   std::map<long, int> pointsByPermille;
@@ -185,7 +180,7 @@ TEST(MeshUtil, CutsPolygonsAndStripsIntoTriangles)
 
   const auto [points, triangles] = MeshUtil::TrianglesFromPolyData(polyData);
   EXPECT_EQ(triangles.size(), 4u);
-  EXPECT_THAT(PointNormals(points, triangles), testing::Each(At(0, 0, 1).GetVectorFromOrigin()));
+  EXPECT_THAT(PointNormals(points, triangles), testing::Each(MakePoint(0, 0, 1).GetVectorFromOrigin()));
 
   polyData->GetPolys()->InsertNextCell({0, 1, 4});
   EXPECT_THAT([&] { MeshUtil::TrianglesFromPolyData(polyData); }, ThrowsError("does not have"));

@@ -14,23 +14,18 @@ namespace
 
 using Mask = itk::Image<unsigned char, 3>;
 
-MeshVector Offset(double x, double y, double z)
-{
-  return MeshVector(std::array{x, y, z}.data());
-}
-
-TriangleMesh Ball(const MeshPoint& centre, double radius)
+TriangleMesh Ball(const Point3D& centre, double radius)
 {
   TriangleMesh ball = GeodesicSphere(2);
-  for (MeshPoint& point : ball.points)
+  for (Point3D& point : ball.points)
     point = centre + point.GetVectorFromOrigin() * radius;
   return ball;
 }
 
-bool InsideConvex(const TriangleMesh& mesh, const MeshPoint& point)
+bool InsideConvex(const TriangleMesh& mesh, const Point3D& point)
 {
   const auto isBehind = [&](const Triangle& triangle) {
-    const MeshPoint& a = mesh.points[triangle[0]];
+    const Point3D& a = mesh.points[triangle[0]];
     return itk::CrossProduct(mesh.points[triangle[1]] - a, mesh.points[triangle[2]] - a) * (point - a) < 0;
   };
   return std::ranges::all_of(mesh.triangles, isBehind);
@@ -48,10 +43,10 @@ Mask::Pointer AwkwardGrid()
 {
   auto grid = Mask::New();
   grid->SetRegions(Mask::RegionType({-3, 2, 5}, {24, 20, 12}));
-  grid->SetSpacing(Offset(0.8, 1.1, 2.0));
-  grid->SetOrigin(MeshPoint(0.0) + Offset(40, -7, 3));
+  grid->SetSpacing(MakeVector(0.8, 1.1, 2.0));
+  grid->SetOrigin(MakePoint(40, -7, 3));
   itk::Versor<double> turn;
-  turn.Set(Offset(1, 2, 3), 0.7);
+  turn.Set(MakeVector(1, 2, 3), 0.7);
   grid->SetDirection(turn.GetMatrix() * -1.0);
   return grid;
 }
@@ -78,21 +73,21 @@ TEST(RasteriseMesh, AgreesWithBruteForceWhereverTheMeshLies)
     const TriangleMesh ball = Ball(grid->TransformIndexToPhysicalPoint<double>(centre), radius);
     const auto mask = RasteriseMesh(ball, *grid);
     EXPECT_EQ(mask->GetBufferedRegion(), grid->GetLargestPossibleRegion()) << name;
-    EXPECT_EQ(CountWrongVoxels(*mask, [&](const MeshPoint& point) { return InsideConvex(ball, point); }), 0) << name;
+    EXPECT_EQ(CountWrongVoxels(*mask, [&](const Point3D& point) { return InsideConvex(ball, point); }), 0) << name;
   }
 }
 
 TEST(RasteriseMesh, LeavesNoHoleWhereASurfaceOverlapsItself)
 {
-  const TriangleMesh left = Ball(MeshPoint(0.0) + Offset(8.1, 9.2, 5.3), 5.0);
-  const TriangleMesh right = Ball(MeshPoint(0.0) + Offset(13.1, 9.2, 5.3), 5.0);
+  const TriangleMesh left = Ball(MakePoint(8.1, 9.2, 5.3), 5.0);
+  const TriangleMesh right = Ball(MakePoint(13.1, 9.2, 5.3), 5.0);
   TriangleMesh both = left;
   const unsigned int shift = left.points.size();
   both.points.insert(both.points.end(), right.points.begin(), right.points.end());
   for (const auto& [a, b, c] : right.triangles)
     both.triangles.push_back({a + shift, b + shift, c + shift});
 
-  const auto inEither = [&](const MeshPoint& point) { return InsideConvex(left, point) || InsideConvex(right, point); };
+  const auto inEither = [&](const Point3D& point) { return InsideConvex(left, point) || InsideConvex(right, point); };
   EXPECT_EQ(CountWrongVoxels(*RasteriseMesh(both, *PlainGrid()), inEither), 0);
 }
 
@@ -100,12 +95,12 @@ TEST(RasteriseMesh, GivesABoxOnVoxelCentresItsTrueVolumeHoweverItIsWound)
 {
   TriangleMesh box;
   for (int corner = 0; corner < 8; ++corner)
-    box.points.push_back(MeshPoint(0.0) + Offset(corner & 1 ? 7 : 2, corner & 2 ? 6 : 2, corner & 4 ? 5 : 2));
+    box.points.push_back(MakePoint(corner & 1 ? 7 : 2, corner & 2 ? 6 : 2, corner & 4 ? 5 : 2));
   for (const auto& [a, b, c, d] :
        {std::array{0u, 2u, 6u, 4u}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}})
     box.triangles.insert(box.triangles.end(), {{a, b, c}, {a, c, d}});
 
-  const auto inBox = [](const MeshPoint& p) {
+  const auto inBox = [](const Point3D& p) {
     return p[0] >= 2 && p[0] < 7 && p[1] >= 2 && p[1] < 6 && p[2] >= 2 && p[2] < 5;
   };
   EXPECT_EQ(CountWrongVoxels(*RasteriseMesh(box, *PlainGrid()), inBox), 0);

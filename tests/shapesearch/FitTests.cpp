@@ -20,12 +20,12 @@ using Vector = vnl_vector<double>;
 TriangleMesh Ellipsoid(unsigned int frequency)
 {
   TriangleMesh mesh = GeodesicSphere(frequency);
-  for (MeshPoint& point : mesh.points)
+  for (Point3D& point : mesh.points)
     point = MakePoint(100 + 75 * point[0], -40 + 60 * point[1], 55 * point[2]);
   return mesh;
 }
 
-double LargestDistance(std::span<const MeshPoint> a, std::span<const MeshPoint> b)
+double LargestDistance(std::span<const Point3D> a, std::span<const Point3D> b)
 {
   double largest = 0;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -43,8 +43,8 @@ TEST(FitSimilarity, RecoversAKnownPoseAndIgnoresPointsWithoutWeight)
   const AffineTransform3D truth{turn * 1.3, MakeVector(5, -8, 13)};
 
   const auto points = Ellipsoid(1).points;
-  std::vector<MeshVector> displacements;
-  for (const MeshPoint& point : points)
+  std::vector<Vector3D> displacements;
+  for (const Point3D& point : points)
     displacements.push_back(truth.TransformPoint(point) - point);
 
   const auto expectTruth = [&](const std::optional<AffineTransform3D>& fit) {
@@ -64,13 +64,13 @@ TEST(FitSimilarity, RecoversAKnownPoseAndIgnoresPointsWithoutWeight)
 TEST(FitSimilarity, GivesNothingWhereThePoseIsUndetermined)
 {
   const auto points = Ellipsoid(1).points;
-  std::vector<MeshVector> toOnePoint;
-  for (const MeshPoint& point : points)
+  std::vector<Vector3D> toOnePoint;
+  for (const Point3D& point : points)
     toOnePoint.push_back(MakePoint(0.1, 70.7, 0.3) - point);
 
   EXPECT_FALSE(FitSimilarity(points, toOnePoint));
   EXPECT_FALSE(FitSimilarity(std::vector(points.size(), MakePoint(0.1, 70.7, 0.3)), toOnePoint));
-  EXPECT_FALSE(FitSimilarity(points, std::vector(points.size(), MeshVector(1.0)), std::vector(points.size(), 0.0f)));
+  EXPECT_FALSE(FitSimilarity(points, std::vector(points.size(), Vector3D(1.0)), std::vector(points.size(), 0.0f)));
 }
 
 TEST(ShapeFit, RecoversKnownParametersFromAScaledTarget)
@@ -165,8 +165,8 @@ TEST(Relax, SmoothsNoiseAwayAtTheSchedulesSpringWeight)
 {
   const TriangleMesh rest = Ellipsoid(8);
   std::mt19937 random(4);
-  std::vector<MeshPoint> noisy = rest.points;
-  for (MeshPoint& point : noisy)
+  std::vector<Point3D> noisy = rest.points;
+  for (Point3D& point : noisy)
   {
     for (double& coordinate : point)
       coordinate += std::normal_distribution<>(0, 0.05)(random);

@@ -23,7 +23,7 @@ constexpr unsigned int kFrequency = 4, kLandmarks = 162;
 TriangleMesh Organ(double x, double y, double z)
 {
   TriangleMesh mesh = GeodesicSphere(16);
-  for (MeshPoint& point : mesh.points)
+  for (Point3D& point : mesh.points)
     point = kCentre + MakeVector(x * point[0], y * point[1], z * point[2]);
   return mesh;
 }
@@ -83,7 +83,7 @@ protected:
 
   void ExpectRadii(double radius) const
   {
-    for (const MeshPoint& point : filter->GetMesh()->GetPositions())
+    for (const Point3D& point : filter->GetMesh()->GetPositions())
       ASSERT_NEAR(point.EuclideanDistanceTo(kCentre), radius, 0.02);
   }
 

@@ -124,7 +124,7 @@ void Directed3DTubeSampler::Initialize(int size, int regions, int resolution)
   const vesk::TriangleMesh sphere = vesk::HalvedGeodesicSphere(resolution);
   std::vector<Mask::Pointer> masks;
   std::vector<double> coordinates;
-  for (const vesk::MeshPoint& vertex : sphere.points)
+  for (const vesk::Point3D& vertex : sphere.points)
   {
     masks.push_back(TurnedTube(*tube, vertex.GetVectorFromOrigin()));
     coordinates.insert(coordinates.end(), vertex.begin(), vertex.end());
