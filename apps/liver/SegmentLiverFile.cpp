@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 using Mask = itk::Image<unsigned char, 3>;
 
 constexpr const char* kOrigin = "liver";
-constexpr double kCubicMillimetresPerMillilitre = 1000;
 
 // Where the scan cuts the liver off, the search may settle just short of the last slice.
 constexpr itk::OffsetValueType kEdgeVoxels = 2;

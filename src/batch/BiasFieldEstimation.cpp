@@ -1,6 +1,7 @@
 #include "batch/BiasFieldEstimation.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Finite.h"
 #include "platform/common/Log.h"
 #include "platform/common/Volumes.h"
 
@@ -83,7 +84,7 @@ std::vector<float> ValuesWithin(const FloatImage& image, const TMask& mask)
 /// Both of ITK's filters index tables with the values.
 void RequireFinite(const std::vector<float>& values)
 {
-  if (!std::ranges::all_of(values, [](float value) { return std::isfinite(value); }))
+  if (!vesk::AllFinite(values))
     VESK_THROW_FROM(kOrigin, "A voxel within the mask is not finite");
 }
 

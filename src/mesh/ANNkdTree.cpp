@@ -1,11 +1,10 @@
 #include "mesh/ANNkdTree.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Finite.h"
 
 #include <ANN/ANN.h>
 
-#include <algorithm>
-#include <cmath>
 #include <mutex>
 
 namespace itk
@@ -16,11 +15,6 @@ namespace
 /// Guards ANN's globals: the state of a search, and the empty leaf that all trees share.
 std::mutex annMutex;
 
-bool AllFinite(std::span<const double> values)
-{
-  return std::ranges::all_of(values, [](double value) { return std::isfinite(value); });
-}
-
 } // namespace
 
 ANNkdTree::ANNkdTree() = default;
@@ -29,7 +23,7 @@ ANNkdTree::~ANNkdTree() = default;
 
 void ANNkdTree::SetPoints(std::vector<double> coordinates, unsigned int dimension)
 {
-  if (dimension == 0 || coordinates.size() % dimension != 0 || !AllFinite(coordinates))
+  if (dimension == 0 || coordinates.size() % dimension != 0 || !vesk::AllFinite(coordinates))
     VESK_THROW("Every point needs " << dimension << " finite coordinates.");
 
   m_Tree.reset();
@@ -49,7 +43,7 @@ void ANNkdTree::Search(std::span<const double> query, int k, int* indices, doubl
   // ANN ends the process when it is asked for more points than it has.
   if (k < 1 || static_cast<std::size_t>(k) > m_Points.size())
     VESK_THROW("Cannot find " << k << " neighbours among " << m_Points.size() << " points.");
-  if (query.size() != m_Dimension || !AllFinite(query))
+  if (query.size() != m_Dimension || !vesk::AllFinite(query))
     VESK_THROW("The query needs " << m_Dimension << " finite coordinates.");
 
   const std::scoped_lock lock(annMutex);

@@ -9,7 +9,9 @@ namespace vesk
 /// empty, to 1 for equal ones. Throws unless both lie on the same grid.
 double Dice(const itk::Image<unsigned char, 3>& first, const itk::Image<unsigned char, 3>& second);
 
-/// Of the voxels other than 0, in cubic millimetres; also on the sheared grid of a tilted gantry.
+constexpr double kCubicMillimetresPerMillilitre = 1000;
+
+/// Of the voxels other than 0, in cubic millimetres; also on a grid whose axes are not at right angles.
 double MaskVolume(const itk::Image<unsigned char, 3>& mask);
 
 /// Whether two images have the same voxels in the same places, up to the rounding of a file's header.

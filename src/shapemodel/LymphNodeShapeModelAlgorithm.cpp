@@ -2,6 +2,7 @@
 
 #include "mesh/FarthestPair.h"
 #include "mesh/MeshUtil.h"
+#include "mesh/Overlap.h"
 #include "mesh/SurfaceToImageFilter.h"
 #include "platform/common/Error.h"
 
@@ -11,8 +12,6 @@ namespace vesk
 {
 namespace
 {
-
-constexpr double kCubicMMPerML = 1000;
 
 Image::Pointer MaskInside(const Surface& surface, const Image& grid)
 {
@@ -61,7 +60,7 @@ bool LymphNodeShapeModelAlgorithm::ThreadedUpdateFunction()
     VESK_THROW("The lymph node's surface is empty.");
 
   SetPointerParameter("Output", MaskInside(*surface, *GetPointerParameter<Image>("Input")));
-  m_VolumeML = static_cast<float>(std::abs(EnclosedVolume(points, triangles)) / kCubicMMPerML);
+  m_VolumeML = static_cast<float>(std::abs(EnclosedVolume(points, triangles)) / kCubicMillimetresPerMillilitre);
   const FarthestPair ends = FindFarthestPair(points);
   m_DiameterPoint1 = points[ends.first];
   m_DiameterPoint2 = points[ends.second];

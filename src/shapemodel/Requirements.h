@@ -3,9 +3,7 @@
 // The vocabulary in which this folder checks model contents, which may come from a download.
 
 #include "platform/common/Error.h"
-
-#include <algorithm>
-#include <cmath>
+#include "platform/common/Finite.h"
 
 namespace vesk
 {
@@ -14,17 +12,6 @@ inline void RequireOfModel(bool holds, const char* fault)
 {
   if (!holds)
     VESK_THROW_FROM("StatisticalShapeModel3D", fault);
-}
-
-template <class TRange>
-bool AllFinite(const TRange& values)
-{
-  return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
-}
-
-inline bool IsPositiveAndFinite(double value)
-{
-  return value > 0 && std::isfinite(value);
 }
 
 /// False for NaN.

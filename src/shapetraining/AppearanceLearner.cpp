@@ -1,5 +1,6 @@
 #include "shapetraining/AppearanceLearner.h"
 
+#include "platform/common/Finite.h"
 #include "shapesearch/appearance/LandmarkAppearanceEvaluatorFactory.h"
 
 #include <algorithm>
@@ -19,11 +20,6 @@ constexpr float kNarrowestRange = 1e-3f;
 
 // The share of the grey values near the boundary that counts as outliers, at either end.
 constexpr double kGreyTail = 0.01;
-
-bool IsFinite(float value)
-{
-  return std::isfinite(value);
-}
 
 itk::LandmarkAppearanceEvaluator::Pointer EvaluatorOf(const itk::LandmarkAppearanceModel& model, float step)
 {
@@ -57,7 +53,7 @@ LandmarkAppearance LearnPatch(const itk::LandmarkAppearanceModel& untrained,
   std::vector<float> onBoundary;
   std::vector<float> offBoundary;
   for (const Observation& observation : observations)
-    if (const float raw = evaluator->Compare(observation.features); IsFinite(raw))
+    if (const float raw = evaluator->Compare(observation.features); std::isfinite(raw))
       (observation.IsOnBoundary() ? onBoundary : offBoundary).push_back(raw);
 
   if (!onBoundary.empty())
@@ -94,7 +90,7 @@ void AppearanceLearner::Observe(const SearchImage& image, const std::vector<Boun
     for (const float offset : kOffsets)
     {
       const auto features = evaluator->Measure(point + normal * (offset * m_Sampling.step), normal);
-      if (std::ranges::all_of(features, IsFinite))
+      if (AllFinite(features))
         m_Observations[patch].push_back({offset, {features.begin(), features.end()}});
     }
 }

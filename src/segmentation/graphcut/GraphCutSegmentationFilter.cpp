@@ -1,9 +1,9 @@
 #include "segmentation/graphcut/GraphCutSegmentationFilter.h"
 
+#include "platform/common/Finite.h"
 #include "segmentation/ReservedValues.h"
 
 #include <chrono>
-#include <cmath>
 #include <functional>
 #include <iomanip>
 #include <iostream>
@@ -223,7 +223,7 @@ void GraphCutSegmentationFilter<TInputImage, TOutputImage>::ComputeFeatureImages
 {
   // The Gaussians would spread one such voxel over all edges, and the cut would shrink onto the seeds.
   const auto intensities = CopyAs<float>(*m_InputImage);
-  if (!std::ranges::all_of(Voxels(*intensities), [](float value) { return std::isfinite(value); }))
+  if (!vesk::AllFinite(Voxels(*intensities)))
     VESK_THROW("The image holds values that are not finite.");
   m_Features = MakeFeatureImages(*intensities, PixelRange::Of<typename TInputImage::PixelType>());
 }

@@ -1,5 +1,6 @@
 #include "segmentation/tumour/HypodenseTumorSegmentationFilter.h"
 
+#include "platform/common/Finite.h"
 #include "segmentation/Morphology.h"
 #include "segmentation/ReservedValues.h"
 #include "segmentation/regions/FillAllHolesFilter.h"
@@ -148,7 +149,7 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
   const FloatVolume& smoothed = *m_DiffusionFilter->GetOutput();
 
   // The smoothing spreads one such voxel over the whole box, which would then pass for one without a tumour.
-  if (!std::ranges::all_of(Voxels(smoothed), [](float value) { return std::isfinite(value); }))
+  if (!vesk::AllFinite(Voxels(smoothed)))
     VESK_THROW("The smoothed image holds values that are not finite.");
 
   const auto lesionClass = FindClassOfCentre(smoothed, {m_LowerIntensity, m_UpperIntensity, m_ThresholdOffset});
