@@ -1,12 +1,9 @@
 #include "liver/LiverPresegmentation.h"
 
 #include "liver/Grids.h"
-#include "platform/common/Volumes.h"
+#include "segmentation/Components.h"
+#include "segmentation/Morphology.h"
 
-#include <itkBinaryBallStructuringElement.h>
-#include <itkBinaryDilateImageFilter.h>
-#include <itkBinaryErodeImageFilter.h>
-#include <itkConnectedComponentImageFilter.h>
 #include <itkGradientAnisotropicDiffusionImageFilter.h>
 #include <itkImageAlgorithm.h>
 #include <itkIndexRange.h>
@@ -19,12 +16,10 @@ namespace vesk::presegmentation
 namespace
 {
 
-using namespace volumes;
+using namespace itk::segmentation;
 using Index = itk::Index<3>;
 using Size = itk::Size<3>;
 using Indices = itk::ImageRegionIndexRange<3>;
-using Label = std::uint32_t;
-using Ball = itk::BinaryBallStructuringElement<unsigned char, 3>;
 
 constexpr unsigned int kSubsamplingFactor = 2;
 constexpr unsigned int kDiffusionIterations = 2;
@@ -49,69 +44,11 @@ constexpr double kTopAreaShare = 0.9;
 constexpr double kNarrowingAreaShare = 0.7;
 constexpr int kSearchDepthInTapers = 3;
 
-/// The face-connected pieces of a mask.
-class Components
-{
-public:
-  explicit Components(const Mask& mask)
-  {
-    const auto filter = itk::ConnectedComponentImageFilter<Mask, itk::Image<Label, 3>>::New();
-    filter->SetInput(&mask);
-    filter->Update();
-    m_Labels = filter->GetOutput();
-    m_Sizes.resize(filter->GetObjectCount() + 1);
-    for (const Label label : Voxels(*m_Labels))
-      ++m_Sizes[label];
-    m_Sizes[0] = 0;
-  }
-
-  void DropThoseAtTheCorners()
-  {
-    const Index first = m_Labels->GetBufferedRegion().GetIndex();
-    const Index last = m_Labels->GetBufferedRegion().GetUpperIndex();
-    for (const auto x : {first[0], last[0]})
-      for (const auto y : {first[1], last[1]})
-        for (const auto z : {first[2], last[2]})
-          m_Sizes[m_Labels->GetPixel({x, y, z})] = 0;
-  }
-
-  std::size_t SizeOf(Label label) const { return m_Sizes[label]; }
-
-  /// The labels of at most `count` pieces with at least `smallest` voxels, largest first.
-  std::vector<Label> Largest(std::size_t count, std::size_t smallest) const
-  {
-    std::vector<Label> labels;
-    for (Label label = 1; label < m_Sizes.size(); ++label)
-    {
-      if (m_Sizes[label] >= smallest)
-        labels.push_back(label);
-    }
-    std::ranges::stable_sort(labels, std::greater(), [this](Label label) { return m_Sizes[label]; });
-    labels.resize(std::min(count, labels.size()));
-    return labels;
-  }
-
-  Mask::Pointer MaskOf(const std::vector<Label>& labels) const
-  {
-    return MapVoxels<unsigned char>(*m_Labels, [&](Label label) { return std::ranges::count(labels, label) > 0; });
-  }
-
-private:
-  itk::Image<Label, 3>::Pointer m_Labels;
-  std::vector<std::size_t> m_Sizes; ///< by label; 0 for the background and for dropped pieces
-};
-
-Mask::Pointer LargestPiece(const Mask& mask, std::size_t smallest)
-{
-  const Components pieces(mask);
-  return pieces.MaskOf(pieces.Largest(1, smallest));
-}
-
 Mask::Pointer FindLungs(const Mask& body)
 {
   Components air(*MapVoxels<unsigned char>(body, std::logical_not()));
   air.DropThoseAtTheCorners();
-  std::vector<Label> lungs = air.Largest(2, kSmallestLung);
+  std::vector<Components::Label> lungs = air.Largest(2, kSmallestLung);
   if (lungs.size() == 2 && air.SizeOf(lungs[0]) >= 2 * air.SizeOf(lungs[1]))
     lungs.pop_back();
   return air.MaskOf(lungs);
@@ -162,22 +99,6 @@ Mask::Pointer Grow(const CtImage& image, const Region& region, const std::vector
   filter->SetReplaceValue(1);
   for (const Index& seed : seeds)
     filter->AddSeed(seed);
-  filter->Update();
-  return filter->GetOutput();
-}
-
-template <template <class, class, class> class TFilter>
-Mask::Pointer WithBall(const Mask& mask, const Size& radius)
-{
-  Ball ball;
-  ball.SetRadius(radius);
-  ball.CreateStructuringElement();
-
-  const auto filter = TFilter<Mask, Mask, Ball>::New();
-  filter->SetInput(&mask);
-  filter->SetKernel(ball);
-  filter->SetForegroundValue(1);
-  filter->SetBackgroundValue(0);
   filter->Update();
   return filter->GetOutput();
 }
@@ -302,10 +223,10 @@ std::optional<GreyRange> AnalyzeLiverGrayscaleRange(const CtImage& image, const 
 Mask::Pointer SegmentLiver(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range)
 {
   Mask::Pointer liver = Grow(image, region, FindSeeds(image, region, narrowingSlice, range), range);
-  liver = WithBall<itk::BinaryErodeImageFilter>(*liver, kErosionRadius);
+  liver = Erode(*liver, kErosionRadius);
   CutOffHeartAndSpleen(*liver, narrowingSlice);
   liver = LargestPiece(*liver, kSmallestLiver);
-  liver = WithBall<itk::BinaryDilateImageFilter>(*liver, kDilationRadius);
+  liver = Dilate(*liver, kDilationRadius);
 
   auto padded = NewVolumeOn<unsigned char>(image);
   itk::ImageAlgorithm::Copy(liver.GetPointer(), padded.GetPointer(), region, region);
