@@ -37,13 +37,8 @@ void ShapeModelData::TransformModel(const AffineTransform3D& motion, unsigned in
   if (!motion.IsInvertible())
     VESK_THROW("The motion would flatten the model");
 
-  const TransformType* pose = GetModelTransform(timeStep);
-  const AffineTransform3D moved = motion * AffineTransform3D{pose->GetMatrix(), pose->GetOffset()};
-
-  const auto transform = TransformType::New();
-  transform->SetMatrix(moved.matrix);
-  transform->SetOffset(moved.offset);
-  SetModelTransform(transform, timeStep);
+  ModelType& model = RequireModel(timeStep);
+  model.SetPose(motion * model.GetPose());
   InitPolyData(timeStep);
 }
 

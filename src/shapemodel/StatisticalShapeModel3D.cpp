@@ -4,8 +4,6 @@
 #include "platform/common/Log.h"
 #include "shapemodel/ModelFiles.h"
 
-#include <vnl/vnl_det.h>
-
 namespace itk
 {
 namespace
@@ -97,14 +95,18 @@ void StatisticalShapeModel3D::ShapeParametersChanged()
   Modified();
 }
 
+void StatisticalShapeModel3D::SetPose(const vesk::AffineTransform3D& pose)
+{
+  m_Pose->SetMatrix(pose.matrix);
+  m_Pose->SetOffset(pose.offset);
+  Modified();
+}
+
 void StatisticalShapeModel3D::SetPoseTransform(const MatrixOffsetTransformBase<double, 3, 3>* pose)
 {
   if (!pose)
     VESK_THROW("The pose is null");
-  const TransformType::OffsetType offset = pose->GetOffset();
-  m_Pose->SetMatrix(pose->GetMatrix());
-  m_Pose->SetOffset(offset);
-  Modified();
+  SetPose({pose->GetMatrix(), pose->GetOffset()});
 }
 
 void StatisticalShapeModel3D::Update()
@@ -123,7 +125,7 @@ auto StatisticalShapeModel3D::CreateMesh() -> MeshType::Pointer
 {
   Update();
   vesk::TriangleMesh mesh{m_Landmarks, m_Statistics.triangles};
-  if (vnl_det(m_Pose->GetMatrix().GetVnlMatrix()) < 0)
+  if (vesk::Determinant(m_Pose->GetMatrix()) < 0)
     for (vesk::Triangle& triangle : mesh.triangles)
       std::swap(triangle[1], triangle[2]);
   return vesk::MakeInteractiveMesh(mesh);

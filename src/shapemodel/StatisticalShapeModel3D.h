@@ -61,7 +61,11 @@ public:
   /// mean + P·b, as x, y, z of each landmark in turn.
   const VectorType& GetShapeVector() const { return m_Shape; }
 
-  /// Copies the transform, which maps the model's own coordinates to world millimetres.
+  /// Maps the model's own coordinates to world millimetres.
+  void SetPose(const vesk::AffineTransform3D& pose);
+  vesk::AffineTransform3D GetPose() const { return {m_Pose->GetMatrix(), m_Pose->GetOffset()}; }
+
+  /// The same in ITK's form. The setter copies the transform, and throws for null.
   void SetPoseTransform(const MatrixOffsetTransformBase<double, 3, 3>* pose);
   const TransformType* GetPoseTransform() const { return m_Pose; }
 

@@ -48,15 +48,10 @@ vesk::Movement MovementBetween(std::span<const Point3D> from, std::span<const Po
   return movement;
 }
 
-vesk::AffineTransform3D PoseOf(const Filter::ModelType& model)
-{
-  return {model.GetPoseTransform()->GetMatrix(), model.GetPoseTransform()->GetOffset()};
-}
-
 /// World points as a shape vector in the model's own coordinates. A singular pose counts as the identity.
 vnl_vector<double> InModelCoordinates(std::span<const Point3D> points, const Filter::ModelType& model)
 {
-  const vesk::AffineTransform3D pose = PoseOf(model);
+  const vesk::AffineTransform3D pose = model.GetPose();
   const vesk::AffineTransform3D worldToModel = pose.IsInvertible() ? pose.GetInverse() : vesk::AffineTransform3D();
 
   vnl_vector<double> shape(3 * points.size());
@@ -386,9 +381,7 @@ void Filter::FitPose(const Search& search)
   const auto fit = vesk::FitSimilarity(m_Model->GetLandmarkPositions(), m_Displacements, search.landmarkWeights);
   if (!fit)
     return;
-  const auto pose = TransformType::New();
-  ConvertIndexToWorldTransform(*fit * PoseOf(*m_Model), pose);
-  m_Model->SetPoseTransform(pose);
+  m_Model->SetPose(*fit * m_Model->GetPose());
   m_Model->Update();
 }
 

@@ -11,8 +11,7 @@
 namespace vesk
 {
 class SurfaceCut;
-struct AffineTransform3D;
-} // namespace vesk
+}
 
 namespace itk
 {

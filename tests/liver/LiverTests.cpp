@@ -110,10 +110,7 @@ protected:
     initializer->InitializeShapeModel();
   }
 
-  AffineTransform3D Pose() const
-  {
-    return {data->GetModelTransform()->GetMatrix(), data->GetModelTransform()->GetOffset()};
-  }
+  AffineTransform3D Pose() const { return data->GetShapeModel()->GetPose(); }
 
   LiverShapeModelInitializer::Pointer initializer = LiverShapeModelInitializer::New();
   ShapeModelData::Pointer data = UnplacedLiver();
