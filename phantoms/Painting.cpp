@@ -1,5 +1,7 @@
 #include "phantoms/Painting.h"
 
+#include "platform/common/Volumes.h"
+
 #include <itkMultiThreaderBase.h>
 
 #include <cmath>
@@ -53,9 +55,8 @@ MaskImage::Pointer MaskOf(const Grid& grid, const Blob& blob)
 
 void Paint(ScanImage& scan, const MaskImage& mask, short value)
 {
-  short* const voxels = scan.GetBufferPointer();
-  std::transform(voxels, voxels + scan.GetBufferedRegion().GetNumberOfPixels(), mask.GetBufferPointer(), voxels,
-                 [value](short old, unsigned char inside) { return inside ? value : old; });
+  std::ranges::transform(volumes::Voxels(scan), volumes::Voxels(mask), scan.GetBufferPointer(),
+                         [value](short old, unsigned char inside) { return inside ? value : old; });
 }
 
 void AddNoise(ScanImage& scan, double sigma, unsigned int seed, const MaskImage* mask)

@@ -22,24 +22,85 @@ struct OrganModel
 
 /// The alias is the name that the one-call liver segmentation reads.
 inline constexpr OrganModel kLiverModel{
-  "liver", "liver_only_decim90q_normal.bsm", "liver_L2600_T87_GP9_n_CL_GP.bap", 2562,
-  5,       "liver_only_decim90q_normal.ssm"};
-inline constexpr OrganModel kHeartLVModel{"heart-lv", "LV_L750_T23.bsm", "LV_L750_T23-Gauss_GP7n_cl.bap", 812, 3};
-inline constexpr OrganModel kHeartRVModel{"heart-rv", "RV_L1200_T18.bsm", "RV_L1200_T18-Gauss_GP7n_cl.bap", 1212, 4};
-inline constexpr OrganModel kEndocardLVModel{"endocard-lv", "LV_Endocard_L1000.bsm", "LV_Endocard_L1000_kNN7_cl.bap",
-                                             1002, 3};
-inline constexpr OrganModel kEpicardLVModel{"epicard-lv", "LV_Epicard_L1000.bsm", "LV_Epicard_L1000_kNN7_cl.bap", 1002,
-                                            3};
-inline constexpr OrganModel kLeftLungModel{"lung-left", "LeftLung_L1250_T180.bsm", "LeftLung_L1250_T180-GP7n_cl.bap",
-                                           1212, 3};
-inline constexpr OrganModel kRightLungModel{"lung-right", "RightLung_L1250_T180.bsm",
-                                            "RightLung_L1250_T180-GP7n_cl.bap", 1212, 3};
-inline constexpr OrganModel kLeftHippocampusModel{"hippocampus-left", "Hippocampus_Left_L2000_T45_New2.bsm",
-                                                  "Hippocampus_Left_L2000_T45_kNN7n_GP_cl.bap", 1962, 3};
-inline constexpr OrganModel kRightHippocampusModel{"hippocampus-right", "Hippocampus_Right_L2000_T42.bsm",
-                                                   "Hippocampus_Right_L2000_T42_kNN7n_GP_cl.bap", 1962, 3};
-inline constexpr OrganModel kProstateModel{"prostate", "Prostate_L642_T93.bsm", "Prostate_L642_T93_kNN7o_G_c.bap", 642,
-                                           5};
+  .organ = "liver",
+  .shapeFile = "liver_only_decim90q_normal.bsm",
+  .appearanceFile = "liver_L2600_T87_GP9_n_CL_GP.bap",
+  .landmarks = 2562,
+  .levels = 5,
+  .shapeFileAlias = "liver_only_decim90q_normal.ssm",
+};
+
+inline constexpr OrganModel kHeartLVModel{
+  .organ = "heart-lv",
+  .shapeFile = "LV_L750_T23.bsm",
+  .appearanceFile = "LV_L750_T23-Gauss_GP7n_cl.bap",
+  .landmarks = 812,
+  .levels = 3,
+};
+
+inline constexpr OrganModel kHeartRVModel{
+  .organ = "heart-rv",
+  .shapeFile = "RV_L1200_T18.bsm",
+  .appearanceFile = "RV_L1200_T18-Gauss_GP7n_cl.bap",
+  .landmarks = 1212,
+  .levels = 4,
+};
+
+inline constexpr OrganModel kEndocardLVModel{
+  .organ = "endocard-lv",
+  .shapeFile = "LV_Endocard_L1000.bsm",
+  .appearanceFile = "LV_Endocard_L1000_kNN7_cl.bap",
+  .landmarks = 1002,
+  .levels = 3,
+};
+
+inline constexpr OrganModel kEpicardLVModel{
+  .organ = "epicard-lv",
+  .shapeFile = "LV_Epicard_L1000.bsm",
+  .appearanceFile = "LV_Epicard_L1000_kNN7_cl.bap",
+  .landmarks = 1002,
+  .levels = 3,
+};
+
+inline constexpr OrganModel kLeftLungModel{
+  .organ = "lung-left",
+  .shapeFile = "LeftLung_L1250_T180.bsm",
+  .appearanceFile = "LeftLung_L1250_T180-GP7n_cl.bap",
+  .landmarks = 1212,
+  .levels = 3,
+};
+
+inline constexpr OrganModel kRightLungModel{
+  .organ = "lung-right",
+  .shapeFile = "RightLung_L1250_T180.bsm",
+  .appearanceFile = "RightLung_L1250_T180-GP7n_cl.bap",
+  .landmarks = 1212,
+  .levels = 3,
+};
+
+inline constexpr OrganModel kLeftHippocampusModel{
+  .organ = "hippocampus-left",
+  .shapeFile = "Hippocampus_Left_L2000_T45_New2.bsm",
+  .appearanceFile = "Hippocampus_Left_L2000_T45_kNN7n_GP_cl.bap",
+  .landmarks = 1962,
+  .levels = 3,
+};
+
+inline constexpr OrganModel kRightHippocampusModel{
+  .organ = "hippocampus-right",
+  .shapeFile = "Hippocampus_Right_L2000_T42.bsm",
+  .appearanceFile = "Hippocampus_Right_L2000_T42_kNN7n_GP_cl.bap",
+  .landmarks = 1962,
+  .levels = 3,
+};
+
+inline constexpr OrganModel kProstateModel{
+  .organ = "prostate",
+  .shapeFile = "Prostate_L642_T93.bsm",
+  .appearanceFile = "Prostate_L642_T93_kNN7o_G_c.bap",
+  .landmarks = 642,
+  .levels = 5,
+};
 
 inline constexpr std::array kOrganModels{
   kLiverModel,    kHeartLVModel,   kHeartRVModel,         kEndocardLVModel,       kEpicardLVModel,

@@ -109,7 +109,10 @@ void MaxFlowGraph::Activate(NodeId node)
 {
   if (m_Nodes[node].nextActive != kNone)
     return;
-  (m_FirstActive == kNone ? m_FirstActive : m_Nodes[m_LastActive].nextActive) = node;
+  if (m_FirstActive == kNone)
+    m_FirstActive = node;
+  else
+    m_Nodes[m_LastActive].nextActive = node;
   m_LastActive = m_Nodes[node].nextActive = node;
 }
 

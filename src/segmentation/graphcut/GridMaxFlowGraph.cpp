@@ -37,7 +37,10 @@ void GridMaxFlowGraph::AddEdge(int from, int to, float capacity, float reverseCa
 void GridMaxFlowGraph::AddTerminalWeights(int node, float sourceCapacity, float sinkCapacity)
 {
   float& residual = m_Nodes[node].terminalCapacity;
-  (residual > 0 ? sourceCapacity : sinkCapacity) += std::abs(residual);
+  if (residual > 0)
+    sourceCapacity += residual;
+  else
+    sinkCapacity -= residual;
   m_Flow += std::min(sourceCapacity, sinkCapacity);
   residual = sourceCapacity - sinkCapacity;
 }
@@ -81,7 +84,10 @@ void GridMaxFlowGraph::Activate(int node)
 {
   if (m_Nodes[node].next != Node::kNone)
     return;
-  (m_QueueLast == Node::kNone ? m_QueueFirst : m_Nodes[m_QueueLast].next) = node;
+  if (m_QueueLast == Node::kNone)
+    m_QueueFirst = node;
+  else
+    m_Nodes[m_QueueLast].next = node;
   m_Nodes[node].next = m_QueueLast = node;
 }
 

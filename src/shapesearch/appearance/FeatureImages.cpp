@@ -1,5 +1,6 @@
 #include "shapesearch/appearance/FeatureImages.h"
 
+#include "platform/common/Volumes.h"
 #include "platform/pipeline/PixelConversion.h"
 
 #include <algorithm>
@@ -65,7 +66,8 @@ ImageType::Pointer ToImage(const Values& values, const ImageType& grid)
 
 FeatureImages MakeFeatureImages(const ImageType& image)
 {
-  Values smoothed(image.GetBufferPointer(), image.GetBufferPointer() + image.GetBufferedRegion().GetNumberOfPixels());
+  const auto voxels = volumes::Voxels(image);
+  Values smoothed(voxels.begin(), voxels.end());
   for (unsigned int axis = 0; axis < 3; ++axis)
     smoothed = Correlate(smoothed, image, axis, kGaussian);
 

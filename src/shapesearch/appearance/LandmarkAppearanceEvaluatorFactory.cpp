@@ -13,28 +13,39 @@ namespace itk
 namespace
 {
 
-template <class... TEvaluators>
-LandmarkAppearanceEvaluator::Pointer CreateOneOf(AppearanceType type)
+struct EvaluatorClass
 {
-  LandmarkAppearanceEvaluator::Pointer evaluator;
-  ((type == TEvaluators::ModelType::kType ? void(evaluator = TEvaluators::New()) : void()), ...);
-  return evaluator;
+  AppearanceType type;
+  LandmarkAppearanceEvaluator::Pointer (*create)();
+};
+
+template <class TEvaluator>
+constexpr EvaluatorClass ClassOf()
+{
+  return {TEvaluator::ModelType::kType, []() -> LandmarkAppearanceEvaluator::Pointer { return TEvaluator::New(); }};
 }
+
+constexpr EvaluatorClass kEvaluatorClasses[] = {
+  ClassOf<LandmarkSimpleProfileEvaluator>(),       ClassOf<LandmarkGradientProfileEvaluator>(),
+  ClassOf<LandmarkNonLinearEvaluator>(),           ClassOf<LandmarkNonLinearGradientEvaluator>(),
+  ClassOf<LandmarkSimpleGradientEvaluator>(),      ClassOf<LandmarkLocalJetEvaluator>(),
+  ClassOf<LandmarkConstrainedGradientEvaluator>(), ClassOf<LandmarkSimpleRegionEvaluator>(),
+  ClassOf<LandmarkHistogramRegionEvaluator>(),     ClassOf<LandmarkTextureEvaluator>(),
+  ClassOf<LandmarkTextureProfileEvaluator>(),      ClassOf<LandmarkObjectTextureEvaluator>(),
+};
 
 } // namespace
 
 LandmarkAppearanceEvaluator::Pointer
 LandmarkAppearanceEvaluatorFactory::CreateEvaluator(const LandmarkAppearanceModel* model)
 {
-  const auto evaluator =
-    CreateOneOf<LandmarkSimpleProfileEvaluator, LandmarkGradientProfileEvaluator, LandmarkNonLinearEvaluator,
-                LandmarkNonLinearGradientEvaluator, LandmarkSimpleGradientEvaluator, LandmarkLocalJetEvaluator,
-                LandmarkConstrainedGradientEvaluator, LandmarkSimpleRegionEvaluator, LandmarkHistogramRegionEvaluator,
-                LandmarkTextureEvaluator, LandmarkTextureProfileEvaluator, LandmarkObjectTextureEvaluator>(
-      model ? model->GetType() : AppearanceType::SimpleGradient);
-  if (!evaluator)
-    std::cout << "Unknown LandmarkAppearanceModel!" << std::endl;
-  return evaluator;
+  const AppearanceType wanted = model ? model->GetType() : AppearanceType::SimpleGradient;
+  for (const auto& [type, create] : kEvaluatorClasses)
+    if (type == wanted)
+      return create();
+
+  std::cout << "Unknown LandmarkAppearanceModel!" << std::endl;
+  return nullptr;
 }
 
 } // namespace itk
