@@ -6,12 +6,13 @@
 namespace itk
 {
 
-/// Base of the tumour filters that start from seeds.
+/// Base of the tumour filters that start from seeds. It cannot be updated by itself.
 template <typename TInputImage, typename TOutputImage>
 class TumorSegmentationFilter : public WholeImageFilter<TInputImage, TOutputImage>
 {
 public:
   VESK_CLASS_TYPES(TumorSegmentationFilter, WholeImageFilter<TInputImage, TOutputImage>);
+  VESK_NEW();
 
   /// Marks voxels with `kObjectSeed` and `kBackgroundSeed`. It is no pipeline input: set it again after editing it.
   void SetSeedImage(TInputImage* seeds)
@@ -21,6 +22,8 @@ public:
   }
 
 protected:
+  TumorSegmentationFilter() = default;
+
   typename TInputImage::Pointer m_SeedImage;
 };
 

@@ -6,18 +6,22 @@
 namespace itk
 {
 
-/// Base of the filters that make a seed image from a drawn region.
+/// Base of the filters that make a seed image from a drawn region. It cannot be updated by itself.
 template <typename TInputImage, typename TOutputImage>
 class TumorSegmentationSeedPointsCalculator : public WholeImageFilter<TInputImage, TOutputImage>
 {
 public:
   VESK_CLASS_TYPES(TumorSegmentationSeedPointsCalculator, WholeImageFilter<TInputImage, TOutputImage>);
+  VESK_NEW();
 
   using VectorType = Vector<float, 3>;
 
   /// The drawn region's size in *voxels* along each image axis; signs do not matter. 0 by default.
   itkSetMacro(MaxDistanceVector, VectorType);
   itkGetConstReferenceMacro(MaxDistanceVector, VectorType);
+
+protected:
+  TumorSegmentationSeedPointsCalculator() = default;
 
 private:
   VectorType m_MaxDistanceVector{0.0f};
