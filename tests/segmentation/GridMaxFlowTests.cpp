@@ -1,19 +1,14 @@
 #include "segmentation/graphcut/GridMaxFlowGraph.h"
+#include "tests/support/MaxFlowOracle.h"
 
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/push_relabel_max_flow.hpp>
 #include <gtest/gtest.h>
 
 #include <random>
 
+namespace vesk::test
+{
 namespace
 {
-
-struct Link
-{
-  int from, to;
-  double capacity, reverseCapacity;
-};
 
 /// The source is node `NodeCount()`, the sink the one after it.
 struct Problem
@@ -22,12 +17,6 @@ struct Problem
   std::vector<Link> links;
 
   int NodeCount() const { return width * height * depth; }
-};
-
-struct Cut
-{
-  double flow;
-  std::vector<bool> sourceSide;
 };
 
 Problem RandomProblem(unsigned int seed, bool wholeNumbers)
@@ -77,46 +66,6 @@ Cut SolveOnGrid(const Problem& problem)
   return cut;
 }
 
-/// Works in whole millionths, since push-relabel needs exact sums.
-Cut SolveWithBoost(const Problem& problem)
-{
-  using namespace boost;
-  using Traits = adjacency_list_traits<vecS, vecS, directedS>;
-  struct Arc
-  {
-    long capacity, residual;
-    Traits::edge_descriptor reverse;
-  };
-  constexpr double kScale = 1e6;
-
-  const int source = problem.NodeCount();
-  adjacency_list<vecS, vecS, directedS, no_property, Arc> graph(source + 2);
-  const auto addArc = [&](int from, int to, double capacity) {
-    const auto forward = add_edge(from, to, Arc{std::lround(capacity * kScale), 0, {}}, graph).first;
-    graph[forward].reverse = add_edge(to, from, Arc{0, 0, forward}, graph).first;
-  };
-  for (const Link& link : problem.links)
-  {
-    addArc(link.from, link.to, link.capacity);
-    addArc(link.to, link.from, link.reverseCapacity);
-  }
-  const long flow =
-    push_relabel_max_flow(graph, source, source + 1, get(&Arc::capacity, graph), get(&Arc::residual, graph),
-                          get(&Arc::reverse, graph), get(vertex_index, graph));
-
-  Cut cut{static_cast<double>(flow) / kScale, std::vector<bool>(source + 2)};
-  for (std::vector<std::size_t> open{static_cast<std::size_t>(source)}; !open.empty();)
-  {
-    const std::size_t node = open.back();
-    open.pop_back();
-    cut.sourceSide[node] = true;
-    for (const auto arc : make_iterator_range(out_edges(node, graph)))
-      if (graph[arc].residual > 0 && !cut.sourceSide[target(arc, graph)])
-        open.push_back(target(arc, graph));
-  }
-  return cut;
-}
-
 double CostOf(const Cut& cut, const Problem& problem)
 {
   double cost = 0;
@@ -132,7 +81,7 @@ TEST(GridMaxFlow, AgreesWithPushRelabel)
   {
     SCOPED_TRACE(seed);
     const Problem problem = RandomProblem(seed, /*wholeNumbers=*/true);
-    const Cut ours = SolveOnGrid(problem), oracle = SolveWithBoost(problem);
+    const Cut ours = SolveOnGrid(problem), oracle = SolveWithBoost(problem.NodeCount(), problem.links);
     ASSERT_EQ(ours.flow, oracle.flow);
     ASSERT_EQ(ours.sourceSide, oracle.sourceSide);
   }
@@ -143,7 +92,7 @@ TEST(GridMaxFlow, FindsACheapestCutDespiteRounding)
   for (unsigned int seed = 0; seed < 200; ++seed)
   {
     const Problem problem = RandomProblem(seed, /*wholeNumbers=*/false);
-    const double cheapest = SolveWithBoost(problem).flow;
+    const double cheapest = SolveWithBoost(problem.NodeCount(), problem.links).flow;
     ASSERT_NEAR(CostOf(SolveOnGrid(problem), problem), cheapest, 1e-4 * cheapest) << "seed " << seed;
   }
 }
@@ -185,3 +134,4 @@ TEST(GridMaxFlow, FollowsPathsLongerThanSixteenBits)
 }
 
 } // namespace
+} // namespace vesk::test

@@ -1,8 +1,6 @@
 #include "shapesearch/SurfaceCut.h"
 #include "tests/support/Capture.h"
-
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/push_relabel_max_flow.hpp>
+#include "tests/support/MaxFlowOracle.h"
 
 #include <random>
 
@@ -14,29 +12,7 @@ namespace
 using testing::Each;
 using testing::ElementsAre;
 
-struct Pipe
-{
-  int from, to, capacity;
-};
-
-int SolveWithBoost(int nodes, const std::vector<Pipe>& pipes, int source, int sink)
-{
-  using namespace boost;
-  using Arc = adjacency_list_traits<vecS, vecS, directedS>::edge_descriptor;
-  using Properties =
-    property<edge_capacity_t, int, property<edge_residual_capacity_t, int, property<edge_reverse_t, Arc>>>;
-  adjacency_list<vecS, vecS, directedS, no_property, Properties> graph(nodes);
-  for (const auto& [from, to, capacity] : pipes)
-  {
-    const Arc forward = add_edge(from, to, Properties(capacity), graph).first;
-    const Arc backward = add_edge(to, from, Properties(0), graph).first;
-    put(edge_reverse, graph, forward, backward);
-    put(edge_reverse, graph, backward, forward);
-  }
-  return push_relabel_max_flow(graph, source, sink);
-}
-
-TEST(MaxFlowGraph, AgreesWithPushRelabelAndCutsWhatFlows)
+TEST(MaxFlowGraph, AgreesWithPushRelabel)
 {
   std::mt19937 random(1);
   const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
@@ -45,31 +21,26 @@ TEST(MaxFlowGraph, AgreesWithPushRelabelAndCutsWhatFlows)
     const int nodes = 2 + below(120);
     const int source = nodes, sink = nodes + 1;
     MaxFlowGraph graph;
-    std::vector<Pipe> pipes;
+    std::vector<test::Link> links;
     for (int node = 0; node < nodes; ++node)
     {
-      const int in = below(4) == 0 ? below(40) : 0, out = below(4) == 0 ? below(40) : 0;
+      const float in = below(4) == 0 ? below(40) : 0, out = below(4) == 0 ? below(40) : 0;
       graph.SetTerminalWeights(graph.AddNode(), in, out);
-      pipes.insert(pipes.end(), {{source, node, in}, {node, sink, out}});
+      links.insert(links.end(), {{source, node, in, 0}, {node, sink, out, 0}});
     }
     for (int edges = nodes * below(5); edges > 0; --edges)
     {
-      const int from = below(nodes), to = (from + 1 + below(nodes - 1)) % nodes, forward = below(10), back = below(3);
+      const int from = below(nodes), to = (from + 1 + below(nodes - 1)) % nodes;
+      const float forward = below(10), back = below(3);
       graph.AddEdgePair(from, to);
       graph.SetEdgeCapacities(from, to, forward, back);
-      pipes.insert(pipes.end(), {{from, to, forward}, {to, from, back}});
+      links.push_back({from, to, forward, back});
     }
 
-    const int expected = SolveWithBoost(nodes + 2, pipes, source, sink);
-    ASSERT_EQ(graph.ComputeMaxFlow(), expected) << round;
-
-    const auto onSourceSide = [&](int node) {
-      return node == source || (node != sink && graph.GetSegment(node) == MaxFlowGraph::Source);
-    };
-    int cut = 0;
-    for (const auto& [from, to, capacity] : pipes)
-      cut += onSourceSide(from) && !onSourceSide(to) ? capacity : 0;
-    ASSERT_EQ(cut, expected) << round;
+    const test::Cut oracle = test::SolveWithBoost(nodes, links);
+    ASSERT_EQ(graph.ComputeMaxFlow(), oracle.flow) << round;
+    for (int node = 0; node < nodes; ++node)
+      ASSERT_EQ(graph.GetSegment(node) == MaxFlowGraph::Source, oracle.sourceSide[node]) << round;
   }
 }
 
