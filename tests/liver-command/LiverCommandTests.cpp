@@ -81,18 +81,22 @@ void WriteDicomFolder(const phantoms::ScanImage& ct, unsigned int first, double 
   }
 }
 
-TEST_F(LiverCommand, MeasuresTheLiverInATiltedDicomSeries)
+TEST_F(LiverCommand, SegmentsATiltedDicomSeriesOnItsUprightGrid)
 {
   const phantoms::Torso torso = phantoms::VaryingTorso(100);
   WriteDicomFolder(*torso.ct, 0, /*lean=*/0.7, directory / "series");
   const test::StreamCapture warnings(std::cerr);
-  ASSERT_EQ(RunLiverCommand({directory / "series", directory / "mask.mha"}), 0) << warnings.Text();
+  ASSERT_EQ(RunLiverCommand({directory / "series", mask}), 0) << warnings.Text();
+  EXPECT_EQ(warnings.Text(), "");
 
-  // Shearing keeps a volume, though it makes the step between slices 6 % longer.
-  const double expected = MaskVolume(*torso.liver) / 1000;
+  // The lean shears the liver in the world, and that keeps its volume.
+  const double expected = MaskVolume(*torso.liver) / kCubicMillimetresPerMillilitre;
   const std::string text = output.Text();
   EXPECT_NEAR(std::stod(text.substr(text.find("Volume ") + 7)), expected, 0.02 * expected);
-  EXPECT_EQ(warnings.Text(), "");
+
+  const auto liver = ImageToItk<phantoms::MaskImage>(ReadImageFile(mask));
+  EXPECT_TRUE(HaveSameGrid(*liver, *CastToItkImage<phantoms::ScanImage>(ReadImageFile(directory / "series"))));
+  EXPECT_TRUE(liver->GetDirection().GetVnlMatrix().is_identity(1e-6));
 }
 
 TEST_F(LiverCommand, WarnsWhenTheScanCutsTheLiverOff)
@@ -123,6 +127,8 @@ TEST_F(LiverCommand, FailsWithOneLineAndNoMask)
   fs::copy(Models(), damaged);
   fs::resize_file(damaged / kLiverModel.appearanceFile, 1000);
   WriteFile(directory / "text.nii", "no image");
+  WriteFile(directory / "sheared.mha", "NDims = 3\nDimSize = 2 2 2\nTransformMatrix = 1 0 0 0 1 0 0 0.6 0.8\n"
+                                       "ElementType = MET_UCHAR\nElementDataFile = LOCAL\n12345678");
 
   const std::pair<Arguments, const char*> cases[] = {
     {{ct}, "usage:"},
@@ -130,6 +136,7 @@ TEST_F(LiverCommand, FailsWithOneLineAndNoMask)
     {{ct, mask, "--models", directory.Path()}, "There is no liver model in"},
     {{ct, mask, "--models", damaged}, "cut short"},
     {{directory / "text.nii", mask}, "text.nii"},
+    {{directory / "sheared.mha", mask}, "right angles"},
     {{ct, mask}, "Cannot place the liver: Dataset not evaluable"}};
 
   for (const auto& [arguments, text] : cases)
