@@ -93,7 +93,8 @@ TEST_F(VesselFile, IsRefusedWhenItsTreeIsIncomplete)
 {
   for (std::size_t length = 0; length <= kFork.rfind('>'); ++length)
     EXPECT_THAT([&] { Read(kFork.substr(0, length)); }, ThrowsError(kUnreadable)) << length;
-  for (const auto& [part, replacement] : {std::pair{"-1 2 ", "-1 2000000000 "}, {"1234.5", "1234,5"}, {"99", "x"}})
+  for (const auto& [part, replacement] :
+       {std::pair{"-1 2 ", "-1 2000000000 "}, {"1234.5", "1234,5"}, {"99", "x"}, {"<", "-"}})
     EXPECT_THAT([&] { Read(ForkWith(part, replacement)); }, ThrowsError(kUnreadable));
 }
 

@@ -5,11 +5,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace vesk
 {
 namespace
 {
+
+/// One damaged mark can end a tree early, and what has been read by then looks whole.
+bool HasFurtherPoints(std::istream& file)
+{
+  return !file.eof() && !file.ignore(std::numeric_limits<std::streamsize>::max(), '[').eof();
+}
 
 ArVesselTree ReadTree(const std::string& fileName)
 {
@@ -21,7 +28,7 @@ ArVesselTree ReadTree(const std::string& fileName)
 
   try
   {
-    if (ArVesselTree tree; file >> tree)
+    if (ArVesselTree tree; file >> tree && !HasFurtherPoints(file))
       return tree;
   }
   catch (const std::exception& error)
