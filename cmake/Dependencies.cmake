@@ -46,6 +46,7 @@ find_package(VTK 9.1 REQUIRED COMPONENTS
   IOLegacy
   IOPLY
   IOXML
+  IOXMLParser
   ImagingColor
   ImagingGeneral
   ImagingStencil

@@ -11,6 +11,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +26,7 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr int kFirstByteOfGzip = 0x1F;
+constexpr char kDamagedVoxels[] = "its voxels are damaged or cut short";
 
 /// The number of bytes that the zlib or gzip data from the stream's position on unpack to. Empty when they are cut
 /// short or fail their checksum, which ITK's readers stop short of or ignore.
@@ -62,6 +66,55 @@ std::optional<std::uintmax_t> UnpackedLength(std::istream& packed)
   return status == Z_STREAM_END ? std::optional(length) : std::nullopt;
 }
 
+/// The least that uncompressed voxels take, be they binary or text.
+bool HasByteForEachVoxel(std::istream& stream, const itk::ImageIOBase& file)
+{
+  stream.clear();
+  return std::streamoff(stream.seekg(0, std::ios::end).tellg()) >= file.GetImageSizeInPixels();
+}
+
+/// ITK ends the process when it meets an orientation that is not finite, and never returns from one that overflows.
+bool HasUsableOrientation(const itk::NiftiImageIO& file)
+{
+  struct
+  {
+    char beforeAxes[40];
+    std::uint16_t axes;
+    char beforeForm[212];
+    std::int16_t sformCode;
+    float quaternionAndOffset[6]; // the library mends these itself
+    std::array<std::uint32_t, 12> sform;
+    char intent[16];
+    char magic[4];
+  } header{};
+  static_assert(sizeof header == 348);
+  if (const std::unique_ptr<gzFile_s, int (*)(gzFile)> stream(gzopen(file.GetFileName(), "rb"), gzclose); stream)
+    gzread(stream.get(), &header, sizeof header);
+
+  constexpr unsigned kMostAxes = 7;
+  constexpr float kLargestEntry = 1e9f;
+  const auto isModerate = [isSwapped = header.axes > kMostAxes](std::uint32_t word) {
+    return std::abs(std::bit_cast<float>(isSwapped ? __builtin_bswap32(word) : word)) <= kLargestEntry;
+  };
+  const std::string_view magic(header.magic, sizeof header.magic);
+  const bool hasSform = (magic.starts_with("n+") || magic.starts_with("ni")) && header.sformCode != 0;
+  return !hasSform || std::ranges::all_of(header.sform, isModerate);
+}
+
+/// MetaIO reads so many numbers into arrays of a fixed size.
+bool HasFewAxes(const itk::MetaImageIO& file)
+{
+  constexpr int kMostAxes = 10;
+
+  std::ifstream stream(file.GetFileName(), std::ios::binary);
+  for (std::string line; std::getline(stream, line) && !Trim(line).starts_with("ElementDataFile");)
+    if (Trim(line).starts_with("NDims"))
+      if (const int axes = ParseNumber<int>(line.substr(line.find_first_of("=:") + 1)).value_or(0);
+          axes < 1 || axes > kMostAxes)
+        return false;
+  return true;
+}
+
 fs::path NiftiVoxelFile(const fs::path& opened)
 {
   fs::path path = HasExtension(opened.string(), ".gz") ? fs::path(opened).replace_extension() : opened;
@@ -91,7 +144,7 @@ bool IsIntact(const itk::MetaImageIO& file)
   const fs::path path = file.GetFileName();
   std::ifstream stream(path, std::ios::binary);
   MetaImage header;
-  if (!header.ReadStream(0, &stream, /*readElements=*/false) || !header.CompressedData())
+  if (!header.ReadStream(0, &stream, /*readElements=*/false))
     return true;
 
   if (itksys::SystemTools::UpperCase(header.ElementDataFileName()) != "LOCAL")
@@ -99,10 +152,12 @@ bool IsIntact(const itk::MetaImageIO& file)
   if (header.HeaderSize() > 0)
     stream.seekg(header.HeaderSize());
   const bool spreadOverFiles = !stream.is_open();
-  return spreadOverFiles || UnpackedLength(stream) >= file.GetImageSizeInBytes();
+  if (spreadOverFiles)
+    return true;
+  return header.CompressedData() ? UnpackedLength(stream) >= file.GetImageSizeInBytes()
+                                 : HasByteForEachVoxel(stream, file);
 }
 
-/// The reader counts the bytes itself, so only the checksum is left.
 bool IsIntact(const itk::NrrdImageIO& file)
 {
   const fs::path path = file.GetFileName();
@@ -112,10 +167,19 @@ bool IsIntact(const itk::NrrdImageIO& file)
     if (const auto colon = line.find(": "); colon != line.npos)
       fields[line.substr(0, colon)] = Trim(std::string_view(line).substr(colon + 1));
 
+  // ITK keeps only the low 32 bits of an extent, while the library below it makes room for all.
+  InputText extents(fields["sizes"]);
+  for (std::string extent; extents >> extent;)
+    if (!ParseNumber<unsigned>(extent))
+      return false;
+
   for (const char* spelling : {"data file", "datafile"})
     if (fields.contains(spelling))
       stream = std::ifstream(path.parent_path() / fields[spelling], std::ios::binary);
-  return !fields["encoding"].starts_with("gz") || stream.peek() != kFirstByteOfGzip || UnpackedLength(stream);
+  if (fields["encoding"].starts_with("gz"))
+    return stream.peek() != kFirstByteOfGzip || UnpackedLength(stream) >= file.GetImageSizeInPixels();
+  const bool spreadOverFiles = !stream.is_open();
+  return spreadOverFiles || HasByteForEachVoxel(stream, file);
 }
 
 template <class TFormat>
@@ -143,11 +207,23 @@ bool ReadsLastVoxel(itk::ImageIOBase& file, std::span<std::byte> voxels)
 
 } // namespace
 
+void ReadCheckedHeader(itk::ImageIOBase& file)
+{
+  const auto* nifti = dynamic_cast<const itk::NiftiImageIO*>(&file);
+  const auto* meta = dynamic_cast<const itk::MetaImageIO*>(&file);
+  if ((nifti && !HasUsableOrientation(*nifti)) || (meta && !HasFewAxes(*meta)))
+    throw std::runtime_error("its header is damaged");
+
+  file.ReadImageInformation();
+  if (IsDamagedAs<itk::NiftiImageIO>(file) || IsDamagedAs<itk::MetaImageIO>(file) ||
+      IsDamagedAs<itk::NrrdImageIO>(file))
+    throw std::runtime_error(kDamagedVoxels);
+}
+
 void ReadAllVoxels(itk::ImageIOBase& file, std::span<std::byte> voxels)
 {
-  if (IsDamagedAs<itk::NiftiImageIO>(file) || IsDamagedAs<itk::MetaImageIO>(file) ||
-      IsDamagedAs<itk::NrrdImageIO>(file) || !ReadsLastVoxel(file, voxels))
-    throw std::runtime_error("its voxels are damaged or cut short");
+  if (!ReadsLastVoxel(file, voxels))
+    throw std::runtime_error(kDamagedVoxels);
 }
 
 } // namespace vesk

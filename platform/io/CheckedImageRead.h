@@ -11,8 +11,14 @@ class ImageIOBase;
 namespace vesk
 {
 
-/// Reads the selected region into `voxels`, and throws when the file ends too early or fails its checksum. Left to
-/// themselves, ITK's NIfTI, MetaImage, NRRD and VTK readers hand out such an image as if it had been read.
+// Left to themselves, ITK's NIfTI, MetaImage, NRRD and VTK readers hand out a damaged image as if it had been read. An
+// image is sound when it has passed both steps.
+
+/// `ReadImageInformation`, which throws where ITK would abort or hang, and for a file that fails its checksum or is
+/// much too short for its header. Afterwards it is safe to make room for the voxels.
+void ReadCheckedHeader(itk::ImageIOBase& file);
+
+/// Reads the selected region into `voxels`, and throws when the file ends too early.
 void ReadAllVoxels(itk::ImageIOBase& file, std::span<std::byte> voxels);
 
 } // namespace vesk

@@ -187,7 +187,7 @@ void RequireRightAngles(const Geometry3D& grid)
 Image::Pointer ReadAsStored(const std::filesystem::path& path)
 {
   const itk::ImageIOBase::Pointer file = FindFormat(path, itk::IOFileModeEnum::ReadMode);
-  file->ReadImageInformation();
+  ReadCheckedHeader(*file);
   if (file->GetNumberOfComponents() != 1)
     throw std::runtime_error("its voxels are colours or vectors, not grey values");
 

@@ -2,23 +2,26 @@
 
 #include "platform/io/ClassicLocale.h"
 #include "platform/io/FileErrors.h"
+#include "platform/io/PolyDataXmlReader.h"
 
 #include <itksys/SystemTools.hxx>
+#include <vtkDataArrayRange.h>
 #include <vtkErrorCode.h>
+#include <vtkFloatArray.h>
 #include <vtkOBJReader.h>
 #include <vtkOBJWriter.h>
-#include <vtkObjectFactory.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataReader.h>
 #include <vtkPolyDataWriter.h>
 #include <vtkSTLReader.h>
 #include <vtkSTLWriter.h>
 #include <vtkStringOutputWindow.h>
-#include <vtkXMLPolyDataReader.h>
 #include <vtkXMLPolyDataWriter.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <span>
 
 namespace vesk
 {
@@ -52,6 +55,18 @@ bool RefersOnlyToItsPoints(vtkPolyData& polyData)
     });
 }
 
+/// VTK's bounds pass over what is not a number, so such a point would show only in a volume or a distance.
+bool HasOnlyFinitePoints(vtkPolyData& polyData)
+{
+  const auto isFinite = [](double coordinate) { return std::isfinite(coordinate); };
+  if (!polyData.GetPoints())
+    return true;
+  if (auto* floats = vtkFloatArray::SafeDownCast(polyData.GetPoints()->GetData()))
+    return std::ranges::all_of(std::span(floats->GetPointer(0), floats->GetNumberOfValues()), isFinite);
+  const auto coordinates = vtk::DataArrayValueRange(polyData.GetPoints()->GetData());
+  return std::all_of(coordinates.begin(), coordinates.end(), isFinite);
+}
+
 template <class TReader>
 vtkSmartPointer<vtkPolyData> CheckedOutputOf(TReader& reader)
 {
@@ -61,6 +76,8 @@ vtkSmartPointer<vtkPolyData> CheckedOutputOf(TReader& reader)
     throw std::runtime_error("it is damaged, or of another format");
   if (!RefersOnlyToItsPoints(*reader.GetOutput()))
     throw std::runtime_error("its cells refer to points that it does not hold");
+  if (!HasOnlyFinitePoints(*reader.GetOutput()))
+    throw std::runtime_error("one of its points is not finite");
   return reader.GetOutput();
 }
 
@@ -72,30 +89,11 @@ vtkSmartPointer<vtkPolyData> ReadWith(const std::filesystem::path& path)
   return CheckedOutputOf(*reader);
 }
 
-/// VTK itself reads only from a named file, or from a string that it copies twice.
-class PolyDataStreamReader : public vtkXMLPolyDataReader
+vtkSmartPointer<vtkPolyData> ReadVtp(const std::filesystem::path& path)
 {
-public:
-  static PolyDataStreamReader* New() { VTK_STANDARD_NEW_BODY(PolyDataStreamReader); }
-
-  void SetDocument(std::istream& document)
-  {
-    m_Document = &document;
-    ReadFromInputStringOn();
-  }
-
-private:
-  int OpenVTKString() override
-  {
-    m_Document->clear();
-    Stream = &m_Document->seekg(0);
-    return 1;
-  }
-
-  void CloseVTKString() override { Stream = nullptr; }
-
-  std::istream* m_Document = nullptr;
-};
+  ClassicStream<std::ifstream> file(path, std::ios::binary);
+  return ParsePolyDataXml(*file.rdbuf());
+}
 
 /// VTK reads binary STL up to the end of the file, whatever number of triangles the header promises.
 vtkSmartPointer<vtkPolyData> ReadStl(const std::filesystem::path& path)
@@ -108,11 +106,49 @@ vtkSmartPointer<vtkPolyData> ReadStl(const std::filesystem::path& path)
   } header{};
   std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(&header), sizeof header);
 
-  // Text has no zero byte, while the count's highest byte is zero below 16 million triangles.
-  const bool binary = header.triangles >> 24 == 0;
+  // Text has no zero byte, while the count's highest byte is zero below 16 million triangles. VTK goes by the second
+  // test alone, and makes room for as many as the count says.
+  const bool binary = header.triangles >> 24 == 0 ||
+                      itksys::SystemTools::DetectFileType(path.c_str()) == itksys::SystemTools::FileTypeBinary;
   if (binary && std::filesystem::file_size(path) < sizeof header + header.triangles * kBytesPerTriangle)
     throw std::runtime_error("it ends before its last triangle");
   return ReadWith<vtkSTLReader>(path);
+}
+
+/// Whether a corner such as "7/2/-1" names a point, texture coordinate and normal among those counted so far.
+bool IsKnownObjCorner(std::string_view corner, const std::array<long long, 3>& counts)
+{
+  for (const long long count : counts)
+  {
+    const std::string_view index = corner.substr(0, corner.find('/'));
+    corner.remove_prefix(std::min(index.size() + 1, corner.size()));
+    if (const auto number = ParseNumber<int>(index).value_or(0);
+        !index.empty() && (number == 0 || number > count || number < -count))
+      return false;
+  }
+  return true;
+}
+
+/// VTK looks up the points and normals of a face before anyone can check that there are such.
+vtkSmartPointer<vtkPolyData> ReadObj(const std::filesystem::path& path)
+{
+  constexpr std::array<std::string_view, 3> kLists = {"v", "vt", "vn"};
+  std::array<long long, 3> counts{};
+  ClassicStream<std::ifstream> file(path);
+  std::string keyword;
+  bool isContinued = false;
+  for (std::string line; std::getline(file, line); isContinued = Trim(line).ends_with('\\'))
+  {
+    InputText words(line.substr(0, line.find('#')));
+    if (!isContinued && !(words >> keyword))
+      continue;
+    if (const auto list = std::ranges::find(kLists, keyword); list != kLists.end() && !isContinued)
+      ++counts[list - kLists.begin()];
+    for (std::string corner; keyword == "f" && words >> corner;)
+      if (corner != "\\" && !IsKnownObjCorner(corner, counts))
+        throw std::runtime_error("its cells refer to points that it does not hold");
+  }
+  return ReadWith<vtkOBJReader>(path);
 }
 
 template <class TWriter>
@@ -136,10 +172,10 @@ struct SurfaceFormat
 };
 
 constexpr SurfaceFormat kFormats[] = {
-  {".vtp", ReadWith<vtkXMLPolyDataReader>, WriteWith<vtkXMLPolyDataWriter>},
+  {".vtp", ReadVtp, WriteWith<vtkXMLPolyDataWriter>},
   {".vtk", ReadWith<vtkPolyDataReader>, WriteWith<vtkPolyDataWriter>},
   {".stl", ReadStl, WriteWith<vtkSTLWriter>},
-  {".obj", ReadWith<vtkOBJReader>, WriteWith<vtkOBJWriter>},
+  {".obj", ReadObj, WriteWith<vtkOBJWriter>},
 };
 
 const SurfaceFormat* FindFormat(const std::filesystem::path& path)
@@ -192,7 +228,7 @@ vtkSmartPointer<vtkPolyData> ParsePolyDataXml(std::streambuf& document)
 {
   const ClassicLocale locale;
   ClassicStream<std::istream> stream(&document);
-  const vtkNew<PolyDataStreamReader> reader;
+  const vtkNew<PolyDataXmlReader> reader;
   reader->SetDocument(stream);
   return CheckedOutputOf(*reader);
 }

@@ -69,6 +69,8 @@ DisplacementField::Pointer ReadField(const std::string& path)
 {
   const vesk::ClassicLocale locale;
   auto file = MetaImageIO::New();
+  file->SetFileName(path);
+  vesk::ReadCheckedHeader(*file);
   auto reader = ImageFileReader<DisplacementField>::New();
   reader->SetImageIO(file);
   reader->SetFileName(path);
