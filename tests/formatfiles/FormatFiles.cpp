@@ -75,6 +75,8 @@ std::string VtpFile(vtkPolyData* polyData, VtpEncoding encoding)
   const vtkNew<vtkXMLPolyDataWriter> writer;
   if (encoding == VtpEncoding::Ascii)
     writer->SetDataModeToAscii();
+  if (encoding == VtpEncoding::CompressedInline)
+    writer->SetDataModeToBinary();
   if (encoding == VtpEncoding::RawAppended)
   {
     writer->EncodeAppendedDataOff();

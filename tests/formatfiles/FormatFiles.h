@@ -44,6 +44,7 @@ enum class VtpEncoding
   Ascii,
   RawAppended,
   CompressedBase64, ///< VTK's default
+  CompressedInline,
 };
 
 std::string VtpFile(vtkPolyData* polyData, VtpEncoding encoding);
