@@ -110,8 +110,9 @@ TEST(VesselProperty, AssigningATableCopiesOnlyItsMaterials)
   EXPECT_TRUE(copy->IsEqual(*TableProperty::New()));
   EXPECT_FALSE(copy->IsEqual(*original));
 
-  copy->Assign(*original);
-  copy->Assign(*TableProperty::New());
+  *copy = *original;
+  *copy = *TableProperty::New();
+  *copy = *ResectionProposalDescriptorProperty::New();
   EXPECT_EQ(copy->GetLookupTable()->GetColorForActive(), kGreen);
   EXPECT_EQ(copy->GetLookupTable()->GetColorForUnknown(), kWhite);
 }

@@ -29,6 +29,14 @@ public:
   /// that for unknown, are the defaults. Does nothing when the other has no table.
   void Assign(const BaseProperty& other) override;
 
+  // The assignment that the compiler writes would go on to share the other's table.
+  using BaseProperty::operator=;
+  Self& operator=(const Self& other)
+  {
+    BaseProperty::operator=(other);
+    return *this;
+  }
+
   std::string GetValueAsString() const override;
 
 protected:
