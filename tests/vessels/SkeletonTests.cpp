@@ -218,6 +218,31 @@ TEST(PathFinder, StartsInTheLargestComponentUnlessTold)
   }
 }
 
+TEST(PathFinder, WalksThroughAForkAndForgetsItForANewSkeleton)
+{
+  constexpr ShortVector kJunction(3, 3, 0);
+  const auto fork = [](int x, int y, int) { return y <= 3 ? x == 3 : std::abs(x - 3) == y - 3; };
+  const DistanceVolume noDistances;
+  SkeletonVolume volume = MakeVolume({7, 7, 1}, fork);
+  PathFinder paths(&volume, &noDistances, nullptr, false);
+
+  const ShortVector entrance(3, 2, 0);
+  EXPECT_EQ(volume.getValue(entrance), PathFinder::EXITPOINT);
+  EXPECT_THAT(paths.growBranchingCluster(kJunction).getNeighbourNodes(kJunction),
+              testing::ElementsAre(ShortVector(2, 4, 0), ShortVector(4, 4, 0), entrance));
+  paths.setVisited(entrance, 1);
+  EXPECT_EQ(paths.getUnvisitedNeighbours(kJunction, 1, 1).size(), 2);
+  EXPECT_EQ(paths.getUnvisitedNeighbours(kJunction, 2, 2).getId(2), 1);
+
+  SkeletonVolume line = MakeVolume({7, 7, 1}, [](int x, int, int) { return x == 3; });
+  paths.labelSkeleton(&line);
+  EXPECT_EQ(paths.getUnvisitedNeighbours(kJunction, 1, 1).size(), 2);
+
+  const StreamCapture quiet(std::cerr);
+  EXPECT_THROW(paths.growBranchingCluster(kJunction), std::runtime_error);
+  EXPECT_THROW(paths.labelSkeleton(nullptr), std::runtime_error);
+}
+
 TEST(BranchingCluster, KeepsTheMinimumSpanningTreeByTypeThenDistance)
 {
   using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,

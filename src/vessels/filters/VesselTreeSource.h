@@ -17,6 +17,8 @@ public:
   /// Gives output 0 the geometry of `data`, but not its tree. Ignores null.
   virtual void GraftOutput(const VesselTreeData* data);
 
+  using Superclass::ResizeOutputs;
+
 protected:
   VesselTreeSource() = default;
 

@@ -70,7 +70,7 @@ BorderVoxelListProcessor::BorderVoxelListProcessor(SkeletonVolume* skeleton, Dis
   : m_Skeleton(skeleton), m_Distances(distances)
 {
   if (!skeleton || !distances)
-    skeleton::fail("BorderVoxelListProcessor::Konstruktor: ein Parameter wurde mit Wert Null übergeben!");
+    printAndThrow("BorderVoxelListProcessor::Konstruktor: ein Parameter wurde mit Wert Null übergeben!");
 }
 
 void BorderVoxelListProcessor::setSimplePointEvaluator(std::unique_ptr<SimplePointEvaluator> evaluator)

@@ -44,7 +44,7 @@ private:
 BranchingCluster::BranchingCluster(ShortVectorList nodes) : m_Matrix(std::move(nodes))
 {
   if (m_Matrix.getNumberOfNodes() == 0)
-    skeleton::fail("BranchingCluster(ShortVectorList*) mit leerem vector aufgerufen!");
+    printAndThrow("BranchingCluster(ShortVectorList*) mit leerem vector aufgerufen!");
 }
 
 ShortVectorList BranchingCluster::getNeighbourNodes(ShortVector node) const
@@ -68,10 +68,10 @@ void BranchingCluster::addEdge(Index i, Index j, EdgeType type)
   if (!areNodes(i, j))
   {
     std::cout << i << "  " << j << '\n';
-    skeleton::fail("BranchingCluster::addEdge() :: ungültiger Index übergeben! ");
+    printAndThrow("BranchingCluster::addEdge() :: ungültiger Index übergeben! ");
   }
   if (type < FACE_EDGE || type > OTHER_EDGE)
-    skeleton::fail("BranchingCluster::addEdge():  ungültiger edgeType übergeben!");
+    printAndThrow("BranchingCluster::addEdge():  ungültiger edgeType übergeben!");
 
   setEdge(i, j, type);
   if (type != OTHER_EDGE)
@@ -105,7 +105,7 @@ float BranchingCluster::getEdgePriority(ShortVector a, ShortVector b) const
 bool BranchingCluster::isRemovableEdge(Index i, Index j)
 {
   if (!areNodes(i, j))
-    skeleton::fail("BranchingCluster::isRemovableEdge() :: ungültiger Index übergeben! ");
+    printAndThrow("BranchingCluster::isRemovableEdge() :: ungültiger Index übergeben! ");
   const EdgeType type = getEdge(i, j);
   removeEdge(i, j);
   const bool connected = m_Matrix.isConnected();

@@ -4,14 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace skeleton
-{
-
 /// How the skeleton classes fail: the message is printed as a line, and thrown as `std::runtime_error`.
-[[noreturn]] inline void fail(const std::string& message, std::ostream& out = std::cout)
+[[noreturn]] inline void printAndThrow(const std::string& message, std::ostream& out = std::cout)
 {
   out << message << std::endl;
   throw std::runtime_error(message);
 }
-
-} // namespace skeleton

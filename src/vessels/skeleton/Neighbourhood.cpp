@@ -50,7 +50,7 @@ ShortVector getVectorFromIndex(ShortVector voxel, int index)
   if (index < 0 || index >= Neighbourhood26::kSize)
   {
     std::cout << "getVectorFromIndex(): falscher Index!" << std::endl;
-    skeleton::fail("getVectorFromIndex(): wrong index", std::cerr);
+    printAndThrow("getVectorFromIndex(): wrong index", std::cerr);
   }
   return voxel + Neighbourhood26::kOffsets[index];
 }

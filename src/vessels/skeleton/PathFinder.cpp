@@ -10,7 +10,7 @@ namespace
 
 [[noreturn]] void fail(const std::string& message)
 {
-  skeleton::fail(message, std::cerr);
+  printAndThrow(message, std::cerr);
 }
 
 template <class T>
@@ -114,17 +114,21 @@ const VisitableNeighbours::Entry& VisitableNeighbours::at(int index) const
 PathFinder::PathFinder(SkeletonVolume* skeleton, const DistanceVolume* distanceField, const ShortVector* start,
                        bool labelAll)
   : m_Skeleton(required(skeleton, "PathFinder::PathFinder(): volume == NULL")),
-    m_DistanceField(required(distanceField, "PathFinder::PathFinder(): distanceField == NULL"))
+    m_DistanceField(required(distanceField, "PathFinder::PathFinder(): distanceField == NULL")), m_LabelAll(labelAll)
 {
-  labelSkeleton(start, labelAll);
+  if (start)
+    m_StartPoint = *start;
+  labelSkeleton(skeleton);
 }
 
 PathFinder::PathFinder(SkeletonVolume* skeleton, const BorderVoxelHashMap* distanceValues, const ShortVector* start,
                        bool labelAll)
   : m_Skeleton(required(skeleton, "PathFinder::PathFinder(): volume == NULL")),
-    m_DistanceValues(required(distanceValues, "PathFinder::PathFinder(): distanceValues == NULL"))
+    m_DistanceValues(required(distanceValues, "PathFinder::PathFinder(): distanceValues == NULL")), m_LabelAll(labelAll)
 {
-  labelSkeleton(start, labelAll);
+  if (start)
+    m_StartPoint = *start;
+  labelSkeleton(skeleton);
 }
 
 float PathFinder::getDistanceValue(ShortVector voxel) const
@@ -142,16 +146,21 @@ ShortVector PathFinder::getNextEdgeVoxel(ShortVector voxel) const
     for (const CubeFace face : kCubeFaces)
       if (const std::optional<ShortVector> found = findEdgeVoxelOnFace(*m_Skeleton, voxel, radius, face))
         return *found;
-  skeleton::fail("Error in PathFinder::getNextEdgeVoxel(): no next neigbour found");
+  printAndThrow("Error in PathFinder::getNextEdgeVoxel(): no next neigbour found");
 }
 
-void PathFinder::labelSkeleton(const ShortVector* start, bool labelAll)
+void PathFinder::labelSkeleton(SkeletonVolume* skeleton)
 {
-  if (start)
+  m_Skeleton = required(skeleton, "SkeletonGraphExtractor::labelSkeleton():  Parameter skelVol = NULL");
+  m_Clusters.clear();
+  m_ClusterOfBranchPoint = {};
+  m_Visited = {};
+
+  if (m_StartPoint)
   {
-    m_StartPoint = getNextEdgeVoxel(*start);
+    m_StartPoint = getNextEdgeVoxel(*m_StartPoint);
     labelComponent(*m_StartPoint);
-    if (!labelAll)
+    if (!m_LabelAll)
       return;
   }
 
@@ -162,7 +171,7 @@ void PathFinder::labelSkeleton(const ShortVector* start, bool labelAll)
     if (const Component component = labelComponent(voxel); component.size > largest.size)
       largest = component;
   });
-  if (!start && largest.size > 0)
+  if (!m_StartPoint && largest.size > 0)
     m_StartPoint = largest.thickestVoxel;
 }
 
@@ -241,14 +250,11 @@ ShortVectorList PathFinder::getNeighboursAlongLine(ShortVector voxel, Label labe
         neighbours.push_back(neighbour);
         break;
       case BRANCHPOINT:
-      {
         if (label != EXITPOINT)
           fail("PathFinder::getUnvisitedNeighbours():  BRANCHPOINT neighbour of EDGEPOINT or ENDPOINT");
-        const BranchingCluster* known = findCluster(neighbour);
-        if ((known ? *known : growBranchingCluster(neighbour)).getEdge(voxel, neighbour) != NO_EDGE)
+        if (growBranchingCluster(neighbour).getEdge(voxel, neighbour) != NO_EDGE)
           neighbours.push_back(neighbour);
         break;
-      }
     }
   }
   return neighbours;
@@ -262,6 +268,11 @@ BranchingCluster* PathFinder::findCluster(ShortVector branchPoint)
 
 BranchingCluster& PathFinder::growBranchingCluster(ShortVector seed)
 {
+  if (!isBranchPoint(m_Skeleton->getValue(seed)))
+    fail("PathFinder::growBranchingCluster():  branchPoint != BRANCHPOINT");
+  if (BranchingCluster* known = findCluster(seed))
+    return *known;
+
   const auto belongsToCluster = [](std::uint8_t value) { return value == BRANCHPOINT || value == EXITPOINT; };
   const ShortVectorList nodes = flood(*m_Skeleton, seed, belongsToCluster, isBranchPoint);
 

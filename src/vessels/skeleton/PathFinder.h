@@ -71,6 +71,12 @@ public:
   /// Where a walk may go from a labelled voxel, except to voxels visited under one of the two ids.
   VisitableNeighbours getUnvisitedNeighbours(ShortVector voxel, int excludedId, int otherExcludedId);
 
+  /// Labels another skeleton as construction does, from the present start point if there is one, and begins a new walk.
+  void labelSkeleton(SkeletonVolume* skeleton);
+
+  /// The reduced cluster that holds a branch point, grown from it unless it has one. Fails for any other voxel.
+  BranchingCluster& growBranchingCluster(ShortVector seed);
+
 private:
   struct Component
   {
@@ -78,19 +84,18 @@ private:
     ShortVector thickestVoxel;
   };
 
-  void labelSkeleton(const ShortVector* start, bool labelAll);
   Component labelComponent(ShortVector seed);
   void markExitPoints(ShortVector seed);
 
   ShortVectorList getReachableNeighbours(ShortVector voxel);
   ShortVectorList getNeighboursAlongLine(ShortVector voxel, Label label);
   BranchingCluster* findCluster(ShortVector branchPoint);
-  BranchingCluster& growBranchingCluster(ShortVector seed);
   void addEdgesOfBranchPoint(BranchingCluster& cluster, ShortVector branchPoint) const;
 
   SkeletonVolume* m_Skeleton;
   const DistanceVolume* m_DistanceField = nullptr;
   const BorderVoxelHashMap* m_DistanceValues = nullptr;
+  bool m_LabelAll;
   std::optional<ShortVector> m_StartPoint;
   std::deque<BranchingCluster> m_Clusters;
   ShortVectorToLongMap m_ClusterOfBranchPoint;

@@ -29,7 +29,7 @@ vesk::PicturePointer convertToBytes(veskIpPicDescriptor* pic)
 {
   vesk::PicturePointer converted(veskIpFuncConvert(pic, kPicUnsigned, 8));
   if (!converted)
-    skeleton::fail("Skeletonizer: the picture cannot be converted to 8 bits!");
+    printAndThrow("Skeletonizer: the picture cannot be converted to 8 bits!");
   return converted;
 }
 
@@ -43,7 +43,7 @@ vesk::PicturePointer makeDistancePicture(const veskIpPicDescriptor* grid)
     distances->data = std::calloc(_veskIpPicElements(grid), sizeof(float));
   }
   if (!distances || !distances->data)
-    skeleton::fail("Skeletonizer: no memory for the distance picture!");
+    printAndThrow("Skeletonizer: no memory for the distance picture!");
   return distances;
 }
 
@@ -54,10 +54,10 @@ void checkSpacing(const VoxelGrid& grid)
   {
     const float diagonal = 2 * VoxelGrid::kMaximumExtent * spacing;
     if (!(spacing > 0) || !std::isfinite(diagonal * diagonal))
-      skeleton::fail("SelleSkeletonizer::skeletonize(): the spacing must be finite and positive!");
+      printAndThrow("SelleSkeletonizer::skeletonize(): the spacing must be finite and positive!");
   }
   if (std::ranges::max(grid.getSpacing()) > kMaximumAnisotropy * grid.getMinimumSpacing())
-    skeleton::fail("SelleSkeletonizer::skeletonize(): the spacings differ too much!");
+    printAndThrow("SelleSkeletonizer::skeletonize(): the spacings differ too much!");
 }
 
 /// A voxel of the object's surface is one step from the background, along the finest axis on which they touch.
@@ -111,10 +111,10 @@ Skeletonizer::Skeletonizer(veskIpPicDescriptor* pic, bool crowdedFirst, bool wit
   : m_Processor(std::make_unique<OrderedBorderVoxelListProcessor>(&m_Skeleton, &m_Distances, crowdedFirst))
 {
   if (!pic)
-    skeleton::fail(
+    printAndThrow(
       "Skeletonizer::Skeletonizer(veskIpPicDescriptor*, BordeVoxelListProcessor*) fehlgeschlagen: NULL übergeben!");
   if (pic->dim != 3)
-    skeleton::fail("Sorry, only 3D-Volumes are supported!");
+    printAndThrow("Sorry, only 3D-Volumes are supported!");
 
   vesk::PicturePointer converted = pic->type == kPicUnsigned && pic->bpe == 8 ? nullptr : convertToBytes(pic);
   m_Skeleton = SkeletonVolume(converted ? converted.get() : pic, kBackground, /*ownsPicture=*/false);

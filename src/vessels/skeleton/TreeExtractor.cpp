@@ -113,7 +113,7 @@ ArVesselTree extract(SkeletonVolume& volume, const Distances& distances, const P
   const ShortVector startVoxel = start ? start->getPosition() : ShortVector();
   PathFinder paths(&volume, &distances, start ? &startVoxel : nullptr, /*labelAll=*/false);
   if (!paths.hasStartPoint())
-    skeleton::fail(noStartMessage);
+    printAndThrow(noStartMessage);
 
   const ArVesselTree tree = TreeBuilder(paths, std::move(distanceOf), voxelSize).buildTree();
   convertCoordinates(tree, volume.getSpacing());
@@ -126,15 +126,15 @@ void BreadthFirstTreeExtractor::getTree(ArVesselTree& tree, SkeletonVolume* skel
                                         const DistancePointList* skeletalVoxels, const Point3D* start)
 {
   if (!skeleton)
-    skeleton::fail("Error in BreadthFirstTreeExtractor::getTree(): Parameter theSkelVol == NULL");
+    printAndThrow("Error in BreadthFirstTreeExtractor::getTree(): Parameter theSkelVol == NULL");
   if (!skeletalVoxels)
-    skeleton::fail("Error in BreadthFirstTreeExtractor::getTree(): Parameter skeletalVoxels == NULL");
+    printAndThrow("Error in BreadthFirstTreeExtractor::getTree(): Parameter skeletalVoxels == NULL");
 
   const BorderVoxelHashMap distances = createBorderVoxelHashMap(*skeletalVoxels);
   const auto distanceOf = [&](ShortVector voxel) {
     const DistancePoint3D* point = distances.getPoint(voxel);
     if (!point)
-      skeleton::fail("BreadthFirstTreeExtractor::getDiameter(): fehlender Distanzwert");
+      printAndThrow("BreadthFirstTreeExtractor::getDiameter(): fehlender Distanzwert");
     return point->getDistance();
   };
   tree = extract(*skeleton, distances, start, distanceOf, skeleton->getMinimumSpacing(),
@@ -145,9 +145,9 @@ void BreadthFirstTreeExtractor::getTreeDF(ArVesselTree& tree, SkeletonVolume* sk
                                           const DistanceVolume* distanceField, const Point3D* start)
 {
   if (!skeleton)
-    skeleton::fail("Error in BreadthFirstTreeExtractor::getTreeDF(): Parameter theSkelVol == NULL");
+    printAndThrow("Error in BreadthFirstTreeExtractor::getTreeDF(): Parameter theSkelVol == NULL");
   if (!distanceField)
-    skeleton::fail("Error in BreadthFirstTreeExtractor::getTreeDF(): Parameter distanceField == NULL");
+    printAndThrow("Error in BreadthFirstTreeExtractor::getTreeDF(): Parameter distanceField == NULL");
 
   const auto distanceOf = [&](ShortVector voxel) { return distanceField->getValue(voxel); };
   tree = extract(*skeleton, *distanceField, start, distanceOf, skeleton->getSpacing()[0],

@@ -8,9 +8,9 @@ VectorAdjacencyMatrix::VectorAdjacencyMatrix(ShortVectorList nodes) : m_Nodes(st
 {
   for (Index index = 0; const ShortVector node : m_Nodes)
     if (!m_Indices.try_emplace(node, index++).second)
-      skeleton::fail("ERror in VectorAdjacencyMatrix::VectorAdjacencyMatrix(ShortVectorList* theNodeList): vector (" +
-                     std::to_string(node.x) + "," + std::to_string(node.y) + "," + std::to_string(node.z) +
-                     ") could not be inserted!");
+      printAndThrow("ERror in VectorAdjacencyMatrix::VectorAdjacencyMatrix(ShortVectorList* theNodeList): vector (" +
+                    std::to_string(node.x) + "," + std::to_string(node.y) + "," + std::to_string(node.z) +
+                    ") could not be inserted!");
 }
 
 VectorAdjacencyMatrix::Index VectorAdjacencyMatrix::getIndex(ShortVector node) const

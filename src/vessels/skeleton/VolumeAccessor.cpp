@@ -7,11 +7,11 @@
 VoxelGrid::VoxelGrid(const veskIpPicDescriptor* pic)
 {
   if (!pic || pic->dim != 3)
-    skeleton::fail("VolumeAccessor::VolumeAccessor(...): thePic == null or pic->dim!=3! ");
+    printAndThrow("VolumeAccessor::VolumeAccessor(...): thePic == null or pic->dim!=3! ");
   if (!pic->data)
-    skeleton::fail("VolumeAccessor::VolumeAccessor(...): the picture has no data!");
+    printAndThrow("VolumeAccessor::VolumeAccessor(...): the picture has no data!");
   if (std::max({pic->n[0], pic->n[1], pic->n[2]}) > kMaximumExtent)
-    skeleton::fail("VolumeAccessor::VolumeAccessor(...): an extent exceeds " + std::to_string(kMaximumExtent) + "!");
+    printAndThrow("VolumeAccessor::VolumeAccessor(...): an extent exceeds " + std::to_string(kMaximumExtent) + "!");
   std::copy_n(pic->n, m_Size.size(), m_Size.begin());
 }
 

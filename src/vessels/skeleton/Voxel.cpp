@@ -16,7 +16,10 @@ DistancePoint3D::DistancePoint3D(ShortVector position, float dx, float dy, float
 
 void DistancePoint3D::setDistanceVector(float dx, float dy, float dz)
 {
-  *this = DistancePoint3D(getPosition(), dx, dy, dz);
+  m_Dx = dx;
+  m_Dy = dy;
+  m_Dz = dz;
+  updateDistance();
 }
 
 void DistancePoint3D::updateDistance()

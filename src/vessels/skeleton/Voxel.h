@@ -91,9 +91,10 @@ public:
   void setDy(float dy) { setDistanceVector(m_Dx, dy, m_Dz); }
   void setDz(float dz) { setDistanceVector(m_Dx, m_Dy, dz); }
 
-private:
+  /// The setters call this themselves.
   void updateDistance();
 
+private:
   float m_Dx, m_Dy, m_Dz;
   float m_Distance = 0;
   float m_SquaredDistance = 0;
