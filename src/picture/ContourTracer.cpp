@@ -165,7 +165,7 @@ bool Trace(const Slice& slice, Crack first, PointBuffer& contour)
 float* veskIpTraceContour8(const veskIpPicDescriptor* pic, int start, int* count, int* capacity, float* buffer)
 {
   Slice slice{pic->data, pic->n[0], pic->dim > 1 ? pic->n[1] : 1, nullptr};
-  const auto chooseTest = [&]<class T>(std::type_identity<T>) { slice.isNonZero = &IsNonZero<T>; };
+  const auto chooseTest = [&]<class T>() { slice.isNonZero = &IsNonZero<T>; };
   if (!vesk::VisitElementType(pic->type, pic->bpe, chooseTest))
     return nullptr;
 

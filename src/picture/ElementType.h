@@ -2,12 +2,10 @@
 
 #include "picture/Picture.h"
 
-#include <type_traits>
-
 namespace vesk
 {
 
-/// Calls `visit(std::type_identity<T>{})` with the C++ type T of a picture's elements. False, without a call, for a
+/// Calls `visit.operator()<T>()` with the C++ type T of a picture's elements. False, without a call, for a
 /// pair of type code and bits per element that is none of the eight pixel types.
 template <class Visitor>
 bool VisitElementType(std::uint32_t type, std::uint32_t bpe, Visitor&& visit)
@@ -15,7 +13,7 @@ bool VisitElementType(std::uint32_t type, std::uint32_t bpe, Visitor&& visit)
   const auto visitIf = [&]<class T>(std::uint32_t code, T) {
     const bool matches = type == code && bpe == 8 * sizeof(T);
     if (matches)
-      visit(std::type_identity<T>{});
+      visit.template operator()<T>();
     return matches;
   };
   return visitIf(kPicSigned, std::int8_t{}) || visitIf(kPicSigned, std::int16_t{}) ||
@@ -26,7 +24,7 @@ bool VisitElementType(std::uint32_t type, std::uint32_t bpe, Visitor&& visit)
 
 inline bool IsElementType(std::uint32_t type, std::uint32_t bpe)
 {
-  return VisitElementType(type, bpe, [](auto) {});
+  return VisitElementType(type, bpe, []<class>() {});
 }
 
 } // namespace vesk

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 namespace
 {
@@ -31,9 +32,8 @@ bool IsReadable(veskIpPicDescriptor* pic)
 template <class Visitor>
 void VisitElements(veskIpPicDescriptor& pic, Visitor&& visit)
 {
-  vesk::VisitElementType(pic.type, pic.bpe, [&]<class T>(std::type_identity<T>) {
-    visit(std::span(static_cast<T*>(pic.data), _veskIpPicElements(&pic)));
-  });
+  vesk::VisitElementType(pic.type, pic.bpe,
+                         [&]<class T>() { visit(std::span(static_cast<T*>(pic.data), _veskIpPicElements(&pic))); });
 }
 
 template <class Source, class Target>

@@ -66,7 +66,7 @@ void FillHolesInSlices(veskIpPicDescriptor* pic)
   if (!pic || !pic->data || pic->n[0] == 0 || pic->n[1] == 0)
     return;
 
-  const auto fillAs = [pic]<class T>(std::type_identity<T>) {
+  const auto fillAs = [pic]<class T>() {
     const std::size_t width = pic->n[0], sliceSize = width * pic->n[1];
     std::vector<std::size_t> pending;
     for (std::size_t z = 0; z < pic->n[2]; ++z)
@@ -74,7 +74,7 @@ void FillHolesInSlices(veskIpPicDescriptor* pic)
   };
 
   if ((pic->type == kPicSigned || pic->type == kPicUnsigned) && pic->bpe == 64)
-    fillAs(std::type_identity<std::uint64_t>{});
+    fillAs.operator()<std::uint64_t>();
   else
     VisitElementType(pic->type, pic->bpe, fillAs);
 }
