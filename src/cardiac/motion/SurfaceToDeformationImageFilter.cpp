@@ -2,6 +2,7 @@
 
 #include "cardiac/motion/ThinPlateSpline.h"
 #include "platform/common/Error.h"
+#include "platform/common/Volumes.h"
 #include "platform/pipeline/ImageCast.h"
 #include "platform/pipeline/ProgressBar.h"
 
@@ -242,13 +243,7 @@ Filter::VectorFieldType::Pointer Filter::InitializeVectorFieldFromMask(Image::Po
   if (!mask || !mask->IsInitialized())
     VESK_THROW("converter produced NULL output!");
 
-  const auto grid = CastToItkImage<Mask>(mask);
-  const auto field = VectorFieldType::New();
-  field->CopyInformation(grid);
-  field->SetRegions(grid->GetLargestPossibleRegion());
-  field->Allocate();
-  field->FillBuffer(VectorFieldType::PixelType(0.0f));
-  return field;
+  return volumes::NewVolumeOn<VectorFieldType::PixelType>(*CastToItkImage<Mask>(mask));
 }
 
 } // namespace vesk
