@@ -1,6 +1,7 @@
 #include "cardiac/bullseye/RingScan.h"
 #include "cardiac/bullseye/SurfaceToBullsEyeFilter.h"
 #include "mesh/MeshUtil.h"
+#include "platform/common/Angles.h"
 #include "platform/common/Files.h"
 #include "tests/support/Capture.h"
 
@@ -8,8 +9,6 @@
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkSphereSource.h>
-
-#include <numbers>
 
 namespace vesk
 {
@@ -21,7 +20,6 @@ using testing::DoubleNear;
 using testing::Each;
 using Field = std::function<double(const Vector3D&)>;
 
-constexpr double kDegree = std::numbers::pi / 180.0;
 const Point3D kCenter = MakePoint(45, 27, 27);
 
 double AlongAxis(const Vector3D& at)

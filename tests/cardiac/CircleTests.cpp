@@ -1,10 +1,10 @@
 #include "cardiac/circle/PointSetToCircleFitting.h"
 #include "cardiac/circle/PointTable.h"
+#include "platform/common/Angles.h"
 #include "platform/data/Space.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
-#include <numbers>
 #include <random>
 
 namespace
@@ -12,12 +12,12 @@ namespace
 
 using namespace vesk::test;
 using testing::HasSubstr;
+using vesk::kDegree;
 using vesk::MakePoint;
 using Fitting = itk::PointSetToCircleFitting;
 using Metric = itk::PointSetToCircleMetric;
 using Point = Fitting::PointType;
 
-constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kRadius = 15.0;
 
 struct Arc

@@ -1,11 +1,11 @@
 #include "cardiac/geometry/Directed3DTubeSampler.h"
 #include "mesh/GeodesicSphere.h"
+#include "platform/common/Angles.h"
 #include "platform/data/Space.h"
 #include "tests/support/Capture.h"
 
 #include <itkIndexRange.h>
 
-#include <numbers>
 #include <numeric>
 #include <random>
 #include <set>
@@ -13,10 +13,10 @@
 namespace
 {
 
+using vesk::kDegree;
 using Sampler = itk::Directed3DTubeSampler;
 using Direction = itk::Vector<double, 3>;
 
-constexpr double kDegree = std::numbers::pi / 180.0;
 const Direction kZ = vesk::MakeVector(0.0, 0.0, 1.0);
 
 std::vector<Direction> RandomDirections(int count)

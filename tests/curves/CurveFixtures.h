@@ -1,16 +1,14 @@
 #pragma once
 
 #include "curves/model/ValveCurveModels.h"
+#include "platform/common/Angles.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace vesk::test
 {
-
-inline constexpr double kDegree = std::numbers::pi / 180;
 
 MATCHER_P2(IsWithin, tolerance, expected, "")
 {

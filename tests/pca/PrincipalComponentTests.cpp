@@ -1,4 +1,5 @@
 #include "pca/ImageToPCADataFilter.h"
+#include "platform/common/Angles.h"
 #include "platform/pipeline/ImageCast.h"
 #include "tests/support/Capture.h"
 
@@ -14,8 +15,6 @@ namespace
 {
 
 using PCAItem = PCAData::PCAItem;
-
-constexpr double kDegree = std::numbers::pi / 180;
 
 struct OpenFilter : ImageToPCADataFilter
 {

@@ -24,7 +24,6 @@ constexpr Ring kRings[] = {
   {SegmentGroup::Apex, 0.25, 0.0, 0, AnzahlDegrees::Whole},
 };
 
-constexpr int kFullTurnDegrees = 360;
 constexpr double kBandsPerRing = BullsEyeSegment::kCircles - 1;
 
 } // namespace

@@ -19,7 +19,6 @@ namespace vesk
 namespace
 {
 
-constexpr double kFullTurnDegrees = 360.0;
 /// Lets the innermost circle count although rounding has put it below the inner radius.
 constexpr double kRadiusTolerance = 0.025;
 

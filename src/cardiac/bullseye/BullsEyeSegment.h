@@ -15,6 +15,8 @@ class vtkPolyData;
 namespace vesk
 {
 
+inline constexpr int kFullTurnDegrees = 360;
+
 enum class SegmentGroup
 {
   Basal = 0, ///< the outer ring
@@ -28,7 +30,7 @@ enum class AnzahlDegrees
 {
   Sixth = 60,
   Quarter = 90,
-  Whole = 360
+  Whole = kFullTurnDegrees
 };
 
 /// One segment of a bull's-eye plot: its shape in the plane z = 0, a value for each of its points and time steps, and

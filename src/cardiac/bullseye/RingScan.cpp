@@ -1,6 +1,7 @@
 #include "cardiac/bullseye/RingScan.h"
 
 #include "cardiac/bullseye/TraceFile.h"
+#include "platform/common/Angles.h"
 #include "platform/common/Error.h"
 
 #include <vtkCutter.h>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <numbers>
 #include <optional>
 
 namespace vesk
@@ -21,8 +21,6 @@ namespace vesk
 namespace
 {
 
-constexpr int kFullTurn = 360;
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr int kCuts = RingScan::kRings * BullsEyeSegment::kCircles;
 
 /// The part of the long axis that is scanned, as shares of the way from the base to the apex.
@@ -40,7 +38,7 @@ int RoundDegreeValue(double degrees)
 /// Linear, between the values at the degrees a and b. An `a` above `b` counts as lying one turn earlier.
 double InterpolateValue(int degree, int a, double valueAtA, int b, double valueAtB)
 {
-  const int start = a > b ? a - kFullTurn : a;
+  const int start = a > b ? a - kFullTurnDegrees : a;
   return std::lerp(valueAtA, valueAtB, static_cast<double>(degree - start) / (b - start));
 }
 
@@ -60,13 +58,13 @@ std::optional<ArcPosition> Locate(const BullsEyeSegment& segment, int degree, in
   const bool isPastZero = wraps && degree <= end;
 
   const int first = isPastZero ? 0 : start;
-  const int last = wraps && !isPastZero ? kFullTurn : end;
+  const int last = wraps && !isPastZero ? kFullTurnDegrees : end;
   if (degree < first || degree > last)
     return std::nullopt;
 
-  const int pointsPerCircle = end - start + (wraps ? kFullTurn : 0) + 1;
+  const int pointsPerCircle = end - start + (wraps ? kFullTurnDegrees : 0) + 1;
   const int offset = circle * pointsPerCircle;
-  return ArcPosition{first, last, offset, offset + degree - start + (isPastZero ? kFullTurn : 0)};
+  return ArcPosition{first, last, offset, offset + degree - start + (isPastZero ? kFullTurnDegrees : 0)};
 }
 
 Vector3D Normalized(const Vector3D& vector)
@@ -198,7 +196,7 @@ std::vector<RingScan::Sample> RingScan::SampleCut(vtkPolyData& cut, const Circle
     if (!(std::hypot(x, y) > kOnAxisMm))
       continue;
     const double angle = std::atan2(y, x) * kDegreesPerRadian;
-    samples.push_back({angle < 0.0 ? angle + kFullTurn : angle, scalars->GetComponent(id, 0)});
+    samples.push_back({angle < 0.0 ? angle + kFullTurnDegrees : angle, scalars->GetComponent(id, 0)});
     m_Trace.Line("Winkel: [", point, "]=[", samples.back().angle, ']');
   }
   if (samples.empty())
@@ -226,7 +224,7 @@ void RingScan::WriteMeasured(const std::vector<Sample>& samples, const Circle& c
 
 void RingScan::FillGaps(const std::vector<Sample>& samples, const Circle& circle, std::vector<Target>& targets) const
 {
-  for (int degree = 0; degree <= kFullTurn; ++degree)
+  for (int degree = 0; degree <= kFullTurnDegrees; ++degree)
     for (Target& target : targets)
     {
       const auto at = Locate(target.segment, degree, circle.number);
@@ -256,7 +254,7 @@ double RingScan::ValueBetween(const std::vector<Sample>& samples, int degree)
   const auto next = std::ranges::upper_bound(samples, degree, {}, &Sample::Degree);
   const Sample& before = next == samples.begin() ? last : *(next - 1);
   const Sample& after = next == samples.end() ? first : *next;
-  return InterpolateValue(next == samples.end() ? degree - kFullTurn : degree, before.Degree(), before.value,
+  return InterpolateValue(next == samples.end() ? degree - kFullTurnDegrees : degree, before.Degree(), before.value,
                           after.Degree(), after.value);
 }
 
