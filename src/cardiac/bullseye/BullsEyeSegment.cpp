@@ -1,6 +1,7 @@
 #include "cardiac/bullseye/BullsEyeSegment.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Finite.h"
 
 #include <vtkCellArray.h>
 #include <vtkDoubleArray.h>
@@ -107,7 +108,7 @@ BullsEyeSegment::~BullsEyeSegment() = default;
 void BullsEyeSegment::SetSetters(double startDegree, double endDegree, double radius, double width, double resolution,
                                  SegmentGroup group, AnzahlDegrees steps)
 {
-  if (const double band = (radius - width) / resolution; !(std::isfinite(band) && band > 0.0 && radius > width))
+  if (const double band = (radius - width) / resolution; !(IsPositiveAndFinite(band) && radius > width))
     VESK_THROW("There are no " << resolution << " bands between the radii " << radius << " and " << width);
   const double degrees = endDegree - startDegree + (startDegree > endDegree ? kFullTurnDegrees : 0.0);
   if (std::floor(degrees) != static_cast<int>(steps))

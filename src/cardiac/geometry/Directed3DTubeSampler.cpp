@@ -2,6 +2,7 @@
 
 #include "mesh/GeodesicSphere.h"
 #include "platform/common/Error.h"
+#include "platform/common/Finite.h"
 #include "platform/data/Space.h"
 
 #include <itkCenteredAffineTransform.h>
@@ -109,7 +110,7 @@ void Directed3DTubeSampler::ReInitialize(int size, int regions, int resolution)
 
 void Directed3DTubeSampler::ReInitializeWithDifferentSpacing(Vector<double, 3> spacing)
 {
-  if (!std::ranges::all_of(spacing, [](double step) { return std::isfinite(step) && step > 0.0; }))
+  if (!std::ranges::all_of(spacing, vesk::IsPositiveAndFinite))
     VESK_THROW("The spacing " << spacing << " is not positive");
   m_Spacing = spacing;
   Initialize(m_Size, m_Regions, m_Resolution);
