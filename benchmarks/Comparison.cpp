@@ -1,11 +1,11 @@
 #include "benchmarks/Comparison.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Stopwatch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 
 namespace vesk::bench
@@ -17,9 +17,9 @@ constexpr int kRounds = 3;
 
 double SecondsOf(const std::function<void()>& work)
 {
-  const auto start = std::chrono::steady_clock::now();
+  const Stopwatch stopwatch;
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return stopwatch.Seconds();
 }
 
 // The two take turns and each keeps its best time, so that other load on the machine favours neither.

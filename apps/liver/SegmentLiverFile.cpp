@@ -5,6 +5,7 @@
 #include "platform/common/Error.h"
 #include "platform/common/Log.h"
 #include "platform/common/Settings.h"
+#include "platform/common/Stopwatch.h"
 #include "platform/io/ImageFiles.h"
 #include "platform/io/StandardFileLocations.h"
 #include "platform/pipeline/ImageCast.h"
@@ -12,7 +13,6 @@
 
 #include <itkIndexRange.h>
 
-#include <chrono>
 #include <iostream>
 
 namespace vesk
@@ -95,9 +95,9 @@ Mask::Pointer SegmentLiverFile(const fs::path& ct, const fs::path& mask, const s
   if (scan->GetTimeSteps() > 1)
     std::cout << "Using the first of its " << scan->GetTimeSteps() << " time steps" << std::endl;
 
-  const auto start = std::chrono::steady_clock::now();
+  const Stopwatch stopwatch;
   Segment(*driver, *scan);
-  const std::chrono::duration<double> time = std::chrono::steady_clock::now() - start;
+  const double seconds = stopwatch.Seconds();
 
   const auto liver = ImageToItk<Mask>(driver->GetOutputImage());
   const double millilitres = MaskVolume(*liver) / kCubicMillimetresPerMillilitre;
@@ -106,7 +106,7 @@ Mask::Pointer SegmentLiverFile(const fs::path& ct, const fs::path& mask, const s
   WriteImageFile(*driver->GetOutputImage(), mask);
 
   std::cout << "CT " << ct.string() << "\nMask " << mask.string() << "\nVolume " << FormatFixed(millilitres, 0)
-            << " ml\nTime " << FormatFixed(time.count(), 1) << " s" << std::endl;
+            << " ml\nTime " << FormatFixed(seconds, 1) << " s" << std::endl;
   if (TouchesTheEdge(*liver))
     std::cerr << "Warning: the liver reaches the edge of the scan, so the volume may be only part of it" << std::endl;
   return liver;

@@ -70,7 +70,7 @@ Batch::ImageType::Pointer Batch::ReadImage(const std::string& path, std::source_
 
 const vesk::Image* Batch::ImageOf(const vesk::DataNode* node)
 {
-  const auto* image = node ? dynamic_cast<const vesk::Image*>(node->GetData()) : nullptr;
+  const auto* image = node ? node->GetDataAs<vesk::Image>() : nullptr;
   return image && image->IsInitialized() ? image : nullptr;
 }
 

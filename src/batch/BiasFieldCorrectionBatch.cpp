@@ -2,8 +2,8 @@
 
 #include "batch/BiasFieldCorrectionImageFilter.h"
 #include "batch/ImageSizes.h"
-#include "batch/Stopwatch.h"
 #include "platform/common/Log.h"
+#include "platform/common/Stopwatch.h"
 #include "platform/common/Volumes.h"
 #include "platform/pipeline/ImageCast.h"
 
@@ -112,7 +112,7 @@ Batch::Outcome BiasFieldCorrectionBatch::Correct(const InputFile& file, const Cl
   filter->SetClassMeans(means);
   filter->SetClassSigmas(sigmas);
 
-  const Stopwatch stopwatch;
+  const vesk::Stopwatch stopwatch;
   try
   {
     filter->Update();

@@ -2,8 +2,8 @@
 
 #include "batch/BiasFieldEstimation.h"
 #include "batch/ImageSizes.h"
-#include "batch/Stopwatch.h"
 #include "platform/common/Error.h"
+#include "platform/common/Stopwatch.h"
 #include "platform/common/Volumes.h"
 #include "platform/pipeline/ImageCast.h"
 #include "platform/pipeline/ProgressBar.h"
@@ -22,24 +22,7 @@ namespace
 using vesk::volumes::NewVolumeOn;
 using vesk::volumes::Voxels;
 
-/// Steps on the progress bar, of which those that remain are completed however the run ends.
-class ProgressSteps
-{
-public:
-  explicit ProgressSteps(unsigned steps) : m_Remaining(steps) { vesk::ProgressBar::GetInstance()->AddStepsToDo(steps); }
-  ProgressSteps(const ProgressSteps&) = delete;
-  ProgressSteps& operator=(const ProgressSteps&) = delete;
-  ~ProgressSteps() { Advance(m_Remaining); }
-
-  void Advance(unsigned steps = 1)
-  {
-    m_Remaining -= steps;
-    vesk::ProgressBar::GetInstance()->Progress(steps);
-  }
-
-private:
-  unsigned m_Remaining;
-};
+constexpr unsigned kProgressSteps = 3;
 
 } // namespace
 
@@ -53,13 +36,13 @@ void BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::SetMaskImage(con
 template <class TInputImage, class TOutputImage>
 void BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::GenerateData()
 {
-  ProgressSteps progress(3);
-  progress.Advance();
-  const Stopwatch stopwatch;
+  vesk::ScopedProgress progress(kProgressSteps);
+  progress.Step();
+  const vesk::Stopwatch stopwatch;
 
   Correct();
 
-  progress.Advance();
+  progress.Step();
   if (m_MeasureTime)
     std::cout << "itkBiasFieldCorrectionImageFilter Time: " << stopwatch.Seconds() << std::endl;
 }

@@ -1,9 +1,9 @@
 #include "segmentation/graphcut/GraphCutSegmentationFilter.h"
 
 #include "platform/common/Finite.h"
+#include "platform/common/Stopwatch.h"
 #include "segmentation/ReservedValues.h"
 
-#include <chrono>
 #include <functional>
 #include <iomanip>
 #include <iostream>
@@ -59,10 +59,9 @@ SigmoidShape SigmoidBetweenSeeds(const TImage& input, const TImage& seeds)
 
 void RunAndPrintTime(int width, const char* label, const std::function<void()>& stage)
 {
-  const auto start = std::chrono::steady_clock::now();
+  const vesk::Stopwatch stopwatch;
   stage();
-  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  std::cout << VESK_TEXT(std::fixed << std::setprecision(2) << std::setw(width) << seconds.count() << label);
+  std::cout << VESK_TEXT(std::fixed << std::setprecision(2) << std::setw(width) << stopwatch.Seconds() << label);
 }
 
 } // namespace

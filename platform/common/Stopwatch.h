@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace itk
+namespace vesk
 {
 
 /// Wall-clock time since construction. The C library's clock() would add up the time of all threads.
@@ -15,4 +15,4 @@ private:
   std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
 };
 
-} // namespace itk
+} // namespace vesk
