@@ -15,13 +15,15 @@ namespace
 {
 
 /// Empty for a transfer that brought the file.
-QString ProblemOf(const QNetworkReply& reply)
+QString ProblemOf(const QNetworkReply* reply)
 {
-  if (reply.error() != QNetworkReply::NoError)
-    return reply.errorString();
+  if (!reply || !reply->isFinished())
+    return "The transfer has not finished";
+  if (reply->error() != QNetworkReply::NoError)
+    return reply->errorString();
 
   // To Qt a redirect is no error, but its body is not the file.
-  const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const bool successful = !status.isValid() || (status.toInt() >= 200 && status.toInt() <= 299);
   return successful ? QString() : "HTTP status " + status.toString();
 }
@@ -63,7 +65,7 @@ void QveskDownloadDialog::OnDownloadReplyFinished()
     return;
   }
 
-  if (CheckReply() && SaveFileToDisk() && (!m_UnzipAfterDownload || UnzipFiles()))
+  if (SaveFileToDisk() && (!m_UnzipAfterDownload || UnzipFiles()))
   {
     reset();
     accept();
@@ -86,19 +88,23 @@ void QveskDownloadDialog::OnDownloadProgress(qint64 bytesReceived, qint64 bytesT
 bool QveskDownloadDialog::CheckReply()
 {
   // A cancel can arrive when the transfer is already over, too late to show in the reply.
-  const QString problem = m_Canceled ? "Operation canceled" : ProblemOf(*m_Reply);
+  const QString problem = m_Canceled ? "Operation canceled" : ProblemOf(m_Reply);
   return problem.isEmpty() ||
          Fail("Faild to download file due to some kind of network problem: " + problem.toLocal8Bit().toStdString());
 }
 
 bool QveskDownloadDialog::SaveFileToDisk()
 {
+  if (!CheckReply())
+    return false;
+
   VESK_INFO << "Downloading to " << LocalPath();
   QSaveFile file(QFile::decodeName(LocalPath().c_str()));
   if (!file.open(QIODevice::WriteOnly))
     return Fail("Could not open local file for writing: " + m_DestinationDirectory);
 
-  const QByteArray body = m_Reply->readAll();
+  // Peeking leaves the body in the reply, so that saving again does not empty the file.
+  const QByteArray body = m_Reply->peek(m_Reply->bytesAvailable());
   if (file.write(body) != body.size() || !file.commit())
     return Fail("Encountered problem while writing local file. May be incomplete: " + m_DestinationDirectory);
   return true;

@@ -28,6 +28,11 @@ public:
   /// Returns at once; the event loop does the rest. Call it once.
   void StartDownload();
 
+  /// The steps that the dialog takes after the transfer. Each reports its own failure, and then returns false. Saving
+  /// fails unless a transfer has brought the whole file.
+  bool SaveFileToDisk();
+  bool UnzipFiles();
+
 public slots:
   void OnDownloadReplyFinished();
 
@@ -37,13 +42,8 @@ public slots:
   /// Shows the percentage, if the total is known.
   void OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
 
-protected:
-  /// The steps after the transfer. Each reports its own failure, and then returns false.
-  bool CheckReply();
-  bool SaveFileToDisk();
-  bool UnzipFiles();
-
 private:
+  bool CheckReply();
   void AbortTransfer();
 
   /// Always false.

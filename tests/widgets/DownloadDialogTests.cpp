@@ -84,6 +84,9 @@ TEST(DownloadDialog, SavesAndUnpacksAnArchive)
     EXPECT_EQ(ReadFile(download.destination / "local.zip"), archive);
     EXPECT_EQ(ReadFile(download.destination / "shape"), binary);
     EXPECT_EQ(ReadFile(download.destination / "folder/appearance"), std::string(100'000, 'a'));
+
+    EXPECT_TRUE(download.dialog.SaveFileToDisk());
+    EXPECT_EQ(ReadFile(download.destination / "local.zip"), archive);
   }
 }
 
@@ -164,6 +167,16 @@ TEST(DownloadDialog, LeavesNoTraceOfACancelledTransfer)
   EXPECT_THAT(download.Errors(), ElementsAre(StartsWith(kNetworkProblem)));
   EXPECT_TRUE(download.accepted.empty());
   EXPECT_FALSE(download.dialog.isVisible());
+  EXPECT_THAT(download.Files(), IsEmpty());
+}
+
+TEST(DownloadDialog, SavesNothingBeforeTheTransferIsOver)
+{
+  const LoopbackServer server("HTTP/1.1 200 OK\r\n\r\nthe first half", LoopbackServer::Then::Stall);
+  Download download;
+  EXPECT_FALSE(download.dialog.SaveFileToDisk());
+  download.Start(server);
+  EXPECT_FALSE(download.dialog.SaveFileToDisk());
   EXPECT_THAT(download.Files(), IsEmpty());
 }
 
