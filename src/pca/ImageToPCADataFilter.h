@@ -27,13 +27,13 @@ public:
   itkGetConstMacro(SortEigenValues, bool);
 
   /// The results of the last time step, as in PCAData::PCAItem; 0 before the first run.
-  Point3D GetMean() const { return m_LastItem.Mean; }
-  Vector3D GetEigenValues() const { return m_LastItem.EigenValues; }
-  Vector3D GetEigenVector1() const { return m_LastItem.EigenVector1; }
-  Vector3D GetEigenVector2() const { return m_LastItem.EigenVector2; }
-  Vector3D GetEigenVector3() const { return m_LastItem.EigenVector3; }
-  Vector3D GetSpatialExtent() const { return m_LastItem.SpatialExtent; }
-  Vector3D GetPCASpatialExtent() const { return m_LastItem.PCASpatialExtent; }
+  virtual Point3D GetMean() const { return m_LastItem.Mean; }
+  virtual Vector3D GetEigenValues() const { return m_LastItem.EigenValues; }
+  virtual Vector3D GetEigenVector1() const { return m_LastItem.EigenVector1; }
+  virtual Vector3D GetEigenVector2() const { return m_LastItem.EigenVector2; }
+  virtual Vector3D GetEigenVector3() const { return m_LastItem.EigenVector3; }
+  virtual Vector3D GetSpatialExtent() const { return m_LastItem.SpatialExtent; }
+  virtual Vector3D GetPCASpatialExtent() const { return m_LastItem.PCASpatialExtent; }
 
 protected:
   using SamplePoints = itk::PointSet<double, 3, itk::DefaultStaticMeshTraits<double, 3, 3, double>>;

@@ -14,7 +14,7 @@ public:
   VESK_NEW();
 
   using Superclass::SetOutput;
-  void SetOutput(unsigned index, PCAData* output) { SetNthOutput(index, output); }
+  virtual void SetOutput(unsigned index, PCAData* output) { SetNthOutput(index, output); }
 
 protected:
   PCADataSource() = default;
