@@ -10,6 +10,7 @@ namespace itk
 {
 namespace
 {
+
 bool IsSquare(const vnl_matrix<double>& matrix, std::size_t size)
 {
   return matrix.rows() == size && matrix.cols() == size;
@@ -22,6 +23,7 @@ void PrintPosition(const vnl_vector<double>& position)
     std::cout << vesk::FormatFixed(parameter, 1) << '\n';
   std::cout << std::endl;
 }
+
 } // namespace
 
 void GaussNewtonMAPOptimizer::SetCostFunction(MultipleValuedCostFunction* costFunction)
@@ -97,4 +99,5 @@ unsigned int GaussNewtonMAPOptimizer::CheckedNumberOfParameters() const
     VESK_THROW("The position has " << GetCurrentPosition().size() << " parameters, the cost function " << size);
   return size;
 }
+
 } // namespace itk

@@ -6,6 +6,7 @@
 
 namespace itk
 {
+
 /// Least squares with a Gaussian prior on the parameters: minimises |r(p)|² + (p − p₀)ᵀ C₀⁻¹ (p − p₀).
 ///
 /// With the curvature C = DᵀD and β = Dᵀr at the position p, a step moves to (C + C₀⁻¹)⁻¹ (C p − β + C₀⁻¹ p₀),
@@ -73,4 +74,5 @@ private:
   unsigned int m_NumberOfIterations = 1;
   unsigned int m_CurrentIteration = 0;
 };
+
 } // namespace itk

@@ -4,6 +4,7 @@
 
 namespace itk
 {
+
 void GaussNewtonOptimizedCostFunction::GetCurvatureMatrix(const ParametersType& parameters,
                                                           Array2D<double>& curvature) const
 {
@@ -29,4 +30,5 @@ auto GaussNewtonOptimizedCostFunction::CheckedDerivative(const ParametersType& p
     VESK_THROW("The derivative must have one row per residual and one column per parameter");
   return derivative;
 }
+
 } // namespace itk

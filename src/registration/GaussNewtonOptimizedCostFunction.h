@@ -6,6 +6,7 @@
 
 namespace itk
 {
+
 /// A least-squares problem for GaussNewtonMAPOptimizer.
 ///
 /// GetValue() gives the residuals r. GetDerivative() gives the matrix D with **one row per residual** and one column
@@ -28,4 +29,5 @@ protected:
 private:
   DerivativeType CheckedDerivative(const ParametersType& parameters) const;
 };
+
 } // namespace itk

@@ -19,6 +19,7 @@
 
 namespace
 {
+
 using Icp = IterativeClosestPointTransform;
 using PointSet = Icp::PointSetType;
 using Transform = Icp::TransformType;
@@ -127,6 +128,7 @@ Transform::Pointer InMatrixForm(const itk::Euler3DTransform<double>& angles)
   rigid->SetTranslation(angles.GetTranslation());
   return rigid;
 }
+
 } // namespace
 
 Transform::Pointer IterativeClosestPointTransform::ComputeTransform(PointSetType::ConstPointer moving,

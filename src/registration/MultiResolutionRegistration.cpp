@@ -11,9 +11,11 @@
 
 namespace
 {
+
 using Method = itk::MultiResolutionImageRegistrationMethod<RegistrationBase::ImageType, RegistrationBase::ImageType>;
 
 constexpr unsigned int kLevels = 3;
+
 } // namespace
 
 bool MultiResolutionRegistration::computeRegistration()

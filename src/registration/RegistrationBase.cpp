@@ -15,6 +15,7 @@
 
 namespace
 {
+
 using ImageType = RegistrationBase::ImageType;
 using AffineTransform = itk::AffineTransform<double, RegistrationBase::Dimension>;
 
@@ -30,6 +31,7 @@ ImageType::RegionType WithoutBorder(ImageType::SizeType size)
     extent -= std::min(extent, 2 * kBorderVoxels);
   return {ImageType::IndexType::Filled(kBorderVoxels), size};
 }
+
 } // namespace
 
 RegistrationBase::RegistrationBase()

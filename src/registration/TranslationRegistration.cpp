@@ -4,8 +4,10 @@
 
 namespace
 {
+
 constexpr double kScales[RegistrationBase::Dimension] = {1.0, 1.0, 0.001};
-}
+
+} // namespace
 
 void TranslationRegistration::initialize()
 {

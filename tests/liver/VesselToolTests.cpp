@@ -97,8 +97,14 @@ protected:
 
 TEST_F(VesselTool, GrowsLikeAFloodFillInEveryPixelType)
 {
-  [&]<class... T>() { (ExpectFloodFill<T>(), ...); }.
-  operator()<char, unsigned char, short, unsigned short, int, unsigned, float, double>();
+  ExpectFloodFill<char>();
+  ExpectFloodFill<unsigned char>();
+  ExpectFloodFill<short>();
+  ExpectFloodFill<unsigned short>();
+  ExpectFloodFill<int>();
+  ExpectFloodFill<unsigned>();
+  ExpectFloodFill<float>();
+  ExpectFloodFill<double>();
 
   const auto withGaps = NoisyScan<float>();
   std::ranges::replace_if(

@@ -7,6 +7,7 @@
 
 namespace
 {
+
 using Matrix = vnl_matrix<double>;
 using Vector = vnl_vector<double>;
 using Array = itk::Array<double>;
@@ -135,4 +136,5 @@ TEST_F(GaussNewton, RefusesAProblemWithoutAUniqueFiniteSolution)
   SetPrior(Matrix(2, 2, 0.0), Pair(0, 0));
   ExpectRefusal("not positive definite");
 }
+
 } // namespace

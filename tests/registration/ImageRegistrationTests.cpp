@@ -10,6 +10,7 @@
 
 namespace
 {
+
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using vesk::test::StreamCapture;
@@ -172,4 +173,5 @@ TEST_F(ImageRegistration, RefusesMissingImagesAndSpacings)
   EXPECT_THAT([&] { pyramid.registerImages(); }, ThrowsError("spacings"));
   EXPECT_EQ(image->GetOrigin(), Point(0.0));
 }
+
 } // namespace

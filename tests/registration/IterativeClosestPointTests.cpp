@@ -7,6 +7,7 @@
 
 namespace
 {
+
 using Icp = IterativeClosestPointTransform;
 using PointSet = Icp::PointSetType;
 using Point = itk::Point<double, 3>;
@@ -111,4 +112,5 @@ TEST(IterativeClosestPoint, AnUnknownKindGivesAnErrorAndNull)
   EXPECT_THAT(printed.Text(), HasSubstr("Transform is not present"));
   EXPECT_THAT(printed.Text(), EndsWith("Solution = []\n"));
 }
+
 } // namespace

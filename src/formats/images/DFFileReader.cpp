@@ -107,7 +107,9 @@ float* DFFileReader::read3DComplex(unsigned& size1, unsigned& size2, unsigned& s
   try
   {
     DFFile file(fileName);
-    std::tie(size1, size2, size3) = std::tuple_cat(file.Sizes());
+    size1 = file.Sizes()[0];
+    size2 = file.Sizes()[1];
+    size3 = file.Sizes()[2];
     if (std::cmp_greater_equal(sliceIndex, file.Slices()))
       Refuse(VESK_TEXT("the file has no slice " << sliceIndex));
 

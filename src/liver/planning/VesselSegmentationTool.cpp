@@ -178,7 +178,10 @@ void VesselSegmentationTool::ClearBinaryImage()
 {
   // Erasing the last vessel costs no more than growing it did. Whoever shares its voxels keeps them, though.
   if (HoldsLastGrowth() && m_BinaryImage->GetSharedVolume().use_count() == 1)
-    return Flood(*m_BinaryImage, m_Growth.seed, /*label=*/0, [](std::size_t) { return true; });
+  {
+    Flood(*m_BinaryImage, m_Growth.seed, /*label=*/0, [](std::size_t) { return true; });
+    return;
+  }
 
   // Another node keeps the segmentation that it was given.
   DataNode* node = GetWorkingNode();
