@@ -5,7 +5,7 @@
 namespace itk
 {
 
-void TPThread::Initialize()
+void TPThread::Initialize(int)
 {
   while (const TPTask::Pointer task = WaitForTask())
   {
@@ -34,13 +34,13 @@ void TPThread::RunTask()
   m_Changed.notify_one();
 }
 
-TPThread::RunState TPThread::GetRunState() const
+int TPThread::GetRunState() const
 {
   const std::scoped_lock lock(m_Mutex);
   return m_RunState;
 }
 
-void TPThread::SetRunState(RunState state)
+void TPThread::SetRunState(int state)
 {
   const std::scoped_lock lock(m_Mutex);
   if (m_RunState != kStop)

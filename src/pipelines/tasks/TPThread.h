@@ -23,8 +23,8 @@ public:
   };
 
   /// The worker's loop: runs the task at each RunTask and raises TPTaskFinishedEvent after it, until it is stopped.
-  /// An exception of the task or of an observer ends it too.
-  void Initialize();
+  /// An exception of the task or of an observer ends it too. The id has no effect.
+  void Initialize(int threadId = 0);
 
   virtual TPTask::Pointer GetTask() const;
   virtual void SetTask(TPTask::Pointer task);
@@ -33,10 +33,10 @@ public:
   /// Ends the loop, after any task that it was asked to run. It also holds for a loop that has not begun yet.
   void Stop() { SetRunState(kStop); }
 
-  virtual RunState GetRunState() const;
+  virtual int GetRunState() const;
 
   /// Does nothing once the state is kStop.
-  virtual void SetRunState(RunState state);
+  virtual void SetRunState(int state);
 
 protected:
   TPThread() = default;
@@ -50,7 +50,7 @@ private:
   mutable std::recursive_mutex m_Mutex;
   std::condition_variable_any m_Changed;
   TPTask::Pointer m_Task;
-  RunState m_RunState = kWaiting;
+  int m_RunState = kWaiting;
   bool m_RunRequested = false;
 };
 
