@@ -1,7 +1,6 @@
 #pragma once
 
-#include <itkPoint.h>
-#include <itkVector.h>
+#include "platform/data/Space.h"
 
 namespace vesk
 {
@@ -11,14 +10,14 @@ using CurvePoint = itk::Point<float, 3>;
 using CurveVector = itk::Vector<float, 3>;
 
 /// The arithmetic on them is done in double precision.
-inline itk::Point<double, 3> Widen(const CurvePoint& point)
+inline Point3D Widen(const CurvePoint& point)
 {
-  return itk::Point<double, 3>(point);
+  return Point3D(point);
 }
 
-inline itk::Vector<double, 3> Widen(const CurveVector& vector)
+inline Vector3D Widen(const CurveVector& vector)
 {
-  return itk::Vector<double, 3>(vector);
+  return Vector3D(vector);
 }
 
 } // namespace vesk

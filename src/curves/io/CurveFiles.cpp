@@ -29,6 +29,12 @@ bool CurveReader<TSource, TDocument>::CanReadFile(const std::string& fileName, c
 }
 
 template <class TSource, class TDocument>
+int CurveReader<TSource, TDocument>::CanReadFile(const char* name)
+{
+  return std::ifstream(name).is_open();
+}
+
+template <class TSource, class TDocument>
 void CurveReader<TSource, TDocument>::GenerateData()
 {
   m_Success = false;
@@ -48,7 +54,7 @@ typename TDocument::Data::Pointer CurveReader<TSource, TDocument>::Read()
     itkWarningMacro("Sorry, filename has not been set!");
     return nullptr;
   }
-  if (!std::ifstream(m_FileName))
+  if (!CanReadFile(m_FileName.c_str()))
   {
     itkWarningMacro("Sorry, can't read file " << m_FileName << "!");
     return nullptr;

@@ -28,6 +28,9 @@ protected:
   void GenerateOutputInformation() override {}
   void GenerateData() override;
 
+  /// Whether the file can be opened for reading: 1 or 0.
+  virtual int CanReadFile(const char* name);
+
 private:
   typename TDocument::Data::Pointer Read();
 

@@ -137,31 +137,39 @@ bool ExtractCurveSegmentProperty(const TiXmlElement& element, CurveSegmentProper
     property->SetDelimiter(i, delimiters[i]);
 
   unsigned piece = 0;
-  return std::ranges::all_of(ChildElements(element), [&](const TiXmlElement* child) {
-    return !IsNamed(*child, Names::XML_CURVE_PROPERTY) ||
-           ExtractCurveSegmentProperty(*child, property->GetChildSegmentProperty(piece++));
-  });
+  for (const TiXmlElement* child : ChildElements(element, Names::XML_CURVE_PROPERTY))
+    if (!ExtractCurveSegmentProperty(*child, property->GetChildSegmentProperty(piece++)))
+      return false;
+  return true;
 }
 
+/// A point that cannot be read is skipped.
 bool ExtractCurveSegment(const TiXmlElement& element, CurveSegment* segment)
 {
-  unsigned subPoints = 0, supportPoints = 0, children = 0;
-  return segment && std::ranges::all_of(ChildElements(element), [&](const TiXmlElement* child) {
-           if (IsNamed(*child, Names::XML_CURVE_SEGMENT))
-             return ExtractCurveSegment(*child, segment->GetChildSegment(children++));
-           if (IsNamed(*child, Names::XML_CURVE_PROPERTY))
-           {
-             segment->SetCurveSegmentProperty(CurveSegmentProperty::New());
-             return ExtractCurveSegmentProperty(*child, segment->GetCurveSegmentProperty());
-           }
+  if (!segment)
+    return false;
 
-           const auto point = ExtractPoint3D(child);
-           if (point && IsNamed(*child, Names::XML_SUB_POINT))
-             segment->InsertSubPoint(subPoints++, *point);
-           else if (point && IsNamed(*child, Names::XML_SUPPORT_POINT))
-             segment->InsertSupportPoint(supportPoints++, *point);
-           return true;
-         });
+  unsigned subPoints = 0, supportPoints = 0, children = 0;
+  for (const TiXmlElement* child : ChildElements(element))
+  {
+    const std::optional<CurvePoint> point = ExtractPoint3D(child);
+    bool accepted = true;
+    if (point && IsNamed(*child, Names::XML_SUB_POINT))
+      segment->InsertSubPoint(subPoints++, *point);
+    else if (point && IsNamed(*child, Names::XML_SUPPORT_POINT))
+      segment->InsertSupportPoint(supportPoints++, *point);
+    else if (IsNamed(*child, Names::XML_CURVE_SEGMENT))
+      accepted = ExtractCurveSegment(*child, segment->GetChildSegment(children++));
+    else if (IsNamed(*child, Names::XML_CURVE_PROPERTY))
+    {
+      segment->SetCurveSegmentProperty(CurveSegmentProperty::New());
+      accepted = ExtractCurveSegmentProperty(*child, segment->GetCurveSegmentProperty());
+    }
+
+    if (!accepted)
+      return false;
+  }
+  return true;
 }
 
 bool ExtractCurve(const TiXmlElement& element, CurveSegmentRoot& root)
@@ -244,7 +252,9 @@ bool CurveModelDocument::GenerateCurveModel(const TiXmlElement& root)
       return EvaluateTemplate(*element);
     if (IsNamed(*element, Names::XML_CURVE_MODEL))
       return EvaluateTimeStep(*element);
-    return !IsNamed(*element, Names::XML_PARAMETER) || EvaluateParameter(*element);
+    if (IsNamed(*element, Names::XML_PARAMETER))
+      return EvaluateParameter(*element);
+    return true;
   };
   return IsNamed(root, Names::XML_CURVE_MODEL_FILE) && std::ranges::all_of(ChildElements(root), evaluate);
 }
@@ -256,9 +266,10 @@ bool CurveModelDocument::EvaluateHeader(const TiXmlElement& header)
     return false;
 
   m_Model->Expand(*m_TimeSteps);
-  return std::ranges::all_of(ChildElements(header), [this](const TiXmlElement* child) {
-    return !IsNamed(*child, Names::XML_COORDINATE_SYSTEM) || EvaluateCoordinateSystem(*child);
-  });
+  for (const TiXmlElement* frame : ChildElements(header, Names::XML_COORDINATE_SYSTEM))
+    if (!EvaluateCoordinateSystem(*frame))
+      return false;
+  return true;
 }
 
 bool CurveModelDocument::EvaluateCoordinateSystem(const TiXmlElement& element)

@@ -103,7 +103,8 @@ public:
   bool HasModel(unsigned timeStep) const { return Flag(timeStep, &Step::hasModel); }
   bool IsModelUserDefined(unsigned timeStep) const { return Flag(timeStep, &Step::modelIsUserDefined); }
   bool IsModelModified(unsigned timeStep) const { return Flag(timeStep, &Step::modelIsModified); }
-  bool ArePropertiesUserDefined(unsigned timeStep) const { return Flag(timeStep, &Step::propertiesAreUserDefined); }
+  /// No operation gives a step a labelling of its own.
+  bool ArePropertiesUserDefined(unsigned) const { return false; }
 
   // Editing
 
@@ -176,7 +177,6 @@ private:
     bool hasModel = false;
     bool modelIsUserDefined = false;
     bool modelIsModified = false;
-    bool propertiesAreUserDefined = false;
   };
 
   /// What is derived from one curve of the template, for all steps.

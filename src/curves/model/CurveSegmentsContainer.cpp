@@ -48,7 +48,7 @@ CurveSegmentRoot* CurveSegmentsContainer::GetCurveSegmentRoot(int curveId) const
 void CurveSegmentsContainer::SetInteractable(int id, bool interactable)
 {
   if (HoldsPoint(id))
-    Records()[id].interactable = interactable;
+    GetPointDataContainer()[id].interactable = interactable;
 }
 
 int CurveSegmentsContainer::SearchPoint(const CurvePoint& position, float distance, int maxLevel,
@@ -61,9 +61,9 @@ int CurveSegmentsContainer::SearchPoint(const CurvePoint& position, float distan
   float least = SquaredPickRadius(distance);
   for (int id = 0; HoldsPoint(id); ++id)
   {
-    if (maxLevel >= 0 && Records()[id].level > maxLevel)
+    if (maxLevel >= 0 && GetPointDataContainer()[id].level > maxLevel)
       continue;
-    if (const float squared = target.SquaredEuclideanDistanceTo(asSeen(Points()[id])); squared < least)
+    if (const float squared = target.SquaredEuclideanDistanceTo(asSeen(GetPointsContainer()[id])); squared < least)
     {
       least = squared;
       nearest = id;
@@ -74,13 +74,13 @@ int CurveSegmentsContainer::SearchPoint(const CurvePoint& position, float distan
 
 void CurveSegmentsContainer::StorePoint(int id, const CurvePoint& point, PointDataType record)
 {
-  if (id >= std::ssize(Points()))
+  if (id >= std::ssize(GetPointsContainer()))
   {
-    Points().resize(id + 1, CurvePoint(0.0f));
-    Records().resize(id + 1);
+    GetPointsContainer().resize(id + 1, CurvePoint(0.0f));
+    GetPointDataContainer().resize(id + 1);
   }
-  Points()[id] = point;
-  Records()[id] = record;
+  GetPointsContainer()[id] = point;
+  GetPointDataContainer()[id] = record;
 }
 
 int CurveSegmentsContainer::Checked(int id) const

@@ -44,13 +44,13 @@ public:
 
   /// Points and records, indexed by point id.
   PointSetType* GetPointSet() const { return m_PointSet; }
-  unsigned GetTotalNumberOfPoints() const { return Points().size(); }
-  bool HoldsPoint(int id) const { return id >= 0 && id < std::ssize(Points()); }
+  unsigned GetTotalNumberOfPoints() const { return GetPointsContainer().size(); }
+  bool HoldsPoint(int id) const { return id >= 0 && id < std::ssize(GetPointsContainer()); }
 
   /// Throw `itk::ExceptionObject` unless the container holds the point.
-  CurvePoint& GetPoint(int id) { return Points()[Checked(id)]; }
-  const CurvePoint& GetPoint(int id) const { return Points()[Checked(id)]; }
-  int GetPointLevel(int id) const { return Records()[Checked(id)].level; }
+  CurvePoint& GetPoint(int id) { return GetPointsContainer()[Checked(id)]; }
+  const CurvePoint& GetPoint(int id) const { return GetPointsContainer()[Checked(id)]; }
+  int GetPointLevel(int id) const { return GetPointDataContainer()[Checked(id)].level; }
 
   /// The highest id handed out or announced; −1 at first.
   int GetCurrentPointId() const { return m_CurrentPointId; }
@@ -68,7 +68,7 @@ public:
 
   /// Whether the user may pick the point. An unknown id is not interactable, and cannot be made so.
   void SetInteractable(int id, bool interactable);
-  bool GetInteractable(int id) const { return HoldsPoint(id) && Records()[id].interactable; }
+  bool GetInteractable(int id) const { return HoldsPoint(id) && GetPointDataContainer()[id].interactable; }
   bool IsInteractable(int id) const { return GetInteractable(id); }
 
   /// The lowest id among the nearest points closer than `distance`, interactable or not; −1 when there is none.
@@ -83,9 +83,10 @@ protected:
   int GetNewPointId() { return ++m_CurrentPointId; }
   void StorePoint(int id, const CurvePoint& point, PointDataType record);
 
+  std::vector<CurvePoint>& GetPointsContainer() const { return m_PointSet->GetPoints()->CastToSTLContainer(); }
+  std::vector<PointDataType>& GetPointDataContainer() const { return m_PointSet->GetPointData()->CastToSTLContainer(); }
+
 private:
-  std::vector<CurvePoint>& Points() const { return m_PointSet->GetPoints()->CastToSTLContainer(); }
-  std::vector<PointDataType>& Records() const { return m_PointSet->GetPointData()->CastToSTLContainer(); }
   int Checked(int id) const;
   void StoreCurve(int curveId, CurveSegmentRoot* root);
 
