@@ -23,6 +23,17 @@ using Sigmoid = itk::SigmoidImageFilter<Field, Field>;
 using Marching = itk::FastMarchingImageFilter<Field, Field>;
 using Threshold = itk::BinaryThresholdImageFilter<Field, itk::Image<unsigned char, 2>>;
 
+constexpr unsigned kDiffusionIterations = 5;
+constexpr double kDiffusionTimeStep = 0.125;
+constexpr double kConductance = 3;
+constexpr double kGradientSigmaMM = 0.8;
+constexpr double kEarliestArrival = 1;
+
+// Until the caller changes them.
+constexpr double kInitialAlpha = -0.5;
+constexpr double kInitialBeta = 3;
+constexpr double kInitialLatestArrival = 100;
+
 } // namespace
 
 struct FastMarchingRegion::Filters
@@ -38,18 +49,18 @@ FastMarchingRegion::FastMarchingRegion() : m_Filters(std::make_unique<Filters>()
 {
   const auto& [diffusion, gradient, sigmoid, marching, threshold] = *m_Filters;
 
-  diffusion->SetNumberOfIterations(5);
-  diffusion->SetTimeStep(0.125);
-  diffusion->SetConductanceParameter(3);
+  diffusion->SetNumberOfIterations(kDiffusionIterations);
+  diffusion->SetTimeStep(kDiffusionTimeStep);
+  diffusion->SetConductanceParameter(kConductance);
   diffusion->UseImageSpacingOff(); // in millimetres, this time step is unstable for pixels under 1 mm
 
   gradient->SetInput(diffusion->GetOutput());
-  gradient->SetSigma(0.8);
+  gradient->SetSigma(kGradientSigmaMM);
 
   sigmoid->SetInput(gradient->GetOutput());
   sigmoid->SetOutputMinimum(0);
   sigmoid->SetOutputMaximum(1);
-  SetSigmoid(-0.5, 3);
+  SetSigmoid(kInitialAlpha, kInitialBeta);
 
   marching->SetInput(sigmoid->GetOutput());
   marching->SetStoppingValue(kStoppingTime);
@@ -57,8 +68,8 @@ FastMarchingRegion::FastMarchingRegion() : m_Filters(std::make_unique<Filters>()
   threshold->SetInput(marching->GetOutput());
   threshold->SetInsideValue(1);
   threshold->SetOutsideValue(0);
-  threshold->SetLowerThreshold(1);
-  SetLatestArrival(100);
+  threshold->SetLowerThreshold(kEarliestArrival);
+  SetLatestArrival(kInitialLatestArrival);
 
   // A stage that ran in place would use up its input, and the stage before would have to run again.
   diffusion->InPlaceOff();

@@ -13,10 +13,9 @@ namespace vesk
 namespace
 {
 
-void ReportBadPointer(const DataNode& node, const char* key, const char* target)
+bool HasPointerProperty(const DataNode& node, const char* key)
 {
-  VESK_ERROR << (node.GetProperty<SmartPointerProperty>(key) ? "Cannot get good pointer to " : "Cannot get pointer to ")
-             << target;
+  return node.GetProperty<SmartPointerProperty>(key) != nullptr;
 }
 
 /// Shows either the surface or the mask, and returns the surface. Null, with an error in the log, when there is none.
@@ -26,7 +25,9 @@ InteractiveSurface* ShowSurfaceOf(DataNode& lymphNode, bool show)
   auto* surface = surfaceNode ? surfaceNode->GetDataAs<InteractiveSurface>() : nullptr;
   if (!surface)
   {
-    ReportBadPointer(lymphNode, lymphnode::kSurfaceNodeKey, "surface object");
+    VESK_ERROR << (HasPointerProperty(lymphNode, lymphnode::kSurfaceNodeKey)
+                     ? "Cannot get good pointer to surface object"
+                     : "Cannot get pointer to surface object");
     return nullptr;
   }
 
@@ -39,7 +40,12 @@ void FollowSurface(DataNode& lymphNode, Surface* surface)
 {
   auto* algorithm = lymphNode.GetPointerProperty<LymphNodeShapeModelAlgorithm>(lymphnode::kAlgorithmKey);
   if (!algorithm)
-    return ReportBadPointer(lymphNode, lymphnode::kAlgorithmKey, "shape model algorithm");
+  {
+    VESK_ERROR << (HasPointerProperty(lymphNode, lymphnode::kAlgorithmKey)
+                     ? "Cannot get good pointer to shape model algorithm"
+                     : "Cannot get pointer to shape model algorithm");
+    return;
+  }
 
   algorithm->UpdateInteractivelyDeformedMesh(surface);
   const Image::Pointer mask = algorithm->GetPointerParameter<Image>("Output");

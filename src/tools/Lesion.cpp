@@ -5,6 +5,7 @@
 #include "segmentation/ReservedValues.h"
 #include "segmentation/tumour/HomogeneousTumorSegmentationFilter.h"
 #include "segmentation/tumour/HomogeneousTumorSegmentationSeedPointsCalculator.h"
+#include "tools/AllVoxels.h"
 #include "tools/OutlineCore.h"
 
 #include <itkIndexRange.h>
@@ -76,11 +77,10 @@ Image::Pointer MaskOnGrid(const Image& mask, const Image& grid)
 {
   const auto result = Image::New();
   result->Initialize(PixelType::Of<unsigned char>(), *grid.GetGeometry());
-  const itk::Size<3> size{grid.GetDimension(0), grid.GetDimension(1), grid.GetDimension(2)};
 
   auto target = result->GetVoxels<unsigned char>().begin();
   mask.VisitVoxels([&](auto voxels) {
-    for (const Index3D& voxel : itk::ZeroBasedIndexRange<3>(size))
+    for (const Index3D& voxel : AllVoxels(grid))
     {
       const Index3D source = mask.GetGeometry()->WorldToVoxel(grid.GetGeometry()->VoxelToWorld(voxel));
       *target++ = mask.IsIndexInside(source) && voxels[mask.ComputeOffset(source)] > 0;

@@ -1,6 +1,6 @@
 #include "tools/OutlineCore.h"
 
-#include <itkIndexRange.h>
+#include "tools/AllVoxels.h"
 
 #include <limits>
 
@@ -22,8 +22,7 @@ bool IsSet(const Image& mask, const Index3D& voxel)
 OutlineCore::OutlineCore(const Image& outline, unsigned axis) : m_Outline(outline), m_Slice{axis}
 {
   std::vector<Index3D> region;
-  const itk::Size<3> size{outline.GetDimension(0), outline.GetDimension(1), outline.GetDimension(2)};
-  for (const Index3D& voxel : itk::ZeroBasedIndexRange<3>(size))
+  for (const Index3D& voxel : AllVoxels(outline))
     if (IsSet(outline, voxel))
       region.push_back(voxel);
   if (region.empty())

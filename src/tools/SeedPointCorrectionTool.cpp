@@ -10,8 +10,8 @@
 #include "tools/BoxFaces.h"
 #include "tools/Icons.h"
 #include "tools/Lesion.h"
+#include "tools/LesionBox.h"
 #include "tools/SeedCorrection.h"
-#include "tools/TumorSegmentationBoundingBoxCalculator.h"
 
 #include <iostream>
 #include <ranges>
@@ -108,7 +108,10 @@ const char* const* SeedPointCorrectionTool::GetXPM() const
 void SeedPointCorrectionTool::Activated()
 {
   if (!AddWorkingDataToSegmentationImageNode())
-    return SwitchOff();
+  {
+    SwitchOff();
+    return;
+  }
 
   m_BoundingBoxInteractor = BoundingBoxInteractor::New(Pattern::kBoundingBox, m_BoundingBoxNode, GetDataStorage());
   m_BoundingBoxNode->SetInteractor(m_BoundingBoxInteractor);
@@ -278,8 +281,8 @@ Image::Pointer SeedPointCorrectionTool::CutReferenceToBox() const
   const auto timeStep = static_cast<unsigned>(m_WorkingNode->GetIntProperty(lesion::kTimeStepKey).value_or(0));
   const bool hasVolume = reference && reference->IsInitialized() && timeStep < reference->GetTimeSteps();
 
-  return TumorSegmentationBoundingBoxCalculator::CropImage(boxNode ? boxNode->GetDataAs<BoundingObject>() : nullptr,
-                                                           hasVolume ? reference->GetTimeStepImage(timeStep) : nullptr);
+  return lesion::CutToBox(boxNode ? boxNode->GetDataAs<BoundingObject>() : nullptr,
+                          hasVolume ? reference->GetTimeStepImage(timeStep) : nullptr);
 }
 
 bool SeedPointCorrectionTool::SegmentAgain(Image& cut, const Image& seeds)

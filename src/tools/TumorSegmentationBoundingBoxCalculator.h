@@ -1,34 +1,42 @@
 #pragma once
 
-#include "platform/data/BoundingObject.h"
-#include "platform/data/Image.h"
+#include "tools/LesionBox.h"
 
 namespace vesk
 {
 
-/// Makes the box in which a lesion is segmented, and cuts an image to it.
+/// The box and the cut of the tumour tools, with size factors of the caller's choice. Each result is a new object,
+/// which the calculator keeps alive until the next call of the same operation.
 class TumorSegmentationBoundingBoxCalculator : public itk::Object
 {
 public:
   VESK_CLASS(TumorSegmentationBoundingBoxCalculator, itk::Object);
   VESK_NEW();
 
-  /// The box's edges along the world's axes, as multiples of the lesion's size. Each is 1.5 at first.
+  /// Each is `lesion::kBoxSizeFactor` at first.
   void SetSizeFactors(double x, double y, double z) { m_SizeFactors = MakeVector(x, y, z); }
 
-  /// A new cuboid around `center`. A lesion smaller than 1 mm counts as that large. Throws unless all size factors are
-  /// positive.
-  BoundingObject::Pointer CalculateBoundingBox(const Point3D& center, double maxDistanceMM) const;
+  /// See `lesion::BoxAround`.
+  BoundingObject* CalculateBoundingBox(const Point3D& center, double maxDistanceMM)
+  {
+    m_BoundingBox = lesion::BoxAround(center, maxDistanceMM, m_SizeFactors);
+    return m_BoundingBox;
+  }
 
-  /// A copy of the part of the image in the box: see `BoundingObjectCutter`. Null, with an error in the log, when there
-  /// is no such part, and for null.
-  static Image::Pointer CropImage(const BoundingObject* box, const Image* image);
+  /// See `lesion::CutToBox`.
+  Image* CropImage(const BoundingObject* box, const Image* image)
+  {
+    m_CroppedImage = lesion::CutToBox(box, image);
+    return m_CroppedImage;
+  }
 
 protected:
   TumorSegmentationBoundingBoxCalculator() = default;
 
 private:
-  Vector3D m_SizeFactors = MakeVector(1.5, 1.5, 1.5);
+  Vector3D m_SizeFactors{lesion::kBoxSizeFactor};
+  BoundingObject::Pointer m_BoundingBox;
+  Image::Pointer m_CroppedImage;
 };
 
 } // namespace vesk

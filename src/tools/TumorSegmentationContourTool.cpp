@@ -6,7 +6,7 @@
 #include "platform/pipeline/ImageCast.h"
 #include "platform/rendering/BaseRenderer.h"
 #include "tools/Lesion.h"
-#include "tools/TumorSegmentationBoundingBoxCalculator.h"
+#include "tools/LesionBox.h"
 
 #include <iostream>
 
@@ -153,12 +153,12 @@ double TumorSegmentationContourTool::CalculateMean() const
 
 BoundingObject::Pointer TumorSegmentationContourTool::CalculateBoundingBox(const Point3D& center, double maxDistance)
 {
-  return TumorSegmentationBoundingBoxCalculator::New()->CalculateBoundingBox(center, maxDistance);
+  return lesion::BoxAround(center, maxDistance);
 }
 
 Image::Pointer TumorSegmentationContourTool::CropImage(const BoundingObject* box, const Image* image)
 {
-  return TumorSegmentationBoundingBoxCalculator::CropImage(box, image);
+  return lesion::CutToBox(box, image);
 }
 
 void TumorSegmentationContourTool::AddSegmentationImageToNode(Image* segmentation, DataNode& node, DataNode* reference)

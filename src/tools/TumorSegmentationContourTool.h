@@ -45,7 +45,7 @@ protected:
   /// The mean grey value inside the last outline; 0 when it holds no pixel, or there was none.
   double CalculateMean() const;
 
-  /// As `TumorSegmentationBoundingBoxCalculator` does them.
+  /// See `lesion::BoxAround` and `lesion::CutToBox`.
   static BoundingObject::Pointer CalculateBoundingBox(const Point3D& center, double maxDistance);
   static Image::Pointer CropImage(const BoundingObject* box, const Image* image);
 

@@ -1,17 +1,16 @@
-#include "tools/TumorSegmentationBoundingBoxCalculator.h"
+#include "tools/LesionBox.h"
 
 #include "platform/common/Log.h"
 #include "platform/pipeline/BoundingObjectCutter.h"
 
-namespace vesk
+namespace vesk::lesion
 {
 
-BoundingObject::Pointer TumorSegmentationBoundingBoxCalculator::CalculateBoundingBox(const Point3D& center,
-                                                                                     double maxDistanceMM) const
+BoundingObject::Pointer BoxAround(const Point3D& center, double diameterMM, const Vector3D& sizeFactors)
 {
   constexpr double kSmallestLesionMM = 1;
 
-  const Vector3D edges = m_SizeFactors * std::max(maxDistanceMM, kSmallestLesionMM);
+  const Vector3D edges = sizeFactors * std::max(diameterMM, kSmallestLesionMM);
   const auto space = Geometry3D::New();
   space->SetOrigin(center - edges / 2.0);
   space->SetSpacing(edges);
@@ -21,7 +20,7 @@ BoundingObject::Pointer TumorSegmentationBoundingBoxCalculator::CalculateBoundin
   return box;
 }
 
-Image::Pointer TumorSegmentationBoundingBoxCalculator::CropImage(const BoundingObject* box, const Image* image)
+Image::Pointer CutToBox(const BoundingObject* box, const Image* image)
 {
   const auto cutter = BoundingObjectCutter::New();
   cutter->SetInput(image);
@@ -38,4 +37,4 @@ Image::Pointer TumorSegmentationBoundingBoxCalculator::CropImage(const BoundingO
   }
 }
 
-} // namespace vesk
+} // namespace vesk::lesion
