@@ -2,22 +2,16 @@
 
 #include "curves/model/ValveCurveModels.h"
 #include "platform/common/Angles.h"
-
-#include <gmock/gmock.h>
+#include "tests/support/IsNear.h"
 
 #include <cmath>
 
 namespace vesk::test
 {
 
-MATCHER_P2(IsWithin, tolerance, expected, "")
-{
-  return Point3D(arg).EuclideanDistanceTo(expected) <= tolerance;
-}
-
 inline auto IsAt(double x, double y, double z)
 {
-  return IsWithin(1e-4, MakePoint(x, y, z));
+  return IsNear(MakePoint(x, y, z), 1e-4);
 }
 
 inline void SetIdentityFrame(CurveModel& model, unsigned timeStep = 0)

@@ -137,9 +137,9 @@ TEST(CurveModel, AMovedAnchorTurnsAndScalesEverything)
     const auto ring = PlacedRing();
     ring->SetInteractionMode(CurveModel::kHierarchicalInteraction);
     ring->MovePoint(1, delta, 0);
-    EXPECT_THAT(ring->GetPoint(2, 0), IsWithin(1e-4, point2));
+    EXPECT_THAT(ring->GetPoint(2, 0), IsNear(point2, 1e-4));
     EXPECT_THAT(ring->GetAnchor0Point(0), IsAt(10, 0, 0));
-    EXPECT_THAT(ring->GetAnchor1Point(0), IsWithin(1e-4, MakePoint(30, 0, 0) + delta));
+    EXPECT_THAT(ring->GetAnchor1Point(0), IsNear(MakePoint(30, 0, 0) + delta, 1e-4));
   }
 }
 
@@ -186,7 +186,7 @@ TEST(PoseInterpolation, FollowsTheScrew)
     };
 
     const Pose pose = PoseInterpolationFilter::EvaluateScrew(poseAt(0), poseAt(1), alpha);
-    EXPECT_THAT(pose.origin, IsWithin(1e-2, Widen(poseAt(alpha).origin)));
+    EXPECT_THAT(pose.origin, IsNear(Widen(poseAt(alpha).origin), 1e-2));
     for (int i = 0; i < 3; ++i)
       EXPECT_LT((pose.axes[i] - poseAt(alpha).axes[i]).GetNorm(), 1e-4);
   }
@@ -254,7 +254,7 @@ TEST(CurveModel, TurnsAndScalesBetweenUserDefinedSteps)
     for (const auto& [t, share] : {std::pair{4u, 0.5}, {7u, 5.0 / 6}, {9u, 0.5}, {1u, 1.0 / 6}})
       for (int id = 0; id < 20; ++id)
         EXPECT_THAT(model->GetPoint(id, t),
-                    IsWithin(1e-3, TurnedAboutZ(Widen(model->GetPoint(id, 2)), share * turn, 1 + share * (scale - 1))));
+                    IsNear(TurnedAboutZ(Widen(model->GetPoint(id, 2)), share * turn, 1 + share * (scale - 1)), 1e-3));
     EXPECT_EQ(PointsOf(model->GetSubdivisionCurve(0), 9).size(), 512u);
   }
 }

@@ -53,7 +53,7 @@ TEST(SubdivisionCurve, InsertsOnTheLagrangeCubic)
         weight *= i == j ? 1 : ((knots[1] + knots[2]) / 2 - knots[j]) / (knots[i] - knots[j]);
       expected += points[i].GetVectorFromOrigin() * weight;
     }
-    EXPECT_THAT(PointsOf(curve)[3], IsWithin(1e-5, expected));
+    EXPECT_THAT(PointsOf(curve)[3], IsNear(expected, 1e-5));
     EXPECT_TRUE(std::isfinite(PointsOf(curve)[1][0] + PointsOf(curve)[5][0])) << "the doubled ends have no length";
   }
 }

@@ -133,8 +133,8 @@ TEST_F(CurveView, ASliceShowsWhereTheRingCrossesIt)
   std::vector<Point3D> crossings;
   for (const Rectangle& square : painter.All<Rectangle>())
     crossings.push_back(view.Renderer()->PickWorldPoint(square.lowerLeft + MakeVector(4, 4)));
-  EXPECT_THAT(crossings, testing::UnorderedElementsAre(IsWithin(0.05, MakePoint(20.3, -5, 3)),
-                                                       IsWithin(0.05, MakePoint(20.3, 11, 3))));
+  EXPECT_THAT(crossings, testing::UnorderedElementsAre(IsNear(MakePoint(20.3, -5, 3), 0.05),
+                                                       IsNear(MakePoint(20.3, 11, 3), 0.05)));
 }
 
 TEST_F(CurveView, AModelsGeometryMovesItsCurvesAlongWithItsPoints)

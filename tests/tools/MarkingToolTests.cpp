@@ -2,7 +2,7 @@
 #include "platform/rendering/Renderer3D.h"
 #include "platform/rendering/VolumeDataVtkMapper3D.h"
 #include "tests/images/ObliqueImage.h"
-#include "tests/tools/Workbench.h"
+#include "tests/tools/ToolBench.h"
 #include "tools/GACLevelSet2DTool.h"
 #include "tools/PlaceSphereTool.h"
 #include "tools/PlaneVOITool.h"
@@ -23,7 +23,7 @@ Image::Pointer Zeros(const Geometry3D& grid)
 
 TEST(ToolFactories, OfferFourToolsOnceEachWithWholeIcons)
 {
-  Workbench bench;
+  ToolBench bench;
   std::vector<std::string> offered;
   for (const Tool* tool : bench.tools->GetTools())
     offered.push_back(std::string(tool->GetGroup()) + "/" + tool->GetName());
@@ -43,7 +43,7 @@ TEST(ToolFactories, OfferFourToolsOnceEachWithWholeIcons)
 }
 
 /// A ball of radius 20 pixels, and an empty working image.
-class FastMarching : public testing::Test, public Workbench
+class FastMarching : public testing::Test, public ToolBench
 {
 protected:
   FastMarching()
@@ -125,7 +125,7 @@ TEST_F(FastMarching, ServesSlicesOfAnotherSizeInAnObliqueScan)
 
 TEST(PlaceSphereTool, MakesTheRadiusTheDistanceOfTheDrag)
 {
-  Workbench bench;
+  ToolBench bench;
   const DataNode* reference = bench.AddReference(Zeros(*GridAround(kCenter, 32, kUnitSpacing)));
   ViewDriver view = bench.View(kCenter);
   bench.Activate<PlaceSphereTool>();
@@ -150,7 +150,7 @@ TEST(PlaceSphereTool, MakesTheRadiusTheDistanceOfTheDrag)
 }
 
 /// A volume rendering of 32³ voxels, and the plane tool active.
-class PlaneVOI : public testing::Test, public Workbench
+class PlaneVOI : public testing::Test, public ToolBench
 {
 protected:
   PlaneVOI()

@@ -4,7 +4,7 @@
 #include "shapemodel/InteractiveSurface.h"
 #include "shapemodel/LymphNodeShapeModelAlgorithm.h"
 #include "tests/images/ObliqueImage.h"
-#include "tests/tools/Workbench.h"
+#include "tests/tools/ToolBench.h"
 #include "tools/InteractiveSurfaceTool.h"
 #include "tools/LymphNode.h"
 #include "tools/ShowSegmentationDiameter.h"
@@ -32,7 +32,7 @@ Image::Pointer RandomMask(unsigned seed, double share)
   return mask;
 }
 
-class Diameter : public testing::Test, public Workbench
+class Diameter : public testing::Test, public ToolBench
 {
 protected:
   Diameter()
@@ -124,7 +124,7 @@ TEST_F(Diameter, KeepsItsOwnVisibilityWhenNotInSync)
 }
 
 /// A ball of radius 10 mm, prepared as a lymph node, and the tool active.
-class LymphNode : public testing::Test, public Workbench
+class LymphNode : public testing::Test, public ToolBench
 {
 protected:
   LymphNode()

@@ -1,5 +1,5 @@
 #include "platform/pipeline/CorrectorAlgorithm.h"
-#include "tests/tools/Workbench.h"
+#include "tests/tools/ToolBench.h"
 #include "tools/HomogeneousTumorSegmentationContourTool.h"
 #include "tools/SeedCorrection.h"
 #include "tools/SeedPointCorrectionTool.h"
@@ -50,7 +50,7 @@ std::vector<Point3D> Outline(const ViewDriver& view, double radius = kRadius)
   return outline;
 }
 
-DataNode* OutlineBall(Workbench& bench, ViewDirection direction = ViewDirection::Axial)
+DataNode* OutlineBall(ToolBench& bench, ViewDirection direction = ViewDirection::Axial)
 {
   bench.Activate<HomogeneousTumorSegmentationContourTool>();
   ViewDriver view = bench.View(kCenter, direction);
@@ -102,7 +102,7 @@ TEST(TumourContourTool, FindsABallFromItsOutlineInAnyViewOfAnyScan)
     SCOPED_TRACE(c.name);
     const auto grid = GridAround(At(c.offCenterMM, 0), 48, c.spacing);
     grid->Compose(AffineTransform3D::Rotation(kCenter, MakeVector(1, 2, 0.5), c.tiltRadians));
-    Workbench bench;
+    ToolBench bench;
     const DataNode* reference = bench.AddReference(BallScan(*grid, c.type));
 
     const DataNode* lesion = OutlineBall(bench, c.direction);
@@ -125,7 +125,7 @@ TEST(TumourContourTool, MeasuresTheLesionAndNotTheOutlineOnSlicesOfAnyThickness)
     for (const double outlineRadius : {kRadius, 1.25 * kRadius})
     {
       SCOPED_TRACE(testing::Message() << thickness << " mm slices, outline of radius " << outlineRadius);
-      Workbench bench;
+      ToolBench bench;
       bench.AddReference(BallScan(*GridAround(kCenter, 48, MakeVector(0.7, 0.7, thickness))));
       bench.Activate<HomogeneousTumorSegmentationContourTool>();
       ViewDriver view = bench.View(kCenter);
@@ -143,7 +143,7 @@ TEST(TumourContourTool, MeasuresTheLesionAndNotTheOutlineOnSlicesOfAnyThickness)
 
 TEST(TumourContourTool, RefusesABoxTooThinToLearnTheGreyValuesFrom)
 {
-  Workbench bench;
+  ToolBench bench;
   bench.AddReference(NoisyScan(*GridAround(kCenter, 48, MakeVector(0.7, 0.7, 5)),
                                [ball = Ball(kCenter, 5.5)](const Point3D& point) { return 100 * ball(point); }));
   bench.Activate<HomogeneousTumorSegmentationContourTool>();
@@ -157,7 +157,7 @@ TEST(TumourContourTool, RefusesABoxTooThinToLearnTheGreyValuesFrom)
 
 TEST(TumourContourTool, BoxesTheMeanOfTheVerticesAndCountsAllChildren)
 {
-  Workbench bench;
+  ToolBench bench;
   DataNode* reference = bench.AddReference(BallScan(*GridAround(kCenter, 48, kFineSpacing)));
   bench.Add(Cuboid::New(), reference);
   bench.Add(Cuboid::New(), reference);
@@ -180,7 +180,7 @@ TEST(TumourContourTool, BoxesTheMeanOfTheVerticesAndCountsAllChildren)
 TEST(TumourContourTool, StoresNothingAndStaysActiveWhenItCannotSegment)
 {
   const auto grid = GridAround(kCenter, 48, kFineSpacing);
-  Workbench bench;
+  ToolBench bench;
   DataNode* reference = bench.AddReference(BallScan(*grid));
   const Tool* tool = bench.Activate<HomogeneousTumorSegmentationContourTool>();
   ViewDriver view = bench.View(kCenter);
@@ -209,7 +209,7 @@ TEST(TumourContourTool, OffersTheMeanInsideTheOutline)
   {
     using HomogeneousTumorSegmentationContourTool::CalculateMean;
   };
-  Workbench bench;
+  ToolBench bench;
   bench.AddReference(
     Sample(*GridAround(kCenter, 40, kUnitSpacing), [](const Point3D& point) { return 100 + point[0] - kCenter[0]; }));
   const auto probe = Adopt(new Probe);
@@ -227,8 +227,21 @@ TEST(BoundingBoxCalculator, ScalesEachAxisAndTakesAtLeastOneMillimetre)
   ExpectBox(*calculator->CalculateBoundingBox(kCenter, 10), At(-5, -10, -15), At(5, 10, 15));
 }
 
+TEST(BoundingBoxCalculator, KeepsItsResultsAliveForACallerWithPlainPointers)
+{
+  const auto calculator = TumorSegmentationBoundingBoxCalculator::New();
+  const Image::Pointer scan = BallScan(*GridAround(kCenter, 32, kUnitSpacing));
+
+  const BoundingObject* box = calculator->CalculateBoundingBox(kCenter, 10);
+  const Image* cut = calculator->CropImage(box, scan);
+
+  ExpectBox(*box, At(-7.5, -7.5, -7.5), At(7.5, 7.5, 7.5));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_THAT(cut->GetDimensions(), testing::ElementsAre(15, 15, 15));
+}
+
 /// A lesion with a box from -15 to 15, and the correction tool active on it.
-class Correction : public testing::Test, public Workbench
+class Correction : public testing::Test, public ToolBench
 {
 protected:
   void Start(Image* scan)

@@ -4,6 +4,7 @@
 #include "platform/interaction/ToolManager.h"
 #include "tests/driver/ViewDriver.h"
 #include "tests/support/Capture.h"
+#include "tests/support/IsNear.h"
 
 namespace vesk::test
 {
@@ -36,7 +37,7 @@ std::vector<Point3D> VoxelsOf(const Image& image, double value = 1);
 double Dice(const Image& mask, const Solid& solid);
 
 /// A storage with a tool manager. It keeps what the tools print and log.
-class Workbench
+class ToolBench
 {
 public:
   DataNode* Add(BaseData* data, DataNode* parent = nullptr);
@@ -60,10 +61,5 @@ public:
   DataStorage::Pointer storage = DataStorage::New();
   ToolManager::Pointer tools = ToolManager::New(storage);
 };
-
-MATCHER_P2(IsNear, point, tolerance, "")
-{
-  return arg.EuclideanDistanceTo(point) <= tolerance;
-}
 
 } // namespace vesk::test

@@ -1,18 +1,9 @@
-#include "tests/tools/Workbench.h"
+#include "tests/tools/ToolBench.h"
 
-#include <itkIndexRange.h>
+#include "tools/AllVoxels.h"
 
 namespace vesk::test
 {
-namespace
-{
-
-itk::ZeroBasedIndexRange<3> AllVoxels(const Image& image)
-{
-  return itk::ZeroBasedIndexRange<3>(itk::Size<3>{image.GetDimension(0), image.GetDimension(1), image.GetDimension(2)});
-}
-
-} // namespace
 
 Solid Ball(const Point3D& center, double radius)
 {
@@ -61,7 +52,7 @@ double Dice(const Image& mask, const Solid& solid)
          (found.size() + VoxelsOf(*Sample(*mask.GetGeometry(), solid)).size());
 }
 
-DataNode* Workbench::Add(BaseData* data, DataNode* parent)
+DataNode* ToolBench::Add(BaseData* data, DataNode* parent)
 {
   const auto node = DataNode::New();
   node->SetData(data);
@@ -69,19 +60,19 @@ DataNode* Workbench::Add(BaseData* data, DataNode* parent)
   return node;
 }
 
-DataNode* Workbench::AddReference(Image* scan)
+DataNode* ToolBench::AddReference(Image* scan)
 {
   tools->SetReferenceData(Add(scan));
   return tools->GetReferenceData(0);
 }
 
-DataNode* Workbench::AddWorking(Image* mask)
+DataNode* ToolBench::AddWorking(Image* mask)
 {
   tools->SetWorkingData(Add(mask));
   return tools->GetWorkingData(0);
 }
 
-ViewDriver Workbench::View(const Point3D& through, ViewDirection direction) const
+ViewDriver ToolBench::View(const Point3D& through, ViewDirection direction) const
 {
   return {storage, *tools->GetReferenceData(0)->GetData()->GetGeometry(), direction, through};
 }
