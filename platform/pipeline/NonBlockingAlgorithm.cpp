@@ -13,7 +13,7 @@ NonBlockingAlgorithm::NonBlockingAlgorithm() : m_Parameters(PropertyList::New())
 
 NonBlockingAlgorithm::~NonBlockingAlgorithm()
 {
-  // When the worker held the last reference, this is the last thing that it does.
+  // Without a GUI thread the worker may have held the last reference, and this is the last thing that it does.
   if (m_Worker.get_id() == std::this_thread::get_id())
     m_Worker.detach();
   else if (m_Worker.joinable())
@@ -38,7 +38,11 @@ bool NonBlockingAlgorithm::StartAlgorithm()
     m_Worker.join();
   m_Running = true;
   m_Succeeded = false;
-  m_Worker = std::thread([self = Pointer(this)] { self->Work(); });
+  m_Worker = std::thread([self = Pointer(this)]() mutable {
+    self->Work();
+    // The reference may be the last, and destroying the algorithm touches its nodes and their storage.
+    RunOnGuiThread([handedOver = std::move(self)] { handedOver->RunHookIfDue(); });
+  });
   return true;
 }
 
@@ -55,7 +59,6 @@ void NonBlockingAlgorithm::Work()
 {
   m_Succeeded = Attempt([this] { return ThreadedUpdateFunction(); });
   m_HookDue = true;
-  RunOnGuiThread([self = Pointer(this)] { self->RunHookIfDue(); });
 }
 
 void NonBlockingAlgorithm::RunHookIfDue()

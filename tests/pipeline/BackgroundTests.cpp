@@ -81,6 +81,8 @@ TEST_F(Background, RunsOnAWorkerAndEndsOnTheGuiThreadEvenWhenLetGo)
     go.get_future().wait();
     return !MayTouchGui();
   };
+  std::thread::id destroyer;
+  algorithm->AddObserver(itk::DeleteEvent(), [&](const itk::EventObject&) { destroyer = std::this_thread::get_id(); });
 
   ASSERT_TRUE(algorithm->StartAlgorithm());
   EXPECT_FALSE(algorithm->StartAlgorithm());
@@ -90,6 +92,7 @@ TEST_F(Background, RunsOnAWorkerAndEndsOnTheGuiThreadEvenWhenLetGo)
 
   EXPECT_THAT(endings, ElementsAre(Pair(true, std::this_thread::get_id())));
   EXPECT_NE(storage->GetNamedDerivedNode("result", group), nullptr);
+  EXPECT_EQ(destroyer, std::this_thread::get_id());
 }
 
 TEST_F(Background, WaitingOnTheGuiThreadRunsTheHookOnce)
