@@ -2,6 +2,7 @@
 
 #include "liver/ShapeBasedPellisFilter.h"
 #include "mesh/Overlap.h"
+#include "mesh/ScanEdge.h"
 #include "platform/common/Error.h"
 #include "platform/common/Log.h"
 #include "platform/common/Settings.h"
@@ -10,8 +11,6 @@
 #include "platform/io/StandardFileLocations.h"
 #include "platform/pipeline/ImageCast.h"
 #include "shapemodel/OrganModels.h"
-
-#include <itkIndexRange.h>
 
 #include <iostream>
 
@@ -24,9 +23,6 @@ namespace fs = std::filesystem;
 using Mask = itk::Image<unsigned char, 3>;
 
 constexpr const char* kOrigin = "liver";
-
-// Where the scan cuts the liver off, the search may settle just short of the last slice.
-constexpr itk::OffsetValueType kEdgeVoxels = 2;
 
 void PrintUnlessInfo(const LogRecord& record)
 {
@@ -65,14 +61,6 @@ void Segment(ShapeBasedPellisFilter& driver, const Image& scan)
   driver.Update();
 }
 
-bool TouchesTheEdge(const Mask& mask)
-{
-  Mask::RegionType interior = mask.GetBufferedRegion();
-  interior.ShrinkByRadius(kEdgeVoxels);
-  return std::ranges::any_of(itk::ImageRegionIndexRange<3>(mask.GetBufferedRegion()),
-                             [&](const Index3D& voxel) { return mask.GetPixel(voxel) && !interior.IsInside(voxel); });
-}
-
 } // namespace
 
 bool HasLiverModel(const fs::path& directory)
@@ -107,7 +95,7 @@ Mask::Pointer SegmentLiverFile(const fs::path& ct, const fs::path& mask, const s
 
   std::cout << "CT " << ct.string() << "\nMask " << mask.string() << "\nVolume " << FormatFixed(millilitres, 0)
             << " ml\nTime " << FormatFixed(seconds, 1) << " s" << std::endl;
-  if (TouchesTheEdge(*liver))
+  if (ReachesEdgeOfScan(*driver->GetOutputImage(), *scan->GetGeometry()))
     std::cerr << "Warning: the liver reaches the edge of the scan, so the volume may be only part of it" << std::endl;
   return liver;
 }
