@@ -4,7 +4,9 @@
 #include "apps/workbench/NodeKinds.h"
 #include "apps/workbench/Workspace.h"
 #include "platform/data/Image.h"
+#include "platform/rendering/BaseRenderer.h"
 #include "platform/rendering/ImageStyle.h"
+#include "platform/rendering/VolumeDataVtkMapper3D.h"
 
 #include <QPainter>
 #include <QToolBar>
@@ -35,6 +37,14 @@ QIcon SwatchOf(const DataNode& node)
   QIcon icon(swatch);
   icon.addPixmap(swatch, QIcon::Selected);
   return icon;
+}
+
+/// Switching it off is the one way to undo the cuts of the plane tool.
+void SetVolumeRendering(DataNode& node, bool on)
+{
+  if (auto* mapper = node.GetMapper<VolumeDataVtkMapper3D>(BaseRenderer::Standard3D); mapper && !on)
+    mapper->SetMask(nullptr);
+  node.SetBoolProperty(kVolumeRenderingKey, on);
 }
 
 DataNode::Pointer ListedParentOf(const DataNode* node, const DataStorage& storage)
@@ -75,7 +85,7 @@ DataManagerView::DataManagerView(Workspace& workspace, const FileActions& files)
           [this](QTreeWidgetItem* item) { NodeOf(item)->SetVisibility(item->checkState(0) == Qt::Checked); });
   connect(m_VolumeRendering, &QAction::triggered, this, [this](bool on) {
     if (DataNode* node = m_Workspace.GetSelected())
-      node->SetBoolProperty(kVolumeRenderingKey, on);
+      SetVolumeRendering(*node, on);
   });
   connect(&workspace, &Workspace::Changed, this, &DataManagerView::Refresh);
   connect(&workspace, &Workspace::BusyChanged, this, &QWidget::setDisabled);

@@ -1,6 +1,7 @@
 #include "apps/workbench/Measures.h"
 
 #include "apps/workbench/NodeKinds.h"
+#include "mesh/ScanEdge.h"
 #include "platform/common/Numbers.h"
 #include "shapemodel/LymphNodeShapeModelAlgorithm.h"
 #include "tools/Lesion.h"
@@ -20,11 +21,6 @@ const LymphNodeShapeModelAlgorithm* CurrentLymphNodeMeasures(const DataNode& mas
 {
   const auto* algorithm = mask.GetPointerProperty<LymphNodeShapeModelAlgorithm>(lymphnode::kAlgorithmKey);
   return algorithm && algorithm->Describes(*mask.GetDataAs<Image>()) ? algorithm : nullptr;
-}
-
-bool IsLesion(const DataNode& mask)
-{
-  return mask.GetProperty(lesion::kBoxKey) != nullptr;
 }
 
 bool HasCurrentSliceDiameter(const DataNode& mask)
@@ -49,6 +45,26 @@ void MeasureSliceDiameter(DataNode& mask, DataStorage& storage)
   sink->SetPointerParameter("Input", mask.GetData());
   sink->SetPointerParameter("Group node", &mask);
   sink->StartBlockingAlgorithm();
+}
+
+std::string DescribeLymphNode(const LymphNodeShapeModelAlgorithm& surface)
+{
+  return FormatFixed(surface.GetVolumeML(), 2) +
+         " ml within its surface\nLargest diameter in 3-D: " + FormatFixed(surface.GetDiameter(), 1) + " mm";
+}
+
+std::string DescribeMask(const DataNode& mask, double volumeML, unsigned timeStep)
+{
+  std::string text = FormatFixed(volumeML, 2) + " ml";
+  if (mask.GetData()->GetTimeSteps() > 1)
+    text += " at time step " + FormatNumber(timeStep);
+  else if (const int outlined = mask.GetIntProperty(lesion::kTimeStepKey).value_or(0); outlined > 0)
+    text += " at time step " + FormatNumber(outlined);
+
+  const auto diameter = mask.GetFloatProperty("diameter");
+  if (diameter && timeStep == 0 && HasCurrentSliceDiameter(mask))
+    text += "\nLargest diameter in a slice: " + FormatFixed(*diameter, 1) + " mm";
+  return text;
 }
 
 } // namespace
@@ -85,41 +101,33 @@ void UpdateLesionDiameters(DataStorage& storage)
   }
 }
 
-std::string MeasureCache::Describe(const DataNode* node, unsigned timeStep)
+std::string MeasureCache::Describe(const DataNode* node, const DataNode* scan, unsigned timeStep)
 {
   if (!node || !IsMask(*node))
     return "";
-
-  const std::string heading = node->GetName() + ": ";
-  if (const LymphNodeShapeModelAlgorithm* surface = CurrentLymphNodeMeasures(*node))
-    return heading + FormatFixed(surface->GetVolumeML(), 2) +
-           " ml within its surface\nLargest diameter in 3-D: " + FormatFixed(surface->GetDiameter(), 1) + " mm";
 
   Image& mask = *node->GetDataAs<Image>();
   const unsigned step = mask.GetTimeSteps() > 1 ? timeStep : 0;
   if (step >= mask.GetTimeSteps())
     return "";
+  Update(mask, scan ? scan->GetDataAs<Image>() : nullptr, step);
 
-  std::string text = heading + FormatFixed(VolumeML(mask, step), 2) + " ml";
-  if (mask.GetTimeSteps() > 1)
-    text += " at time step " + FormatNumber(step);
-  else if (const int outlined = node->GetIntProperty(lesion::kTimeStepKey).value_or(0); outlined > 0)
-    text += " at time step " + FormatNumber(outlined);
-  if (const auto diameter = node->GetFloatProperty("diameter"); diameter && step == 0 && HasCurrentSliceDiameter(*node))
-    text += "\nLargest diameter in a slice: " + FormatFixed(*diameter, 1) + " mm";
-  return text;
+  const LymphNodeShapeModelAlgorithm* surface = CurrentLymphNodeMeasures(*node);
+  return node->GetName() + ": " + (surface ? DescribeLymphNode(*surface) : DescribeMask(*node, m_VolumeML, step)) +
+         (m_ReachesEdge ? "\nWarning: it reaches the edge of the scan, so this may be only part of it." : "");
 }
 
-double MeasureCache::VolumeML(Image& mask, unsigned timeStep)
+void MeasureCache::Update(Image& mask, Image* scan, unsigned timeStep)
 {
-  if (m_Mask != &mask || m_Time != mask.GetMTime() || m_TimeStep != timeStep)
-  {
-    m_VolumeML = MaskVolumeML(mask, timeStep);
-    m_Mask = &mask;
-    m_Time = mask.GetMTime();
-    m_TimeStep = timeStep;
-  }
-  return m_VolumeML;
+  if (m_Mask == &mask && m_Scan == scan && m_Time == mask.GetMTime() && m_TimeStep == timeStep)
+    return;
+
+  m_VolumeML = MaskVolumeML(mask, timeStep);
+  m_ReachesEdge = scan && ReachesEdgeOfScan(mask, *scan->GetGeometry(), timeStep);
+  m_Mask = &mask;
+  m_Scan = scan;
+  m_Time = mask.GetMTime();
+  m_TimeStep = timeStep;
 }
 
 } // namespace vesk

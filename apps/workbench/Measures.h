@@ -20,16 +20,19 @@ void UpdateLesionDiameters(DataStorage& storage);
 class MeasureCache
 {
 public:
-  /// Empty for null, for what is no mask, and for a time step that the mask lacks.
-  std::string Describe(const DataNode* node, unsigned timeStep);
+  /// Empty for null, for what is no mask, and for a time step that the mask lacks. Says so where the
+  /// mask reaches the edge of the scan, which may be null.
+  std::string Describe(const DataNode* node, const DataNode* scan, unsigned timeStep);
 
 private:
-  double VolumeML(Image& mask, unsigned timeStep);
+  void Update(Image& mask, Image* scan, unsigned timeStep);
 
   WeakPointer<Image> m_Mask;
+  WeakPointer<Image> m_Scan;
   itk::ModifiedTimeType m_Time = 0;
   unsigned m_TimeStep = 0;
   double m_VolumeML = 0;
+  bool m_ReachesEdge = false;
 };
 
 } // namespace vesk

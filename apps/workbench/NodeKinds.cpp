@@ -4,6 +4,7 @@
 #include "platform/data/Image.h"
 #include "platform/data/Surface.h"
 #include "platform/rendering/ImageStyle.h"
+#include "tools/Lesion.h"
 
 namespace vesk
 {
@@ -30,6 +31,11 @@ bool IsScan(const DataNode& node)
 bool IsMask(const DataNode& node)
 {
   return IsImageOfStyle(node, ImageStyle::Mask);
+}
+
+bool IsLesion(const DataNode& node)
+{
+  return IsMask(node) && node.GetProperty(lesion::kBoxKey);
 }
 
 bool IsEditable(const DataNode& node)

@@ -16,6 +16,8 @@ namespace vesk
 namespace
 {
 
+constexpr char kWarningStyle[] = "color: #ffc04d; background: palette(base);";
+
 QLabel* CreateNote(const char* objectName)
 {
   auto* note = new QLabel;
@@ -46,8 +48,9 @@ DataStorage::Nodes NodesThat(bool (*are)(const DataNode&), const DataStorage& st
 SegmentationView::SegmentationView(Workspace& workspace)
   : m_Workspace(workspace), m_Reference(new NodeChooser), m_Working(new NodeChooser),
     m_Tools(new ToolBox(workspace.GetToolManager())), m_Instructions(CreateNote("instructions")),
-    m_PanelPlace(new QVBoxLayout), m_Measures(CreateNote("measures"))
+    m_PanelPlace(new QVBoxLayout), m_Warnings(CreateNote("warnings")), m_Measures(CreateNote("measures"))
 {
+  m_Warnings->setStyleSheet(kWarningStyle);
   m_Measures->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* choosers = new QFormLayout;
@@ -61,6 +64,7 @@ SegmentationView::SegmentationView(Workspace& workspace)
   layout->addWidget(m_Tools, 1);
   layout->addWidget(m_Instructions);
   layout->addLayout(m_PanelPlace);
+  layout->addWidget(m_Warnings);
   layout->addWidget(m_Measures);
 
   connect(m_Reference, &NodeChooser::Chosen, &workspace, &Workspace::ChooseReference);
@@ -68,10 +72,12 @@ SegmentationView::SegmentationView(Workspace& workspace)
   connect(m_Tools, &ToolBox::ToolRequested, this, &SegmentationView::RequestTool);
   connect(&workspace, &Workspace::Changed, this, &SegmentationView::Refresh);
   connect(&workspace, &Workspace::BusyChanged, this, &SegmentationView::ShowBusy);
+  connect(&workspace.GetWarnings(), &Warnings::Changed, this, &SegmentationView::ShowWarnings);
 
   // Not from the event loop: the panel must be there before the tool's activation sends its first message.
   workspace.GetToolManager().ActiveToolChanged.AddListener(this, &SegmentationView::ShowActiveTool);
   ShowActiveTool();
+  ShowWarnings();
   Refresh();
 }
 
@@ -90,12 +96,15 @@ void SegmentationView::Refresh()
   m_Working->Show(editable, manager.GetWorkingData(0));
 
   const unsigned timeStep = RenderingManager::GetInstance()->GetTimeStepper().GetPos();
-  ShowIfAny(*m_Measures, QString::fromStdString(m_MeasureCache.Describe(m_Workspace.GetSelected(), timeStep)));
+  const std::string measures =
+    m_MeasureCache.Describe(m_Workspace.GetSelected(), manager.GetReferenceData(0), timeStep);
+  ShowIfAny(*m_Measures, QString::fromStdString(measures));
 }
 
 void SegmentationView::RequestTool(int toolId)
 {
   const Tool* tool = m_Workspace.GetToolManager().GetToolById(toolId);
+  m_Workspace.GetWarnings().Clear();
   AttemptForUser(*this, tool ? tool->GetName() : "Tool", [&] { m_Workspace.GetToolHost().Activate(toolId); });
   m_Tools->ShowActive(m_Workspace.GetToolManager().GetActiveToolID());
 }
@@ -122,6 +131,11 @@ void SegmentationView::ShowActiveTool()
     m_PanelPlace->addWidget(m_Panel);
     m_Panel->show();
   }
+}
+
+void SegmentationView::ShowWarnings()
+{
+  ShowIfAny(*m_Warnings, m_Workspace.GetWarnings().GetText());
 }
 
 // The panel stays in reach, since its button is what aborts the run.

@@ -15,8 +15,8 @@ class NodeChooser;
 class ToolBox;
 class Workspace;
 
-/// Where the user chooses a scan, a node to work on and a tool. Below the tools stand the active one's panel, and the
-/// measures of the selected node.
+/// Where the user chooses a scan, a node to work on and a tool. Below the tools stand the active one's panel, the
+/// latest warnings, and the measures of the selected node.
 class SegmentationView : public QWidget
 {
   Q_OBJECT
@@ -30,6 +30,7 @@ private:
   void Refresh();
   void RequestTool(int toolId);
   void ShowActiveTool();
+  void ShowWarnings();
   void ShowBusy(bool busy);
 
   Workspace& m_Workspace;
@@ -39,6 +40,7 @@ private:
   QLabel* m_Instructions;
   QVBoxLayout* m_PanelPlace;
   QveskToolGUI* m_Panel = nullptr;
+  QLabel* m_Warnings;
   QLabel* m_Measures;
   MeasureCache m_MeasureCache;
 };

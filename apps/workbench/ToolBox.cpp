@@ -1,6 +1,7 @@
 #include "apps/workbench/ToolBox.h"
 
 #include "platform/interaction/ToolManager.h"
+#include "tools/PlaceSphereTool.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -29,6 +30,9 @@ constexpr ToolGroup kGroups[] = {
   {"tumor_segmentation", "Lesions", "Draw around the lesion, in the slice where it is largest."},
   {"correction", "Lesions", "Draw strokes where the working lesion is wrong, or drag a face of its box."},
   {"lymphnode_volumetry", "Lesions", "Drag the outline of the working mask in a slice."},
+  {"default", "Lesions",
+   "Press in a region of a slice to paint it into the working mask. Drag up to go farther, and right to pass stronger "
+   "edges. Ctrl erases."},
   {"liverediting", "Liver planning",
    "Drag the outline in a slice; the wheel sets how much follows. Switch the tool off to get the corrected mask."},
   {"livervesselediting", "Liver planning",
@@ -36,9 +40,12 @@ constexpr ToolGroup kGroups[] = {
    "get the tree."},
   {"ResectionPlane", "Resection plane", "Drag the working surface in the 3-D view."},
   {"VOISelection", "Volume rendering",
-   "With the scan's volume rendering on, click twice to lay a plane, then once on the side to cut away."},
+   "Click twice to lay a plane, then once on the side to cut away. Switching Volume Rendering off undoes the cuts."},
 };
 constexpr ToolGroup kOtherGroup{"", "Other tools", ""};
+
+/// The one tool that is worked differently from the rest of its group.
+constexpr char kSphereInstructions[] = "Press in a slice to place a spherical marker, and drag to size it.";
 
 constexpr int kIconPixels = 18;
 constexpr int kButtonHeightPixels = 21;
@@ -165,7 +172,7 @@ void ToolBox::resizeEvent(QResizeEvent* event)
 
 QString ToolBox::InstructionsFor(const Tool& tool)
 {
-  return GroupOf(tool).instructions;
+  return dynamic_cast<const PlaceSphereTool*>(&tool) ? kSphereInstructions : GroupOf(tool).instructions;
 }
 
 } // namespace vesk

@@ -11,8 +11,12 @@
 #include "platform/rendering/ImageStyle.h"
 #include "platform/rendering/MaskSkin.h"
 #include "platform/rendering/RenderingManager.h"
+#include "tools/GACLevelSet2DTool.h"
 #include "tools/InteractiveSurfaceTool.h"
 #include "tools/LymphNode.h"
+#include "tools/PlaceSphereTool.h"
+#include "tools/PlaneVOITool.h"
+#include "tools/SeedPointCorrectionTool.h"
 
 #include <vtkPlaneSource.h>
 #include <vtkPolyData.h>
@@ -25,6 +29,7 @@ namespace
 constexpr char kOrigin[] = "ToolHost";
 constexpr std::string_view kCorrectedSuffix = " corrected";
 constexpr Color kVesselColor{0.30f, 0.65f, 0.95f};
+constexpr Color kRegionColor{0.95f, 0.80f, 0.30f};
 constexpr Color kPlaneColor{0.45f, 0.85f, 0.55f};
 
 /// Enough for the plane to bend smoothly.
@@ -55,7 +60,8 @@ DeformableSurface::Pointer DeformableSurfaceOf(const DataNode& node)
 
   const auto surface = DeformableSurface::New();
   surface->SetVtkPolyData(polygons);
-  surface->CreateMesh();
+  if (surface->HasRim())
+    VESK_THROW_FROM(kOrigin, '"' << node.GetName() << "\" is not closed. Choose a mask or a closed surface.");
   return surface;
 }
 
@@ -100,9 +106,26 @@ void MakeTranslucentIn3D(DataNode& node)
       node.SetOpacity(0.2f, renderer);
 }
 
-void RequireFirstTimeStep(const DataNode& scan)
+bool HaveOneSize(const Image& first, const Image& second)
 {
-  if (scan.GetData()->GetTimeSteps() > 1 && RenderingManager::GetInstance()->GetTimeStepper().GetPos() > 0)
+  return first.GetGeometry()->GetBoundingBox() == second.GetGeometry()->GetBoundingBox() &&
+         first.GetTimeSteps() == second.GetTimeSteps();
+}
+
+/// The tumour correction shows each stroke in the lesion's own red, where a part that was cut off would seem to be
+/// there still.
+void KeepOutOfTheWay(DataNode* byProduct)
+{
+  const std::string name = byProduct->GetName();
+  if (name == "diffImage")
+    byProduct->SetVisibility(false);
+  if (name == "diffImage" || name == "BoundingBox")
+    byProduct->SetBoolProperty("helper object", true);
+}
+
+void RequireFirstTimeStep(const DataNode& node)
+{
+  if (node.GetData()->GetTimeSteps() > 1 && RenderingManager::GetInstance()->GetTimeStepper().GetPos() > 0)
     VESK_THROW_FROM(kOrigin, "This tool works only on the first time step.");
 }
 
@@ -110,6 +133,8 @@ void RequireFirstTimeStep(const DataNode& scan)
 
 ToolHost::ToolHost(ToolManager& manager) : m_Manager(manager), m_Storage(*manager.GetDataStorage())
 {
+  m_Manager.AddTool(GACLevelSet2DTool::New());
+  m_Manager.AddTool(PlaceSphereTool::New());
   m_Manager.ActiveToolChanged.AddListener(this, &ToolHost::FinishIfOff);
 }
 
@@ -137,6 +162,12 @@ void ToolHost::Prepare(Tool& tool)
     PrepareVessels(*vessels);
   else if (dynamic_cast<InteractiveSurfaceTool*>(&tool))
     PrepareLymphNode();
+  else if (dynamic_cast<SeedPointCorrectionTool*>(&tool))
+    PrepareLesionCorrection();
+  else if (dynamic_cast<GACLevelSet2DTool*>(&tool))
+    PrepareFastMarching();
+  else if (dynamic_cast<PlaneVOITool*>(&tool))
+    RequireVolumeRendering();
   else if (dynamic_cast<ResectionPlaneTool*>(&tool))
     PrepareResectionPlane();
   else
@@ -165,6 +196,7 @@ void ToolHost::PrepareCorrection(SegmentationCorrectionTool& tool)
   if (!original || !IsEditable(*original))
     VESK_THROW_FROM(kOrigin, "Choose the mask or the surface to correct as the working node.");
   RequireFirstTimeStep(*scan);
+  RequireFirstTimeStep(*original);
 
   const Color color = IsMask(*original) ? MaskColorOf(*original) : original->GetColor();
   const DeformableSurface::Pointer surface = DeformableSurfaceOf(*original);
@@ -225,6 +257,43 @@ void ToolHost::PrepareLymphNode()
   lymphnode::Prepare(*mask, m_Storage);
 }
 
+void ToolHost::PrepareLesionCorrection()
+{
+  const DataNode::Pointer lesion = m_Manager.GetWorkingData(0);
+  if (!lesion || !IsLesion(*lesion))
+    VESK_THROW_FROM(kOrigin, "Choose a lesion that Homogeneous Tumor has made as the working node.");
+
+  m_Storage.AddNodeEvent.AddListener(this, KeepOutOfTheWay);
+  m_Finish = [=, this] {
+    m_Storage.AddNodeEvent.RemoveListeners(this);
+    for (const DataNode* below : m_Storage.GetDerivations(lesion, /*onlyDirect=*/false))
+      if (IsHelper(*below))
+        m_Storage.Remove(below);
+  };
+}
+
+void ToolHost::PrepareFastMarching()
+{
+  const Image& scan = *RequireScan().GetDataAs<Image>();
+  const DataNode::Pointer before = m_Manager.GetWorkingData(0);
+  if (before && IsMask(*before) && HaveOneSize(*before->GetDataAs<Image>(), scan))
+    return;
+
+  const auto mask = Image::New();
+  mask->Initialize(PixelType::Of<unsigned char>(), scan);
+  const DataNode::Pointer region = AddResultNode("Region", kRegionColor, RequireScan());
+  region->SetBoolProperty("binary", true);
+  region->SetData(mask);
+  m_Manager.SetWorkingData(region);
+
+  m_Finish = [=, this, untouched = mask->GetMTime()] {
+    if (mask->GetMTime() != untouched)
+      return;
+    m_Manager.SetWorkingData(before);
+    m_Storage.Remove(region);
+  };
+}
+
 void ToolHost::PrepareResectionPlane()
 {
   const DataNode* working = m_Manager.GetWorkingData(0);
@@ -243,6 +312,12 @@ DataNode& ToolHost::RequireScan() const
   if (!scan)
     VESK_THROW_FROM(kOrigin, "This tool needs a scan. Open one from the File menu.");
   return *scan;
+}
+
+void ToolHost::RequireVolumeRendering() const
+{
+  if (!RequireScan().GetBoolProperty("volumerendering").value_or(false))
+    VESK_THROW_FROM(kOrigin, "Select the scan in the Data Manager, and switch its Volume Rendering on first.");
 }
 
 DataNode::Pointer ToolHost::AddResultNode(const std::string& name, const Color& color, DataNode& parent) const

@@ -18,11 +18,13 @@ class VesselSegmentationTool;
 /// | liver correction | a deformable surface of the working mask or surface | a new mask, if the surface was dragged |
 /// | vessel segmentation | a new node | that node's mask and its tree, if anything was grown |
 /// | lymph node correction | the working mask, made a lymph node | |
+/// | tumour correction | the working lesion | none of its box, seeds and strokes |
+/// | fast marching | the working mask if it is as large as the scan, or else a new one | a new one only if painted |
 /// | resection plane | the working surface, or else a new plane | |
 class ToolHost
 {
 public:
-  /// The manager has a data storage, and outlives this.
+  /// The manager has a data storage, and outlives this. It is given the two tools that have no factory.
   explicit ToolHost(ToolManager& manager);
   ToolHost(const ToolHost&) = delete;
   ToolHost& operator=(const ToolHost&) = delete;
@@ -40,10 +42,13 @@ private:
   void PrepareCorrection(SegmentationCorrectionTool& tool);
   void PrepareVessels(VesselSegmentationTool& tool);
   void PrepareLymphNode();
+  void PrepareLesionCorrection();
+  void PrepareFastMarching();
   void PrepareResectionPlane();
   void FinishIfOff();
 
   DataNode& RequireScan() const;
+  void RequireVolumeRendering() const;
   DataNode::Pointer AddResultNode(const std::string& name, const Color& color, DataNode& parent) const;
 
   ToolManager& m_Manager;

@@ -25,6 +25,7 @@ void Workspace::ListenToToolkit()
   m_Storage->ChangedNodeEvent.AddListener(this, [this](DataNode*) { NoteChange(); });
   m_Storage->RemoveNodeEvent.AddListener(this, [this](DataNode* node) {
     m_Saved.erase(node);
+    m_OpenedBeside.erase(node);
     m_HiddenWithScan.erase(node);
     if (m_Selected == node)
       m_Selected = nullptr;
@@ -60,10 +61,20 @@ Workspace::~Workspace()
     message->RemoveListeners(this);
 }
 
-// A tool that edits voxels in place tells no node, so the end of every stroke counts as a change.
 bool Workspace::HandleEvent(const StateEvent* stateEvent)
 {
-  if (const Event* event = EventAs<Event>(stateEvent); event && event->GetGesture().type == EventType::MouseRelease)
+  const Event* event = EventAs<Event>(stateEvent);
+  if (!event)
+    return false;
+
+  const Gesture& gesture = event->GetGesture();
+  const bool isNextAttempt = gesture.type == EventType::MousePress && gesture.button == MouseButton::Left &&
+                             m_ToolManager->GetActiveTool() && !IsBusy();
+  if (isNextAttempt)
+    m_Warnings.Clear();
+
+  // A tool that edits voxels in place tells no node, so the end of every stroke counts as a change.
+  if (gesture.type == EventType::MouseRelease)
     NoteChange();
   return false;
 }
@@ -104,9 +115,12 @@ DataStorage::Nodes Workspace::Open(const std::filesystem::path& path)
   // A scene's reader adds its nodes itself.
   DataStorage::Nodes added = m_Storage->GetAll();
   std::erase_if(added, [&](const DataNode::Pointer& node) { return std::ranges::count(before, node) > 0; });
-  for (const DataNode* node : added)
-    MarkSaved(*node);
   ChooseAmong(added);
+  for (const DataNode* node : added)
+  {
+    MarkSaved(*node);
+    m_OpenedBeside[node] = m_ToolManager->GetReferenceData(0);
+  }
   return added;
 }
 
@@ -173,7 +187,7 @@ void Workspace::ShowAlone(DataNode* scan)
 {
   for (DataNode* node : m_Storage->GetAll())
   {
-    const DataNode* source = ScanOf(node);
+    const DataNode* source = ScanShownWith(node);
     if (source && source != scan && node->IsVisible())
     {
       node->SetVisibility(false);
@@ -224,6 +238,17 @@ DataNode* Workspace::ScanOf(DataNode* node) const
     return node;
   const DataStorage::Nodes parents = m_Storage->GetSources(node);
   return parents.empty() ? nullptr : ScanOf(parents.front());
+}
+
+/// As `ScanOf`; but a file does not say which scan it describes, so its nodes go with the one that was then on show.
+DataNode* Workspace::ScanShownWith(DataNode* node) const
+{
+  if (IsScan(*node))
+    return node;
+  if (const DataStorage::Nodes parents = m_Storage->GetSources(node); !parents.empty())
+    return ScanShownWith(parents.front());
+  const auto opened = m_OpenedBeside.find(node);
+  return opened == m_OpenedBeside.end() ? nullptr : opened->second.GetPointer();
 }
 
 } // namespace vesk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/workbench/ToolHost.h"
+#include "apps/workbench/Warnings.h"
 #include "platform/interaction/GlobalInteraction.h"
 
 #include <QObject>
@@ -27,6 +28,7 @@ public:
   DataStorage& GetStorage() const { return *m_Storage; }
   ToolManager& GetToolManager() const { return *m_ToolManager; }
   ToolHost& GetToolHost() { return m_ToolHost; }
+  Warnings& GetWarnings() { return m_Warnings; }
 
   /// Adds the nodes of a file or a DICOM folder, chooses among them, and returns them. Throws, and changes nothing,
   /// when it cannot be read.
@@ -41,8 +43,8 @@ public:
   /// Those of the nodes whose data could be saved, and is in no file as it is now.
   DataStorage::Nodes GetUnsaved(DataStorage::Nodes nodes) const;
 
-  /// Gives the tools that scan. The other scans are hidden with their results, so that nobody works on one scan while
-  /// looking at another.
+  /// Gives the tools that scan. The other scans are hidden with their results, and with what was opened beside them,
+  /// so that nobody works on one scan while looking at another.
   void ChooseReference(DataNode* scan);
 
   /// Gives the tools that node, and the scan from which it was made.
@@ -82,13 +84,16 @@ private:
   void ShowAlone(DataNode* scan);
   void FollowNewResult();
   DataNode* ScanOf(DataNode* node) const;
+  DataNode* ScanShownWith(DataNode* node) const;
 
+  Warnings m_Warnings;
   DataStorage::Pointer m_Storage;
   ToolManager::Pointer m_ToolManager;
   ToolHost m_ToolHost;
   WeakPointer<DataNode> m_Selected;
   std::map<const DataNode*, SavedState> m_Saved;
-  std::set<const DataNode*> m_HiddenWithScan; ///< to be shown again with it
+  std::map<const DataNode*, WeakPointer<DataNode>> m_OpenedBeside; ///< the reference once that node had been opened
+  std::set<const DataNode*> m_HiddenWithScan;                      ///< to be shown again with it
   QTimer m_ChangeTimer;
   QPointer<QObject> m_BusyMarker;
 };

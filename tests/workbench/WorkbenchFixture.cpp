@@ -87,9 +87,9 @@ std::vector<std::string> WorkbenchFixture::ListedNodes() const
   return names;
 }
 
-std::string WorkbenchFixture::Measures() const
+std::string WorkbenchFixture::Note(const char* objectName) const
 {
-  return View("segmentation").findChild<QLabel*>("measures")->text().toStdString();
+  return View("segmentation").findChild<QLabel*>(objectName)->text().toStdString();
 }
 
 double WorkbenchFixture::Measure(const std::string& after) const

@@ -35,8 +35,9 @@ protected:
   /// The data manager's rows, from the top.
   std::vector<std::string> ListedNodes() const;
 
-  /// The segmentation view's text; empty while it shows none.
-  std::string Measures() const;
+  /// The segmentation view's texts; empty while it shows none.
+  std::string Measures() const { return Note("measures"); }
+  std::string ShownWarnings() const { return Note("warnings"); }
 
   /// The first number after that word in the measures.
   double Measure(const std::string& after) const;
@@ -62,6 +63,8 @@ protected:
   druv::WorkbenchWindow* m_Window = nullptr;
 
 private:
+  std::string Note(const char* objectName) const;
+
   template <class TDialog>
   void WhenUp(std::function<void(TDialog&)> answer);
 

@@ -27,6 +27,7 @@ namespace
 using phantoms::Capsule;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::StartsWith;
 
 const Point3D kCenter = MakePoint(32, 32, 32);
 constexpr double kBallRadius = 10;
@@ -97,7 +98,7 @@ TEST_F(Workbench, ArrangesTheSegmentationPerspective)
     EXPECT_NEAR(folderOf("datamanager").height() / page.height(), 0.20, 0.02);
     EXPECT_NEAR(folderOf("segmentation").height() / page.height(), 0.62, 0.05);
 
-    EXPECT_EQ(GetWorkspace().GetToolManager().GetTools().size(), 17u);
+    EXPECT_EQ(GetWorkspace().GetToolManager().GetTools().size(), 19u);
     for (const Tool* tool : GetWorkspace().GetToolManager().GetTools())
       EXPECT_FALSE(Button(tool->GetName()).icon().isNull()) << tool->GetName();
 
@@ -130,25 +131,28 @@ TEST_F(Workbench, StepsThroughSlicesAndTimeAndMeasuresTheStepOnShow)
     EXPECT_EQ(slider("Sagittal")->value(), 20);
     EXPECT_EQ(slider("Coronal")->value(), 40);
 
-    EXPECT_EQ(Measures(), "heart: 1.00 ml at time step 0");
+    EXPECT_THAT(Measures(), StartsWith("heart: 1.00 ml at time step 0"));
     slider("Time")->setValue(2);
     Settle();
-    EXPECT_EQ(Measures(), "heart: 3.00 ml at time step 2");
+    EXPECT_THAT(Measures(), StartsWith("heart: 3.00 ml at time step 2"));
+
+    Click("Liver Correction Tool");
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("first time step")));
   });
 }
 
 TEST_F(Workbench, ShowsOnlyTheScanThatTheToolsWorkOn)
 {
-  Launch(Only(Scan()), [&] {
+  Launch(ScanAndMask(), [&] {
     OutlineBall();
     AnswerFileDialog(Scan("other.nii"));
     ChooseFromMenu("Open…");
     EXPECT_EQ(Editor().GetReferenceNode(), &Node("other"));
-    EXPECT_FALSE(Node("scan").IsVisible() || Node("Lesion_1").IsVisible());
+    EXPECT_FALSE(Node("scan").IsVisible() || Node("Lesion_1").IsVisible() || Node("ball").IsVisible());
 
     SelectNode("Lesion_1");
     EXPECT_EQ(GetWorkspace().GetToolManager().GetReferenceData(0), &Node("scan"));
-    EXPECT_TRUE(Node("scan").IsVisible() && Node("Lesion_1").IsVisible());
+    EXPECT_TRUE(Node("scan").IsVisible() && Node("Lesion_1").IsVisible() && Node("ball").IsVisible());
     EXPECT_FALSE(Node("other").IsVisible());
   });
 }
@@ -224,12 +228,15 @@ TEST_F(Workbench, SaysWhatAToolLacks)
     EXPECT_FALSE(Button("Liver").isChecked());
 
     GetWorkspace().Open(Scan());
-    for (const char* tool : {"Liver Correction Tool", "Lymph Node Correction"})
+    for (const char* tool : {"Liver Correction Tool", "Lymph Node Correction", "Tumor Correction"})
     {
       Click(tool);
       EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("as the working node")));
       EXPECT_FALSE(GetWorkspace().GetToolManager().GetActiveTool());
     }
+
+    Click("Plane VOI tool");
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("Volume Rendering")));
   });
 }
 
@@ -248,6 +255,68 @@ TEST_F(Workbench, MeasuresALesionAndFollowsItsMask)
     mask.Modified();
     DragInSlice({kCenter});
     EXPECT_EQ(Measures(), "Lesion_1: 0.02 ml\nLargest diameter in a slice: 9.0 mm");
+  });
+}
+
+TEST_F(Workbench, ShowsOnlyWhatIsLeftOfACorrectedLesion)
+{
+  Launch(Only(Scan()), [&] {
+    OutlineBall();
+    const double before = Measure("Lesion_1");
+    const std::size_t nodes = GetWorkspace().GetStorage().GetAll().size();
+
+    Click("Tumor Correction");
+    DragInSlice({kCenter + MakeVector(-11, 6, 0), kCenter + MakeVector(0, 6, 0), kCenter + MakeVector(11, 6, 0)});
+    EXPECT_LT(Measure("Lesion_1"), before);
+    EXPECT_FALSE(Node("diffImage").IsVisible());
+    EXPECT_THAT(ListedNodes(), ElementsAre("scan", "Lesion_1", "segmentation diameter"));
+
+    Click("Tumor Correction");
+    EXPECT_EQ(GetWorkspace().GetStorage().GetAll().size(), nodes);
+  });
+}
+
+TEST_F(Workbench, PaintsARegionIntoANewMask)
+{
+  Launch(Only(Write(*Paint({kBall}, 30, 110), "scan.nii")), [&] {
+    Click("Fast Marching");
+    Click("Fast Marching");
+    EXPECT_THAT(ListedNodes(), ElementsAre("scan"));
+
+    Click("Fast Marching");
+    DragInSlice({kCenter});
+    Click("Fast Marching");
+    EXPECT_EQ(ValueAt(Node("Region"), kCenter + MakeVector(5, 0, 0)), 1);
+    EXPECT_EQ(ValueAt(Node("Region"), kCenter + MakeVector(12, 0, 0)), 0);
+    EXPECT_GT(Measure("Region"), 0);
+  });
+}
+
+TEST_F(Workbench, WarnsOfAMaskThatTheScanCutsOff)
+{
+  // The ball's voxels lie at z = 24 to 40, and the scan's third and third-last slices at 4 and 58.
+  const std::pair<double, bool> shifts[] = {{-22, true}, {-20, false}, {18, false}, {20, true}};
+  const Capsule ball{kBall.from, kBall.to, 9};
+  Launch(Only(Scan()), [&] {
+    for (const auto& [shift, isCut] : shifts)
+    {
+      const Image::Pointer mask = Paint({ball}, 1, 0);
+      mask->GetGeometry()->SetOrigin(MakePoint(0, 0, shift));
+      GetWorkspace().Open(Write(*mask, "organ.nii"));
+      Settle();
+      EXPECT_EQ(Measures().find("reaches the edge of the scan") != std::string::npos, isCut) << shift;
+    }
+  });
+}
+
+TEST_F(Workbench, KeepsAToolsWarningInSightUntilTheNextAttempt)
+{
+  Launch(ScanAndMask(), [&] {
+    Click("Liver Correction Tool");
+    DragInSlice({MakePoint(4, 4, 32), MakePoint(6, 6, 32)});
+    EXPECT_THAT(ShownWarnings(), HasSubstr("Too far away"));
+    DragInSlice({kCenter + MakeVector(kBallRadius, 0, 0)});
+    EXPECT_EQ(ShownWarnings(), "");
   });
 }
 
@@ -333,6 +402,9 @@ TEST_F(Workbench, OffersOneResectionPlaneToAllThreeTools)
     QWidget& scene = *Editor().GetSceneView();
     Drag(scene, {scene.rect().center(), scene.rect().center() + QPoint(30, 0)});
     EXPECT_GT(plane.GetCenter()[0], kCenter[0] + 3);
+
+    Click("Liver Correction Tool");
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("is not closed")));
   });
 }
 

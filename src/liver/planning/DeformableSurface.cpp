@@ -30,6 +30,12 @@ void DeformableSurface::CreateMesh()
   m_Mesh = MakeInteractiveMesh(MeshUtil::TrianglesFromPolyData(GetVtkPolyData()));
 }
 
+bool DeformableSurface::HasRim()
+{
+  const InteractiveMesh::Pointer mesh = GetMesh();
+  return mesh && std::ranges::count(mesh->GetEdges(), itk::MeshEdge::kNone, &itk::MeshEdge::secondOpposite) > 0;
+}
+
 void DeformableSurface::SetVtkPolyData(vtkPolyData* polyData, unsigned timeStep)
 {
   if (timeStep == 0)

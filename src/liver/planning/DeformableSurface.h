@@ -23,6 +23,9 @@ public:
   /// Replaces the mesh by a new one, made from time step 0.
   void CreateMesh();
 
+  /// Whether the mesh has an edge with only one triangle, and so encloses no volume.
+  bool HasRim();
+
   /// New polygons for time step 0 drop the mesh, so that the two never describe different shapes.
   void SetVtkPolyData(vtkPolyData* polyData, unsigned timeStep = 0) override;
 

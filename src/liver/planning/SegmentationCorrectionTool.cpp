@@ -29,11 +29,6 @@ TData* DataOf(const DataNode* node)
   return node ? node->GetDataAs<TData>() : nullptr;
 }
 
-bool HasRim(const InteractiveMesh& mesh)
-{
-  return std::ranges::count(mesh.GetEdges(), itk::MeshEdge::kNone, &itk::MeshEdge::secondOpposite) > 0;
-}
-
 Image::Pointer MaskOf(const InteractiveMesh& mesh, const Image& reference)
 {
   const auto mask = Image::New();
@@ -122,7 +117,7 @@ void SegmentationCorrectionTool::CreateVolumeOutput()
 
   if (surface->GetGeometry()->GetIndexToWorldTransform() != AffineTransform3D())
     VESK_WARN << "The mask ignores the surface's geometry, and so does not lie where the surface is shown.";
-  if (HasRim(*mesh))
+  if (surface->HasRim())
     VESK_WARN << "The surface is not closed, so the mask may have gaps or be empty.";
   if (DataNode* target = GetWorkingNode())
     target->SetData(MaskOf(*mesh, *reference));
