@@ -1,6 +1,7 @@
 #include "apps/workbench/Measures.h"
 
 #include "apps/workbench/NodeKinds.h"
+#include "mesh/Overlap.h"
 #include "mesh/ScanEdge.h"
 #include "platform/common/Numbers.h"
 #include "shapemodel/LymphNodeShapeModelAlgorithm.h"
@@ -13,7 +14,6 @@ namespace vesk
 namespace
 {
 
-constexpr double kCubicMillimetresPerML = 1000;
 constexpr char kSliceDiameterNodeKey[] = "diameter node";
 
 /// Null unless the node is a lymph node whose surface still describes its mask.
@@ -78,7 +78,7 @@ double MaskVolumeML(const Image& mask, unsigned timeStep)
     },
     timeStep);
   const double voxelVolume = std::abs(Determinant(mask.GetGeometry(timeStep)->GetIndexToWorldTransform().matrix));
-  return static_cast<double>(count) * voxelVolume / kCubicMillimetresPerML;
+  return static_cast<double>(count) * voxelVolume / kCubicMillimetresPerMillilitre;
 }
 
 void UpdateLesionDiameters(DataStorage& storage)

@@ -83,8 +83,7 @@ void PluginLibrary::ContributeTo(Extensions& extensions) const
   if (const TiXmlElement* intro = root.FirstChildElement("intro"))
     extensions.createIntro = [this, name = GetAttribute(*intro, "class")] { return m_Manifests->intros.Create(name); };
 
-  for (const auto* entry = root.FirstChildElement("perspective"); entry;
-       entry = entry->NextSiblingElement("perspective"))
+  for (const TiXmlElement* entry : vesk::ChildElements(root, "perspective"))
   {
     const auto create = [this, name = GetAttribute(*entry, "class")] { return m_Manifests->perspectives.Create(name); };
     extensions.perspectives.Add(

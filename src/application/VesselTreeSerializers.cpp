@@ -77,10 +77,7 @@ std::optional<RGBA> ReadColor(const TiXmlElement& element)
 
 std::optional<Table::ColorVector> ReadList(const TiXmlElement& element)
 {
-  std::vector<const TiXmlElement*> entries;
-  for (const auto* entry = element.FirstChildElement("rgba"); entry; entry = entry->NextSiblingElement("rgba"))
-    entries.push_back(entry);
-
+  const auto entries = ChildElements(element, "rgba");
   const std::optional<int> size = NumberAttribute<int>(element, "size");
   if (!size || *size < 0 || *size > std::ssize(entries) + kMostGaps)
     return std::nullopt;
