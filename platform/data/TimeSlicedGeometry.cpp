@@ -79,15 +79,6 @@ TimeBounds TimeSlicedGeometry::GetTimeBounds() const
   return {m_Steps.front()->GetTimeBounds()[0], m_Steps.back()->GetTimeBounds()[1]};
 }
 
-int TimeSlicedGeometry::MSToTimeStep(double milliseconds) const
-{
-  if (milliseconds < GetTimeBounds()[0])
-    return -1;
-  const auto step =
-    std::ranges::find_if(m_Steps, [&](const auto& geometry) { return milliseconds < geometry->GetTimeBounds()[1]; });
-  return static_cast<int>(step - m_Steps.begin());
-}
-
 BoundingBox TimeSlicedGeometry::GetBoundingBox() const
 {
   std::vector<Point3D> extremes;

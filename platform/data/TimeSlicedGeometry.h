@@ -36,10 +36,6 @@ public:
   /// From the start of the first step to the end of the last.
   TimeBounds GetTimeBounds() const;
 
-  /// -1 before the first step, GetTimeSteps after the last.
-  int MSToTimeStep(double milliseconds) const;
-  double TimeStepToMS(unsigned timeStep) const { return GetGeometry3D(timeStep)->GetTimeBounds()[0]; }
-
   /// The box along the world axes that holds every step.
   BoundingBox GetBoundingBox() const;
 

@@ -82,9 +82,6 @@ public:
   /// Starts and waits. False when nothing started, or the run failed.
   bool StartBlockingAlgorithm() { return StartAlgorithm() && Wait(); }
 
-  /// From the start until the hook has returned.
-  bool IsRunning() const { return m_Running; }
-
   /// Sent by the two hooks, with true for success.
   Message<bool> FinishedMessage;
 

@@ -40,7 +40,6 @@ public:
   /// all their modes in use.
   void SetShapeData(vesk::ShapeStatistics statistics);
   void SetAppearanceData(vesk::Appearance appearance);
-  const vesk::ShapeStatistics& GetShapeData() const { return m_Statistics; }
 
   unsigned int GetNumberOfLandmarks() const { return m_Statistics.LandmarkCount(); }
   const VectorType& GetMean() const { return m_Statistics.mean; }

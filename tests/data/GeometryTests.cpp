@@ -102,11 +102,11 @@ TEST(TimeSlicedGeometry, RepeatsItsLastStepEvenlyInTime)
   const auto first = SwappedAxes();
   first->SetTimeBounds({100, 140});
   const auto steps = TimeSlicedGeometry::New();
-  EXPECT_EQ(steps->MSToTimeStep(-1e9), 0);
+  EXPECT_EQ(steps->GetTimeBounds(), kAllTime);
 
   steps->InitializeEvenlyTimed(first, 3);
-  for (const auto& [time, step] : {std::pair{99.0, -1}, {100.0, 0}, {140.0, 1}, {219.0, 2}, {220.0, 3}})
-    EXPECT_EQ(steps->MSToTimeStep(time), step) << time;
+  EXPECT_EQ(steps->GetGeometry3D(1)->GetTimeBounds(), (TimeBounds{140, 180}));
+  EXPECT_EQ(steps->GetTimeBounds(), (TimeBounds{100, 220}));
 
   steps->GetGeometry3D(2)->Translate(MakeVector(0, 0, 50));
   EXPECT_THAT(steps->GetBoundingBox().minimum, IsAt(10, 20, 30));
