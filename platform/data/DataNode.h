@@ -170,4 +170,11 @@ private:
   mutable std::map<unsigned, vtkSmartPointer<vtkTransform>> m_VtkTransforms;
 };
 
+/// Null when there is no node, or it holds nothing or data of another class.
+template <class TData>
+TData* DataOf(const DataNode* node)
+{
+  return node ? node->GetDataAs<TData>() : nullptr;
+}
+
 } // namespace vesk

@@ -56,7 +56,7 @@ ZQCoreObjectFactory::ZQCoreObjectFactory() : TabularObjectFactory(kMappers)
 
 void ZQCoreObjectFactory::SetDefaultProperties(DataNode* node)
 {
-  const auto* tree = node ? node->GetDataAs<VesselTreeData>() : nullptr;
+  const auto* tree = DataOf<VesselTreeData>(node);
   if (!tree)
     return;
   node->SetVisibility(true);

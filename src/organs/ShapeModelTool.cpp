@@ -105,7 +105,7 @@ bool ShapeModelTool::InitializeShapeModel()
 bool ShapeModelTool::SetImageForSegmentation()
 {
   DataNode* reference = GetReferenceNode();
-  const Image* image = reference ? reference->GetDataAs<Image>() : nullptr;
+  const Image* image = DataOf<Image>(reference);
   if (!image)
   {
     const std::string text = "Select an image before segmenting an organ.";

@@ -24,7 +24,7 @@ constexpr Color kCenterColor{0.5f, 0.5f, 0.5f};
 constexpr Color kTrajectoryColor{0.5f, 0.5f, 0.0f};
 constexpr Color kAxisColors[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 constexpr double kCenterOpacity = 0.5;
-constexpr double kCenterRadiusMm = 1.0;
+constexpr double kCenterRadiusMM = 1.0;
 
 vtkSmartPointer<vtkActor> AddActor(vtkAssembly& assembly, const Color& color)
 {
@@ -172,7 +172,7 @@ auto PCADataVtkMapper3D::CreateCenter(const PCAItem& item) const -> Shape
 {
   vtkNew<vtkSphereSource> sphere;
   sphere->SetCenter(item.Mean.data());
-  sphere->SetRadius(kCenterRadiusMm);
+  sphere->SetRadius(kCenterRadiusMM);
   sphere->Update();
   return sphere->GetOutput();
 }

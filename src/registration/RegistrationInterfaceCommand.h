@@ -26,8 +26,8 @@ public:
     auto& optimizer = dynamic_cast<itk::RegularStepGradientDescentOptimizer&>(*method->GetModifiableOptimizer());
 
     const bool coarsest = method->GetCurrentLevel() == 0;
-    optimizer.SetMaximumStepLength(coarsest ? kCoarsestMaximumStepMm : optimizer.GetCurrentStepLength());
-    optimizer.SetMinimumStepLength(coarsest ? kCoarsestMinimumStepMm : optimizer.GetMinimumStepLength() / kRefinement);
+    optimizer.SetMaximumStepLength(coarsest ? kCoarsestMaximumStepMM : optimizer.GetCurrentStepLength());
+    optimizer.SetMinimumStepLength(coarsest ? kCoarsestMinimumStepMM : optimizer.GetMinimumStepLength() / kRefinement);
     std::cout << "new min step plength: " << optimizer.GetMinimumStepLength() << '\n'
               << "new max step plength: " << optimizer.GetMaximumStepLength() << std::endl;
   }
@@ -36,7 +36,7 @@ protected:
   RegistrationInterfaceCommand() = default;
 
 private:
-  static constexpr double kCoarsestMaximumStepMm = 16.0;
-  static constexpr double kCoarsestMinimumStepMm = 2.5;
+  static constexpr double kCoarsestMaximumStepMM = 16.0;
+  static constexpr double kCoarsestMinimumStepMM = 2.5;
   static constexpr double kRefinement = 100.0;
 };

@@ -117,7 +117,7 @@ bool GACLevelSet2DTool::OnMouseReleased(Action* action, const StateEvent* stateE
 {
   const PositionEvent* event = EndFeedbackContour(action, stateEvent);
   const PlaneGeometry* plane = GetPlaneOf(event);
-  Image* working = GetWorkingNode() ? GetWorkingNode()->GetDataAs<Image>() : nullptr;
+  Image* working = DataOf<Image>(GetWorkingNode());
   if (!std::exchange(m_PressDisplayPosition, std::nullopt) || !plane || !working)
     return false;
 

@@ -22,7 +22,7 @@ bool HasPointerProperty(const DataNode& node, const char* key)
 InteractiveSurface* ShowSurfaceOf(DataNode& lymphNode, bool show)
 {
   auto* surfaceNode = lymphNode.GetPointerProperty<DataNode>(lymphnode::kSurfaceNodeKey);
-  auto* surface = surfaceNode ? surfaceNode->GetDataAs<InteractiveSurface>() : nullptr;
+  auto* surface = DataOf<InteractiveSurface>(surfaceNode);
   if (!surface)
   {
     VESK_ERROR << (HasPointerProperty(lymphNode, lymphnode::kSurfaceNodeKey)

@@ -277,12 +277,11 @@ Image::Pointer SeedPointCorrectionTool::CutReferenceToBox() const
   const DataStorage* storage = GetDataStorage();
   const DataNode* boxNode =
     storage ? storage->GetNamedDerivedNode(kBoxNodeName, m_WorkingNode) : m_BoundingBoxNode.GetPointer();
-  const Image* reference = GetReferenceNode() ? GetReferenceNode()->GetDataAs<Image>() : nullptr;
+  const Image* reference = DataOf<Image>(GetReferenceNode());
   const auto timeStep = static_cast<unsigned>(m_WorkingNode->GetIntProperty(lesion::kTimeStepKey).value_or(0));
   const bool hasVolume = reference && reference->IsInitialized() && timeStep < reference->GetTimeSteps();
 
-  return lesion::CutToBox(boxNode ? boxNode->GetDataAs<BoundingObject>() : nullptr,
-                          hasVolume ? reference->GetTimeStepImage(timeStep) : nullptr);
+  return lesion::CutToBox(DataOf<BoundingObject>(boxNode), hasVolume ? reference->GetTimeStepImage(timeStep) : nullptr);
 }
 
 bool SeedPointCorrectionTool::SegmentAgain(Image& cut, const Image& seeds)

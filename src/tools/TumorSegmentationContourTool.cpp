@@ -45,7 +45,7 @@ bool TumorSegmentationContourTool::OnMouseReleased(Action* action, const StateEv
 {
   const PositionEvent* event = EndFeedbackContour(action, stateEvent);
   const DataNode::Pointer referenceNode = GetReferenceNode();
-  const Image* reference = referenceNode ? referenceNode->GetDataAs<Image>() : nullptr;
+  const Image* reference = DataOf<Image>(referenceNode);
   if (!reference || !GetPlaneOf(event))
     return false;
 

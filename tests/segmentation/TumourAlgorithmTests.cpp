@@ -12,7 +12,7 @@ namespace
 using testing::HasSubstr;
 
 const Vector3D kSpacing = MakeVector(0.7, 0.7, 2);
-constexpr double kLesionRadiusMm = 9;
+constexpr double kLesionRadiusMM = 9;
 
 /// A dark sphere off the centre of a scan that does not start at the origin.
 class BackgroundTumour : public testing::Test
@@ -39,7 +39,7 @@ protected:
   {
     for (const Index& p : Indices(RegionOf(*scan)))
       scan->GetVoxels<short>()[scan->ComputeOffset(p)] =
-        scan->GetGeometry()->VoxelToWorld(p).EuclideanDistanceTo(lesionCentre) <= kLesionRadiusMm ? lesion : liver;
+        scan->GetGeometry()->VoxelToWorld(p).EuclideanDistanceTo(lesionCentre) <= kLesionRadiusMM ? lesion : liver;
     scan->Modified();
   }
 
@@ -63,7 +63,7 @@ protected:
         offsetSum += mask->GetGeometry()->VoxelToWorld(p) - lesionCentre;
         ++count;
       }
-    const double trueVolume = 4.0 / 3 * std::numbers::pi * std::pow(kLesionRadiusMm, 3);
+    const double trueVolume = 4.0 / 3 * std::numbers::pi * std::pow(kLesionRadiusMM, 3);
     EXPECT_NEAR(count * kSpacing[0] * kSpacing[1] * kSpacing[2], trueVolume, 0.05 * trueVolume);
     EXPECT_LT(offsetSum.GetNorm() / count, kSpacing[0]);
   }

@@ -28,7 +28,7 @@ constexpr double kScanStart = 0.05;
 constexpr double kScanEnd = 0.95;
 
 /// Nearer to the axis than this, rounding alone would decide a point's angle.
-constexpr double kOnAxisMm = 1e-4;
+constexpr double kOnAxisMM = 1e-4;
 
 int RoundDegreeValue(double degrees)
 {
@@ -193,7 +193,7 @@ std::vector<RingScan::Sample> RingScan::SampleCut(vtkPolyData& cut, const Circle
     const Point3D point(cut.GetPoint(id));
     const double x = (point - circle.center) * m_ZeroDegrees;
     const double y = (point - circle.center) * m_NinetyDegrees;
-    if (!(std::hypot(x, y) > kOnAxisMm))
+    if (!(std::hypot(x, y) > kOnAxisMM))
       continue;
     const double angle = std::atan2(y, x) * kDegreesPerRadian;
     samples.push_back({angle < 0.0 ? angle + kFullTurnDegrees : angle, scalars->GetComponent(id, 0)});

@@ -39,9 +39,9 @@ enum Landmark
 };
 
 constexpr short kInside = 32767;
-constexpr double kWalkStepMm = 0.1;
+constexpr double kWalkStepMM = 0.1;
 /// Shorter than this, a vector's direction would be that of the rounding in the vertices.
-constexpr double kShortestDirectionMm = 1e-3;
+constexpr double kShortestDirectionMM = 1e-3;
 /// Height and angle of a sample that is a mean.
 constexpr double kNowhere = -1.0;
 
@@ -62,7 +62,7 @@ bool IsInObject(const Image& mask, const Point3D& point)
 /// Walks from `start` to the first point outside the object, or else to the last one inside the image.
 Point3D WalkOutOfMask(const Image& mask, const Point3D& start, const Vector3D& direction)
 {
-  const Vector3D step = direction * (kWalkStepMm / direction.GetNorm());
+  const Vector3D step = direction * (kWalkStepMM / direction.GetNorm());
   Point3D point = start + step;
   while (IsInObject(mask, point))
     point += step;
@@ -208,13 +208,13 @@ VentricleAxis SurfaceToBullsEyeFilter::CalculateMeshLandmarks(const IndexedMesh&
   m_MeshPoints->SetPoint(kBaseLandmark, base);
 
   const Vector3D longAxis = base - *apex;
-  if (!(longAxis.GetNorm() > kShortestDirectionMm))
+  if (!(longAxis.GetNorm() > kShortestDirectionMM))
     VESK_THROW("The surface has no long axis: its base is its apex");
 
   const Point3D foot = *apex + longAxis * ((m_MyoPoint - *apex) * longAxis / longAxis.GetSquaredNorm());
   const Vector3D towardsMyoPoint = m_MyoPoint - foot;
   m_Trace.Line("minimale Distanz=", towardsMyoPoint.GetNorm(), ", minDistancePoint=", foot);
-  if (!(towardsMyoPoint.GetNorm() > kShortestDirectionMm))
+  if (!(towardsMyoPoint.GetNorm() > kShortestDirectionMM))
     VESK_THROW("The myo point " << m_MyoPoint << " lies on the long axis, and so gives no direction");
   return {.base = base, .apex = *apex, .towardsMyoPoint = towardsMyoPoint};
 }

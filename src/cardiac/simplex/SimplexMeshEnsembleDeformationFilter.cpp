@@ -16,7 +16,7 @@ constexpr unsigned int kWideRigidityRadius = 8;
 constexpr int kIterationsPerAdaptation = 10;
 constexpr double kAdaptationRate = 0.5;
 /// Up to this height above its neighbours, a vertex is off their plane by rounding alone.
-constexpr double kFlatMm = 1e-10;
+constexpr double kFlatMM = 1e-10;
 
 void FetchNeighbors(Record& record, const MeshType& mesh)
 {
@@ -28,7 +28,7 @@ void FetchNeighbors(Record& record, const MeshType& mesh)
 double SineOfSimplexAngle(const Record& record, double height)
 {
   // On a flat patch the sphere radius has no meaning.
-  if (std::abs(height) <= kFlatMm)
+  if (std::abs(height) <= kFlatMM)
     return 0.0;
   // Rounding can leave the sphere a little smaller than the circle on it.
   return std::copysign(std::min(record.circleRadius / record.sphereRadius, 1.0), -height);

@@ -22,14 +22,14 @@ constexpr double kModelBaseWeight = 0.2;
 constexpr double kModelSpeedWeight = 0.001;
 
 constexpr double kClassicMinimumSpeed = 0.8;
-constexpr double kClassicForceLimitMm = 0.5;
-constexpr double kClassicOutlierMm = 0.75;
+constexpr double kClassicForceLimitMM = 0.5;
+constexpr double kClassicOutlierMM = 0.75;
 
-constexpr double kPartnerReachMm = 99999.0;
+constexpr double kPartnerReachMM = 99999.0;
 constexpr double kMinimumNormalAgreement = 0.1;
 
-constexpr double kMinimumOwnPullMm = 0.1;
-constexpr double kMinimumSharedPullMm = 0.001;
+constexpr double kMinimumOwnPullMM = 0.1;
+constexpr double kMinimumSharedPullMM = 0.001;
 
 Position PositionIn(const GradientImage& image, const Filter::PointType& point)
 {
@@ -201,8 +201,8 @@ void Filter::ComputeExternalForceOriginal(int /*meshId*/, Record& record) const
 
   const double length = gradient.GetNorm();
   const double pull = length > 0.0 ? m_Kappa * (gradient * normal) / length : 0.0;
-  if (std::abs(pull) <= kClassicOutlierMm)
-    record.externalForce = normal * std::clamp(pull, -kClassicForceLimitMm, kClassicForceLimitMm);
+  if (std::abs(pull) <= kClassicOutlierMM)
+    record.externalForce = normal * std::clamp(pull, -kClassicForceLimitMM, kClassicForceLimitMM);
   if (speed >= kClassicMinimumSpeed)
     record.speedForce = normal * (speed * m_Beta);
 }
@@ -217,7 +217,7 @@ std::vector<Filter::Contact> Filter::FindContacts(int meshId, const Record& reco
       continue;
 
     const OrientedPoint* nearest = nullptr;
-    double nearestSquared = kPartnerReachMm * kPartnerReachMm;
+    double nearestSquared = kPartnerReachMM * kPartnerReachMM;
     for (const OrientedPoint& vertex : m_Vertices.at(dependency.second))
       if (const double squared = vertex.position.SquaredEuclideanDistanceTo(record.pos); squared < nearestSquared)
       {
@@ -297,13 +297,13 @@ void Filter::ComputeRemainingAttractorForces()
   {
     Record& nearest = *records.at(m_AttractorClosestPoints[k]);
     const Vector pull = ComputeAttractionForce(nearest.pos, NormalOf(nearest), m_Attractors[k]);
-    if (pull.GetNorm() > kMinimumOwnPullMm)
+    if (pull.GetNorm() > kMinimumOwnPullMM)
       addPull(nearest, pull);
 
     for (const auto vertex : *nearest.attractorNeighborSet)
     {
       Record& neighbor = *records.at(vertex);
-      if (pull.GetNorm() > kMinimumSharedPullMm)
+      if (pull.GetNorm() > kMinimumSharedPullMM)
         addPull(neighbor, pull / (neighbor.pos.EuclideanDistanceTo(nearest.pos) + 1.0));
       neighbor.speedForce.Fill(0.0);
     }

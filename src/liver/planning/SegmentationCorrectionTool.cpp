@@ -23,12 +23,6 @@ constexpr int kSmallestRadius = 1;
 constexpr double kImageForceWeight = 0.1;
 constexpr const char* kView3D = "stdmulti.widget4";
 
-template <class TData>
-TData* DataOf(const DataNode* node)
-{
-  return node ? node->GetDataAs<TData>() : nullptr;
-}
-
 Image::Pointer MaskOf(const InteractiveMesh& mesh, const Image& reference)
 {
   const auto mask = Image::New();

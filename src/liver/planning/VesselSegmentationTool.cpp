@@ -62,7 +62,7 @@ const char* const* VesselSegmentationTool::GetXPM() const
 void VesselSegmentationTool::Activated()
 {
   const DataNode* reference = GetReferenceNode();
-  m_ReferenceImage = reference ? reference->GetDataAs<Image>() : nullptr;
+  m_ReferenceImage = DataOf<Image>(reference);
   m_Seed.reset();
 }
 

@@ -63,7 +63,7 @@ protected:
   TData* FindData(const std::string& nodeName) const
   {
     const DataNode* node = m_DataStorage ? m_DataStorage->GetNamedNode(nodeName) : nullptr;
-    return node ? node->GetDataAs<TData>() : nullptr;
+    return DataOf<TData>(node);
   }
 
   /// Adds the node below the binary node. An earlier node of its name is cleared and removed.

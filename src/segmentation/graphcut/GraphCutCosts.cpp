@@ -13,7 +13,7 @@ namespace
 {
 
 constexpr float kSigmoidMaximum = 1024;
-constexpr double kFeatureSigmaMm = 1.0;
+constexpr double kFeatureSigmaMM = 1.0;
 constexpr float kLargestGradientMinimum = 255;
 
 /// ITK's recursive Gaussian needs that many voxels along each axis.
@@ -66,7 +66,7 @@ template <typename TFilter>
 FloatVolume::Pointer ComputeFeature(TFilter& filter, const FloatVolume& image, const PixelRange& range)
 {
   filter.SetInput(Detached(image));
-  filter.SetSigma(kFeatureSigmaMm);
+  filter.SetSigma(kFeatureSigmaMM);
   filter.Update();
 
   if (range.wholeNumbers)

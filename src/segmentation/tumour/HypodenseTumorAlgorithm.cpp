@@ -11,13 +11,13 @@ namespace vesk
 namespace
 {
 
-constexpr double kShortestLineMm = 5;
-constexpr double kSurroundMm = 10;
+constexpr double kShortestLineMM = 5;
+constexpr double kSurroundMM = 10;
 constexpr double kEdgeGrowth = 1.05;
 
 Cuboid::Pointer CubeAround(const Point3D& from, const Point3D& to)
 {
-  const double edge = (std::max(kShortestLineMm, from.EuclideanDistanceTo(to)) + kSurroundMm) * kEdgeGrowth;
+  const double edge = (std::max(kShortestLineMM, from.EuclideanDistanceTo(to)) + kSurroundMM) * kEdgeGrowth;
   const auto cube = Cuboid::New();
   cube->GetGeometry()->SetOrigin(from + (to - from) / 2.0);
   cube->GetGeometry()->SetSpacing(Vector3D(edge / 2));

@@ -27,7 +27,7 @@ constexpr double kDiffusionConductance = 0.5;
 
 constexpr int kClassesToTry = 3;
 constexpr unsigned int kHistogramBins = 256;
-constexpr double kSeedBoxHalfWidthMm = 4.0;
+constexpr double kSeedBoxHalfWidthMM = 4.0;
 constexpr float kEdgeSigmaSquared = 4; ///< of the smoothed intensities, which no sigmoid has stretched
 
 struct ClassSearch
@@ -89,7 +89,7 @@ ByteVolume::Pointer FindClassOfCentre(const FloatVolume& smoothed, const ClassSe
 FloatVolume::Pointer SeedsAroundCentre(const ByteVolume& lesionClass)
 {
   ImageRegion<3> box(CentreOf(lesionClass.GetBufferedRegion()), Size<3>::Filled(1));
-  box.PadByRadius(WholeVoxelsIn(kSeedBoxHalfWidthMm, lesionClass));
+  box.PadByRadius(WholeVoxelsIn(kSeedBoxHalfWidthMM, lesionClass));
   box.Crop(lesionClass.GetBufferedRegion());
 
   const auto seeds = NewVolumeOn<float>(lesionClass);
