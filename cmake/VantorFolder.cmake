@@ -57,7 +57,7 @@ function(vantor_folder)
       add_dependencies(${program} ${arg_PROGRAM})
     endif()
     if(arg_WINDOW)
-      set(display xvfb-run --auto-servernum "--server-args=-screen 0 1600x1200x24")
+      set(display ${PROJECT_SOURCE_DIR}/tests/support/with-display)
     endif()
     add_test(NAME ${arg_NAME} COMMAND ${display} $<TARGET_FILE:${program}>)
     set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT 1500
