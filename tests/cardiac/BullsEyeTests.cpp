@@ -288,6 +288,15 @@ TEST_F(BullsEyeFilter, RefusesWhatGivesNoPlot)
   EXPECT_THAT(update, ThrowsError("No voxel"));
   filter->SetOriginImage(nullptr);
   EXPECT_THAT(update, ThrowsError("übergebenes Originalbild ist null!"));
+
+  // Without values every cut would be skipped, and the plot would hold the default value everywhere.
+  filter->SetOriginImage(Grid());
+  filter->SetMyoPoint(kCenter + MakeVector(0, 30, 0));
+  const auto valueless = Ellipsoid(AlongAxis);
+  valueless->GetPointData()->SetScalars(nullptr);
+  EXPECT_THAT([&] { Map({valueless}); }, ThrowsError("time step 0 has no values"));
+  filter->SetDifferenceMesh(MeshUtil::MeshFromPolyData(valueless));
+  EXPECT_THAT(update, ThrowsError("has no values"));
 }
 
 TEST_F(BullsEyeFilter, RefusesASurfaceWhoseCentreLiesOutsideIt)

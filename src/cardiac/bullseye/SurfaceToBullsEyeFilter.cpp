@@ -8,6 +8,7 @@
 #include "platform/pipeline/ImageCast.h"
 
 #include <vtkDataArray.h>
+#include <vtkPointData.h>
 #include <vtkPolyData.h>
 
 #include <algorithm>
@@ -132,6 +133,9 @@ void SurfaceToBullsEyeFilter::GenerateData()
       VESK_THROW("gecastetes Itkoriginalbild fuer timestep " << timeStep << " ist null!");
     if (!surfaces[timeStep])
       VESK_THROW("StartPoly is NULL!");
+    // Every cut would be skipped, and the plot would show the default value as if it had been measured.
+    if (!surfaces[timeStep]->GetPointData()->GetScalars())
+      VESK_THROW("The surface of time step " << timeStep << " has no values to map");
 
     const auto mesh = MeshUtil::MeshFromPolyData(surfaces[timeStep]);
     m_Image = Rasterise(*mesh, *originImage);
