@@ -32,6 +32,12 @@ ShapeModelData::TransformType::Pointer MakePose(const Matrix3D& matrix, const Po
   return pose;
 }
 
+/// What the search found, or else what it looked for, so that the user learns which file is missing.
+std::string PathOrName(const std::string& path, const char* name)
+{
+  return path.empty() ? name : path;
+}
+
 } // namespace
 
 Generator::ShapeBasedSegmentationGenerator(const Organ& organ)
@@ -116,14 +122,14 @@ void Generator::LoadShapeModel()
 Generator::ModelType::Pointer Generator::ReadModel() const
 {
   auto model = ModelType::New();
-  if (!model->LoadShapeData(m_ShapeFile))
+  if (m_ShapeFile.empty() || !model->LoadShapeData(m_ShapeFile))
   {
-    VESK_ERROR << "Could not find shape file: " << m_ShapeFile;
+    VESK_ERROR << "Could not find shape file: " << PathOrName(m_ShapeFile, m_Organ.model.shapeFile);
     VESK_THROW("Could not find shape file");
   }
-  if (!model->LoadAppearanceData(m_AppearanceFile))
+  if (m_AppearanceFile.empty() || !model->LoadAppearanceData(m_AppearanceFile))
   {
-    VESK_ERROR << "Could not find appearance file: " << m_AppearanceFile;
+    VESK_ERROR << "Could not find appearance file: " << PathOrName(m_AppearanceFile, m_Organ.model.appearanceFile);
     VESK_THROW("Could not find appearance file");
   }
   return model;

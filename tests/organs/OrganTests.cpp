@@ -21,6 +21,7 @@ using test::DiceOf;
 using test::ThrowsError;
 using test::ViewDriver;
 using test::WriteBlobModel;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -568,6 +569,10 @@ TEST_F(OrganTools, AskForFilesThatAreMissingOrDamaged)
     const ShapeModelTool* tool = Activate<ShapeBasedPellisTool>();
 
     EXPECT_THAT(std::exchange(messages, {}), ElementsAre("files missing"));
+    const std::string shapeFile = damaged ? (options / kLiverModel.shapeFile).string() : kLiverModel.shapeFile;
+    EXPECT_THAT(log.Messages(LogLevel::Error), Contains("Could not find shape file: " + shapeFile));
+    // A file that the search did not find is not read.
+    EXPECT_EQ(log.Messages(LogLevel::Warning).empty(), !damaged);
     EXPECT_EQ(tool->GetShapeModelDownloadURL(), "http://localhost:8000/data/ssm/Liver_SM.zip");
     EXPECT_EQ(manager->GetActiveTool(), tool);
     EXPECT_THAT(NodeNames(), ElementsAre("scan"));
