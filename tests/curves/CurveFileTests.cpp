@@ -5,6 +5,7 @@
 #include "tests/support/Environment.h"
 
 #include <sys/resource.h>
+#include <tinyxml.h>
 
 #include <csignal>
 
@@ -117,7 +118,11 @@ TEST_F(CurveFiles, LoadThroughTheAdapterAndAreWrittenBackByteForByte)
   EXPECT_THAT(PointsOf(model->GetSubdivisionCurve(0))[32], IsAt(20, -5, 0));
   EXPECT_EQ(model->GetSubdivisionCurve(0)->GetCurveData(0)->ElementAt(32).scalar, 5);
   EXPECT_THAT(model->GetLocalOrigin(0), IsAt(0.15, 0, 1234.5));
-  EXPECT_EQ(Saved<CurveModelWriter>(model), kModel);
+  const std::string saved = Saved<CurveModelWriter>(model);
+  EXPECT_EQ(saved, kModel);
+  TiXmlDocument document;
+  document.Parse(saved.c_str());
+  EXPECT_FALSE(document.Error()) << document.ErrorDesc();
 
   const auto curveNode = open("a.VSC", kCurve);
   auto* curve = curveNode->GetDataAs<SubdivisionCurve>();
@@ -183,6 +188,16 @@ TEST_F(CurveFiles, UnsoundDocumentsAreRefusedWithoutAThrow)
                                       {R"( curve_closed="1")", ""},
                                       {"<control_point", "<point"}})
     EXPECT_FALSE(Load<SubdivisionCurveReader>(Replaced(kCurve, from, to))) << from << " -> " << to;
+}
+
+TEST_F(CurveFiles, AModelWithoutLabelsLoads)
+{
+  const std::size_t from = kModel.find("        <curve_property scalar=\"0\"");
+  const std::size_t to = kModel.find("        <support_point", from);
+  const auto model = Load<CurveModelReader>(std::string(kModel).erase(from, to - from));
+  ASSERT_TRUE(model);
+  EXPECT_THAT(PointsOf(model->GetSubdivisionCurve(0))[32], IsAt(20, -5, 0));
+  EXPECT_EQ(PointsOf(model->GetSubdivisionCurve(0)).size(), 2 * 32 + 1u) << "two stretches of an open curve";
 }
 
 TEST_F(CurveFiles, AMissingOrBrokenFileGivesAWarning)
