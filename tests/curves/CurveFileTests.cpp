@@ -200,6 +200,28 @@ TEST_F(CurveFiles, AModelWithoutLabelsLoads)
   EXPECT_EQ(PointsOf(model->GetSubdivisionCurve(0)).size(), 2 * 32 + 1u) << "two stretches of an open curve";
 }
 
+TEST_F(CurveFiles, AModelWithOneAnchorLoadsButIsNotCarriedOverTime)
+{
+  // A ring of one point.
+  const auto ring = [](std::string_view x) {
+    return R"(<curve curve_closed="1"><sub_point x=")" + std::string(x) + R"(" y="0" z="0"/><curve_segment/></curve>)";
+  };
+  const auto model = Load<CurveModelReader>(R"(<curve_model_file file_version="0.1"><header number_of_time_steps="3"/>)"
+                                            "<template>" +
+                                            ring("1") +
+                                            "</template>"
+                                            R"(<curve_model time_step="0">)" +
+                                            ring("10") +
+                                            "</curve_model>"
+                                            R"(<curve_model time_step="2">)" +
+                                            ring("30") + "</curve_model></curve_model_file>");
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->GetTemplateCurveSegmentsContainer()->GetAnchor1(), -1);
+  EXPECT_TRUE(model->HasModel(0) && model->HasModel(2));
+  EXPECT_FALSE(model->HasModel(1));
+  EXPECT_THAT(model->GetPoint(0, 2), IsAt(30, 0, 0));
+}
+
 TEST_F(CurveFiles, AMissingOrBrokenFileGivesAWarning)
 {
   const StreamCapture warnings(std::cerr);
