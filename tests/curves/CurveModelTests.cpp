@@ -2,6 +2,7 @@
 #include "tests/curves/CurveFixtures.h"
 #include "tests/support/Capture.h"
 
+#include <numeric>
 #include <random>
 
 namespace vesk::test
@@ -86,6 +87,27 @@ TEST(CurveModel, PlacesTheMitralTemplateBetweenTwoPoints)
   EXPECT_NEAR(lengthOfLabel[3] + lengthOfLabel[4] + lengthOfLabel[5], 35.504, 0.002);
   for (int label = 0; const int points : {88, 79, 89, 84, 87, 85})
     EXPECT_NEAR(pointsOfLabel[label++], points, 1);
+}
+
+TEST(CurveModel, LabelsTheSaddleRingAtItsDelimiters)
+{
+  const auto ring = PlacedRing<SaddleRingCurveModel>();
+  const std::vector<CurvePoint>& curve = PointsOf(ring->GetSubdivisionCurve(0));
+  ASSERT_EQ(curve.size(), 8u * 32);
+
+  std::array<double, 8> lengthOfLabel{};
+  for (std::size_t i = 0; i < curve.size(); ++i)
+    lengthOfLabel.at(ring->GetSubdivisionCurve(0)->GetCurveData(0)->ElementAt(i).scalar) +=
+      curve[i].EuclideanDistanceTo(curve[(i + 1) % curve.size()]);
+  const double firstHalf = std::accumulate(lengthOfLabel.begin(), lengthOfLabel.begin() + 5, 0.0);
+  const double secondHalf = std::accumulate(lengthOfLabel.begin() + 5, lengthOfLabel.end(), 0.0);
+
+  // Each label may gain or lose about one chord, a 128th of its half.
+  for (int label = 0; const double share : {0.08, 0.02, 0.8, 0.02, 0.08, 0.49, 0.02, 0.49})
+  {
+    EXPECT_NEAR(lengthOfLabel[label] / (label < 5 ? firstHalf : secondHalf), share, 1.5 / 128) << label;
+    ++label;
+  }
 }
 
 TEST(CurveModel, PlacesNothingWithoutAFrameOrADirection)
