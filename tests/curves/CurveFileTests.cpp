@@ -272,6 +272,12 @@ TEST_F(CurveFiles, AWriterNeedsAnInputAndAPlace)
 {
   const auto writer = SubdivisionCurveWriter::New();
   EXPECT_THAT([&] { writer->Write(); }, ThrowsError("Write:Please specify an input!"));
+  {
+    const StreamCapture warnings(std::cerr);
+    writer->DoWrite(FourPointSubdivisionCurve::New());
+    EXPECT_THAT(warnings.Text(), HasSubstr("Sorry, filename has not been set!"));
+    EXPECT_TRUE(std::filesystem::is_empty(m_Directory.Path()));
+  }
   writer->SetFileName((m_Directory / "missing/a.vsc").c_str());
   EXPECT_THAT([&] { writer->DoWrite(FourPointSubdivisionCurve::New()); }, ThrowsError("could not be opened!"));
   EXPECT_EQ(writer->GetWritenMIMEType(), "");
