@@ -5,6 +5,7 @@
 #include "tests/support/Environment.h"
 
 #include <sys/resource.h>
+#include <tinyxml.h>
 
 #include <csignal>
 
@@ -117,7 +118,11 @@ TEST_F(CurveFiles, LoadThroughTheAdapterAndAreWrittenBackByteForByte)
   EXPECT_THAT(PointsOf(model->GetSubdivisionCurve(0))[32], IsAt(20, -5, 0));
   EXPECT_EQ(model->GetSubdivisionCurve(0)->GetCurveData(0)->ElementAt(32).scalar, 5);
   EXPECT_THAT(model->GetLocalOrigin(0), IsAt(0.15, 0, 1234.5));
-  EXPECT_EQ(Saved<CurveModelWriter>(model), kModel);
+  const std::string saved = Saved<CurveModelWriter>(model);
+  EXPECT_EQ(saved, kModel);
+  TiXmlDocument document;
+  document.Parse(saved.c_str());
+  EXPECT_FALSE(document.Error()) << document.ErrorDesc();
 
   const auto curveNode = open("a.VSC", kCurve);
   auto* curve = curveNode->GetDataAs<SubdivisionCurve>();
@@ -185,6 +190,38 @@ TEST_F(CurveFiles, UnsoundDocumentsAreRefusedWithoutAThrow)
     EXPECT_FALSE(Load<SubdivisionCurveReader>(Replaced(kCurve, from, to))) << from << " -> " << to;
 }
 
+TEST_F(CurveFiles, AModelWithoutLabelsLoads)
+{
+  const std::size_t from = kModel.find("        <curve_property scalar=\"0\"");
+  const std::size_t to = kModel.find("        <support_point", from);
+  const auto model = Load<CurveModelReader>(std::string(kModel).erase(from, to - from));
+  ASSERT_TRUE(model);
+  EXPECT_THAT(PointsOf(model->GetSubdivisionCurve(0))[32], IsAt(20, -5, 0));
+  EXPECT_EQ(PointsOf(model->GetSubdivisionCurve(0)).size(), 2 * 32 + 1u) << "two stretches of an open curve";
+}
+
+TEST_F(CurveFiles, AModelWithOneAnchorLoadsButIsNotCarriedOverTime)
+{
+  // A ring of one point.
+  const auto ring = [](std::string_view x) {
+    return R"(<curve curve_closed="1"><sub_point x=")" + std::string(x) + R"(" y="0" z="0"/><curve_segment/></curve>)";
+  };
+  const auto model = Load<CurveModelReader>(R"(<curve_model_file file_version="0.1"><header number_of_time_steps="3"/>)"
+                                            "<template>" +
+                                            ring("1") +
+                                            "</template>"
+                                            R"(<curve_model time_step="0">)" +
+                                            ring("10") +
+                                            "</curve_model>"
+                                            R"(<curve_model time_step="2">)" +
+                                            ring("30") + "</curve_model></curve_model_file>");
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->GetTemplateCurveSegmentsContainer()->GetAnchor1(), -1);
+  EXPECT_TRUE(model->HasModel(0) && model->HasModel(2));
+  EXPECT_FALSE(model->HasModel(1));
+  EXPECT_THAT(model->GetPoint(0, 2), IsAt(30, 0, 0));
+}
+
 TEST_F(CurveFiles, AMissingOrBrokenFileGivesAWarning)
 {
   const StreamCapture warnings(std::cerr);
@@ -235,6 +272,12 @@ TEST_F(CurveFiles, AWriterNeedsAnInputAndAPlace)
 {
   const auto writer = SubdivisionCurveWriter::New();
   EXPECT_THAT([&] { writer->Write(); }, ThrowsError("Write:Please specify an input!"));
+  {
+    const StreamCapture warnings(std::cerr);
+    writer->DoWrite(FourPointSubdivisionCurve::New());
+    EXPECT_THAT(warnings.Text(), HasSubstr("Sorry, filename has not been set!"));
+    EXPECT_TRUE(std::filesystem::is_empty(m_Directory.Path()));
+  }
   writer->SetFileName((m_Directory / "missing/a.vsc").c_str());
   EXPECT_THAT([&] { writer->DoWrite(FourPointSubdivisionCurve::New()); }, ThrowsError("could not be opened!"));
   EXPECT_EQ(writer->GetWritenMIMEType(), "");

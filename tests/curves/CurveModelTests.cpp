@@ -2,6 +2,7 @@
 #include "tests/curves/CurveFixtures.h"
 #include "tests/support/Capture.h"
 
+#include <numeric>
 #include <random>
 
 namespace vesk::test
@@ -73,12 +74,40 @@ TEST(CurveModel, PlacesTheMitralTemplateBetweenTwoPoints)
   for (int k = 0; const int id : {0, 4, 3, 5, 2, 7, 6, 8, 1, 11, 10, 12, 9, 14, 13, 15})
     EXPECT_EQ(curve[32 * k++], ring->GetPoint(id, 0));
 
+  // The labels split the ring into two halves at the anchors, and each half into thirds by length.
   std::array<double, 6> lengthOfLabel{};
+  std::array<int, 6> pointsOfLabel{};
+  for (std::size_t i = 0; i < curve.size(); ++i)
+  {
+    const auto label = ring->GetSubdivisionCurve(0)->GetCurveData(0)->ElementAt(i).scalar;
+    lengthOfLabel.at(label) += curve[i].EuclideanDistanceTo(curve[(i + 1) % curve.size()]);
+    ++pointsOfLabel.at(label);
+  }
+  EXPECT_NEAR(lengthOfLabel[0] + lengthOfLabel[1] + lengthOfLabel[2], 26.358, 0.002);
+  EXPECT_NEAR(lengthOfLabel[3] + lengthOfLabel[4] + lengthOfLabel[5], 35.504, 0.002);
+  for (int label = 0; const int points : {88, 79, 89, 84, 87, 85})
+    EXPECT_NEAR(pointsOfLabel[label++], points, 1);
+}
+
+TEST(CurveModel, LabelsTheSaddleRingAtItsDelimiters)
+{
+  const auto ring = PlacedRing<SaddleRingCurveModel>();
+  const std::vector<CurvePoint>& curve = PointsOf(ring->GetSubdivisionCurve(0));
+  ASSERT_EQ(curve.size(), 8u * 32);
+
+  std::array<double, 8> lengthOfLabel{};
   for (std::size_t i = 0; i < curve.size(); ++i)
     lengthOfLabel.at(ring->GetSubdivisionCurve(0)->GetCurveData(0)->ElementAt(i).scalar) +=
       curve[i].EuclideanDistanceTo(curve[(i + 1) % curve.size()]);
-  for (int label = 0; label < 6; ++label)
-    EXPECT_NEAR(lengthOfLabel[label], (label < 3 ? 26.358 : 35.504) / 3, 0.16) << "a third of its half, to one chord";
+  const double firstHalf = std::accumulate(lengthOfLabel.begin(), lengthOfLabel.begin() + 5, 0.0);
+  const double secondHalf = std::accumulate(lengthOfLabel.begin() + 5, lengthOfLabel.end(), 0.0);
+
+  // Each label may gain or lose about one chord, a 128th of its half.
+  for (int label = 0; const double share : {0.08, 0.02, 0.8, 0.02, 0.08, 0.49, 0.02, 0.49})
+  {
+    EXPECT_NEAR(lengthOfLabel[label] / (label < 5 ? firstHalf : secondHalf), share, 1.5 / 128) << label;
+    ++label;
+  }
 }
 
 TEST(CurveModel, PlacesNothingWithoutAFrameOrADirection)
@@ -190,6 +219,21 @@ TEST(PoseInterpolation, FollowsTheScrew)
     for (int i = 0; i < 3; ++i)
       EXPECT_LT((pose.axes[i] - poseAt(alpha).axes[i]).GetNorm(), 1e-4);
   }
+}
+
+TEST(PoseInterpolation, TurnsAQuarterAboutZHalfway)
+{
+  const auto& [x, y, z] = Pose().axes;
+  const Pose start{MakePoint(1, 0, 0), {x, y, z}};
+  const Pose end{MakePoint(0, 1, 0), {y, -x, z}};
+  const Pose half = PoseInterpolationFilter::EvaluateScrew(start, end, 0.5f);
+  EXPECT_THAT(half.origin, IsAt(std::sqrt(0.5), std::sqrt(0.5), 0));
+  EXPECT_THAT(MakePoint(0, 0, 0) + Widen(half.axes[0]), IsAt(std::sqrt(0.5), std::sqrt(0.5), 0));
+  EXPECT_THAT(MakePoint(0, 0, 0) + Widen(half.axes[2]), IsAt(0, 0, 1));
+
+  const Pose still = PoseInterpolationFilter::EvaluateScrew(start, start, 0.3f);
+  EXPECT_THAT(still.origin, IsAt(1, 0, 0));
+  EXPECT_THAT(MakePoint(0, 0, 0) + Widen(still.axes[1]), IsAt(0, 1, 0));
 }
 
 TEST(PoseInterpolation, AFrameThatOnlyGrowsMovesInAStraightLine)

@@ -29,6 +29,20 @@ TEST(SubdivisionCurve, SixteenPointsOfACircleGiveThatCircle)
   EXPECT_THAT(curve->GetGeometry()->GetBounds(), ElementsAre(-30, 30, -30, 30, -0.75, 0.75));
 }
 
+TEST(SubdivisionCurve, HasThirtyTwoPointsForEachStretchAndFollowsItsClosedFlagOnANewAlpha)
+{
+  const auto curve = FourPointSubdivisionCurve::New();
+  for (unsigned i = 0; i < 4; ++i)
+    curve->GetControlPoints()->SetPoint(i, MakePoint(i, i * i, 0));
+  EXPECT_EQ(PointsOf(curve).size(), 3u * 32 + 1);
+
+  // Closing does not rebuild; the next rebuild must make room for the closing stretch.
+  curve->ClosedOn();
+  curve->SetAlpha(0.5);
+  EXPECT_EQ(PointsOf(curve).size(), 4u * 32);
+  EXPECT_THAT(PointsOf(curve)[3 * 32], IsAt(3, 9, 0));
+}
+
 TEST(SubdivisionCurve, InsertsOnTheLagrangeCubic)
 {
   const std::array points{MakePoint(0, 0, 0), MakePoint(1, 2, 0), MakePoint(9, 3, 1), MakePoint(10, -4, 5)};

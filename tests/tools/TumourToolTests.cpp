@@ -302,6 +302,29 @@ TEST_F(Correction, DraggingAnyFaceMovesItAloneAndKeepsTheLesion)
   EXPECT_THAT(log.Messages(), IsEmpty());
 }
 
+TEST(SeedPointCorrection, ABoxDragOnATiltedScanOfThickSlicesKeepsTheLesion)
+{
+  for (const Vector3D& spacing : {kFineSpacing, MakeVector(0.7, 0.7, 3)})
+  {
+    SCOPED_TRACE(spacing);
+    const auto grid = GridAround(kCenter, 48, spacing);
+    grid->Compose(AffineTransform3D::Rotation(kCenter, MakeVector(1, 2, 0.5), 0.7));
+    ToolBench bench;
+    bench.AddReference(BallScan(*grid));
+    const DataNode::Pointer lesion = OutlineBall(bench);
+    ASSERT_NE(lesion, nullptr);
+    ASSERT_NE(bench.Activate<SeedPointCorrectionTool>(), nullptr);
+    const Image::Pointer before = lesion->GetDataAs<Image>();
+
+    bench.View(kCenter).Drag({At(15, 1), At(19, 1)});
+
+    EXPECT_NE(lesion->GetDataAs<Image>(), before);
+    ExpectOneGrid(*lesion);
+    EXPECT_GE(Dice(*lesion->GetDataAs<Image>(), Ball(kCenter, kRadius)), 0.95);
+    EXPECT_THAT(bench.log.Messages(), IsEmpty());
+  }
+}
+
 TEST_F(Correction, APressNearAnEdgeDragsNoFaceAndChangesNothing)
 {
   Start();
