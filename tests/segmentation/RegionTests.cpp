@@ -224,7 +224,7 @@ TEST(GradientMagnitude, AgreesWithItkAlsoOnPartOfTheImage)
   image->SetSpacing(std::array{0.7, 1.0, 2.5}.data());
   for (const bool useSpacing : {true, false})
   {
-    const auto oracle = itk::GradientMagnitudeImageFilter<ShortVolume, FloatVolume>::New();
+    const auto oracle = itk::GradientMagnitudeImageFilter<ShortVolume, ShortVolume>::New();
     oracle->SetInput(image);
     oracle->SetUseImageSpacing(useSpacing);
     oracle->Update();
@@ -235,8 +235,13 @@ TEST(GradientMagnitude, AgreesWithItkAlsoOnPartOfTheImage)
     filter->GetOutput()->SetRequestedRegion(part);
     filter->Update();
     for (const Index& p : Indices(part))
-      ASSERT_NEAR(filter->GetOutput()->GetPixel(p) + 0.5, oracle->GetOutput()->GetPixel(p), 0.501) << p;
+      ASSERT_EQ(filter->GetOutput()->GetPixel(p), oracle->GetOutput()->GetPixel(p)) << p;
   }
+
+  // Half of 33 over 1.1 mm is 15, which a division by the spacing misses by one rounding.
+  const auto step = Row<short>({0, 0, 33, 33});
+  step->SetSpacing(1.1);
+  EXPECT_THAT(Result(FilterOn<itk::GradientMagnitudeImageFilterMod>(step)), ElementsAre(0, 15, 15, 0));
 }
 
 TEST(GradientMagnitude, SkipsPassThroughVoxelsAndSaturates)

@@ -30,7 +30,9 @@ short GradientMagnitudeAt(const ShortVolume& image, const Index<3>& index, const
     const OffsetValueType stride = image.GetOffsetTable()[axis];
     const short before = centre[index[axis] > first[axis] ? -stride : 0];
     const short after = centre[index[axis] < last[axis] ? stride : 0];
-    const double derivative = 0.5 * (after - before) / spacing[axis];
+    // As ITK's derivative operator, whose coefficients are scaled before they meet the voxels.
+    const double coefficient = 0.5 * (1.0 / spacing[axis]);
+    const double derivative = coefficient * after - coefficient * before;
     squaredLength += derivative * derivative;
   }
   return static_cast<short>(std::min<double>(std::sqrt(squaredLength), NumericTraits<short>::max()));
