@@ -1,6 +1,8 @@
 #include "liver/planning/VesselSegmentationTool.h"
 #include "phantoms/VesselPhantom.h"
+#include "platform/interaction/GlobalInteraction.h"
 #include "platform/pipeline/ImageCast.h"
+#include "platform/rendering/Renderer3D.h"
 #include "tests/liver/PlanningBench.h"
 
 #include <random>
@@ -150,6 +152,20 @@ TEST_F(VesselTool, ASliceGrowsButGivesNoTree)
   EXPECT_EQ(VoxelsOf(*node), Mask(16 * 12, 1));
   EXPECT_EQ(tool.GetBinaryImage()->GetDimension(), 2u);
   EXPECT_EQ(tool.GetVesselTree(), nullptr);
+}
+
+TEST_F(VesselTool, ADragGrowsNothingWithoutAnAcceptedPress)
+{
+  GrowIn(NoisyScan<short>());
+  ViewDriver scene(Renderer3D::New("stdmulti.widget4", storage));
+  EXPECT_FALSE(scene.Press(Seed()));
+
+  // The press in the 3-D view left the tool waiting for a drag, which now comes from the slice view.
+  const PositionEvent drag(view.Renderer(), {EventType::MouseMove, MouseButton::Left, false},
+                           view.Renderer()->WorldToDisplay(Seed()), Seed());
+  EXPECT_FALSE(GlobalInteraction::GetInstance()->HandleEvent(drag));
+  EXPECT_EQ(node->GetData(), nullptr);
+  EXPECT_THAT(log.Messages(), testing::IsEmpty());
 }
 
 TEST_F(VesselTool, DraggingLowersTheThresholdForGood)
