@@ -260,6 +260,46 @@ TEST(VesselTreeFilters, NoVesselsGiveNoVessels)
   }
 }
 
+TEST(VesselTreeFilters, SelectAndEditAChainOfAnyDepth)
+{
+  // Vessel i runs from z = i − 1 to z = i; every other one is an artery.
+  constexpr int kDepth = 100'000;
+  const ArVesselTree tree = new LinkedVesselTree;
+  const ar<ArbitraryTreeIterator<ar<Vessel>>> walk = tree->walkIterator();
+  for (int id = 1; id <= kDepth; ++id)
+  {
+    const ar<Vessel> vessel = new Vessel;
+    vessel->SetId(id);
+    vessel->AddPoint({0, 0, id - 1.0f, 1});
+    vessel->AddPoint({0, 0, static_cast<float>(id), 1});
+    if (id % 2 == 0)
+      vessel->GetProperties().vesselType = VesselProperties::kArtery;
+    walk->addChild(vessel);
+    ASSERT_TRUE(id == 1 || walk->goChild(0));
+  }
+  const auto data = DataOf(tree);
+  const auto selectedCount = [&] {
+    return std::ranges::count_if(VesselTreeTools::Vessels(tree),
+                                 [](const Vessel* v) { return v->GetProperties().selected; });
+  };
+  for (const auto& [mode, id] : {std::pair{Data::kSelectPathToRoot, kDepth}, {Data::kSelectSubtree, 1}})
+  {
+    data->SetSelectionMode(mode);
+    data->SetSelectedVesselId(id);
+    EXPECT_EQ(selectedCount(), kDepth);
+    data->ToggleVesselSelection(id);
+    EXPECT_EQ(selectedCount(), 0);
+  }
+
+  const auto cropper = CropVesselTreeFilter::New();
+  cropper->SetSelectionType(VesselProperties::kArtery);
+  EXPECT_EQ(Filtered(cropper, data)->GetTree()->size(), kDepth / 2);
+  EXPECT_EQ(Filtered(VesselTreeToSmoothedVesselTreeFilter::New(), data)->GetTree()->size(), kDepth);
+  // The chain merges into one vessel.
+  EXPECT_EQ(PointsOf(Filtered(PruneVesselTreeFilter::New(), data)->GetTree(), 1).size(), kDepth + 1u);
+  EXPECT_EQ(VesselTreeToLeafFilter(data).GenerateData().size(), 1u);
+}
+
 TEST(LeafFilter, TakesTheDirectionFromAPointThatDependsOnTheLength)
 {
   for (const auto& [count, reference] : {std::pair{2, 0}, {3, 0}, {4, 1}, {75, 48}, {76, 50}})

@@ -155,6 +155,37 @@ TEST(Extraction, FindsTheThreeVesselsOfAFork)
   }
 }
 
+TEST(Extraction, PutsEveryPointOnAnObjectVoxelOfATiltedBranchingTree)
+{
+  // A trunk that forks three times, into 15 vessels.
+  const std::vector<Capsule> vessels = phantoms::BranchingVessels({MakePoint(40, 40, 5), MakePoint(40, 40, 35), 4}, 4);
+  AffineTransform3D tilt = AffineTransform3D::Rotation(MakePoint(5, 6, 7), MakeVector(1, 2, 3), 0.7);
+  tilt.offset += MakeVector(-100, 40, 250);
+  for (const Vector3D& spacing : {kUnitSpacing, MakeVector(0.7, 0.7, 2.5), MakeVector(0.6, 1.3, 0.9)})
+  {
+    SCOPED_TRACE(spacing);
+    const Image::Pointer mask = MaskOf(vessels, spacing);
+    mask->GetGeometry()->Compose(tilt);
+    const auto extractor = ExtractorFor(mask, tilt.TransformPoint(MakePoint(40, 40, 3)));
+    extractor->SetCleaningIterations(2);
+    const ArVesselTree tree = Extract(extractor);
+    EXPECT_EQ(tree->size(), 15);
+
+    const Geometry3D& geometry = *mask->GetGeometry();
+    const auto voxels = mask->GetVoxels<unsigned char>();
+    for (const Vessel* vessel : VesselTreeTools::Vessels(tree))
+      for (const VesselPoint& point : *vessel)
+      {
+        const Point3D index = geometry.WorldToIndex(PositionOf(point));
+        const Point3D centre = MakePoint(std::round(index[0]), std::round(index[1]), std::round(index[2]));
+        ASSERT_LT(index.EuclideanDistanceTo(centre), 1e-3);
+        ASSERT_TRUE(geometry.IsInside(PositionOf(point)));
+        const std::size_t offset = centre[0] + mask->GetDimension(0) * (centre[1] + mask->GetDimension(1) * centre[2]);
+        ASSERT_NE(voxels[offset], 0) << centre;
+      }
+  }
+}
+
 TEST(Extraction, CleaningLeavesThinBranchesOnBothSides)
 {
   const Point3D left = MakePoint(6, 40, 40);

@@ -283,6 +283,35 @@ TEST(BranchingCluster, KeepsTheMinimumSpanningTreeByTypeThenDistance)
   }
 }
 
+TEST(BranchingCluster, HoldsMoreNodesThanSixteenBitsCount)
+{
+  // A plate of 300 × 300 nodes, with every in-plane neighbour joined once.
+  constexpr int kSide = 300;
+  ShortVectorList nodes;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      nodes.emplace_back(x, y, 0);
+  BranchingCluster cluster(nodes);
+  int edges = 0;
+  for (unsigned i = 0; i < nodes.size(); ++i)
+    for (const ShortVector step :
+         {ShortVector(1, 0, 0), ShortVector(0, 1, 0), ShortVector(1, 1, 0), ShortVector(-1, 1, 0)})
+      if (cluster.contains(nodes[i] + step))
+      {
+        cluster.addEdge(nodes[i], nodes[i] + step, static_cast<EdgeType>(CityBlock(step)));
+        ++edges;
+      }
+
+  // A spanning tree keeps one edge fewer than there are nodes.
+  EXPECT_EQ(cluster.removeRedundantEdges(), edges - (kSide * kSide - 1));
+  EXPECT_FALSE(cluster.contains({kSide, 0, 0}));
+  std::size_t ends = 0;
+  for (const ShortVector node : nodes)
+    ends += cluster.getNeighbourNodes(node).size();
+  EXPECT_EQ(ends, 2 * (nodes.size() - 1));
+  EXPECT_FALSE(cluster.isRemovableEdge(nodes.back(), cluster.getNeighbourNodes(nodes.back()).front()));
+}
+
 TEST(BranchingCluster, SparesOtherEdgesAndGraphsInPieces)
 {
   for (const bool connected : {true, false})
