@@ -191,6 +191,12 @@ TEST_F(SceneFile, SkipsPropertiesThatAreUnknownOrIncomplete)
          "<LookupTableProperty name='p' Ramp='3'/>",
          "<LookupTableProperty name='p'><HueRange min='0'/></LookupTableProperty>",
          "<LookupTableProperty name='p'><Table><RgbaColor R='1' G='1' B='1'/></Table></LookupTableProperty>",
+         // VTK would store these colours as 0.5, 0 and 1, and keep its old table range.
+         "<LookupTableProperty name='p'><Table><RgbaColor R='1.5' G='0' B='0' A='1'/></Table></LookupTableProperty>",
+         "<LookupTableProperty name='p'><AlphaRange min='-1' max='1'/></LookupTableProperty>",
+         "<LookupTableProperty name='p'><HueRange min='0' max='2'/></LookupTableProperty>",
+         "<LookupTableProperty name='p'><TableRange min='5' max='1'/></LookupTableProperty>",
+         "<LookupTableProperty name='p' Scale='1'><TableRange min='-1' max='10'/></LookupTableProperty>",
        })
     EXPECT_TRUE(NodeWith(element)->GetPropertyList()->GetMap().empty()) << element;
   EXPECT_EQ(m_Output.Text() + m_Errors.Text(), "");
@@ -211,6 +217,19 @@ TEST_F(SceneFile, FillsALookupTableFromItsRangesWhereItListsNoColour)
   EXPECT_THAT(std::span(table->GetTableRange(), 2), ElementsAre(1, 100));
   EXPECT_THAT(std::span(table->GetTableValue(0), 4), Pointwise(DoubleNear(0.004), {1.0, 0.2, 0.0, 0.6}));
   EXPECT_THAT(std::span(table->GetTableValue(2), 4), Pointwise(DoubleNear(0.004), {0.8, 0.8, 0.8, 0.2}));
+}
+
+TEST_F(SceneFile, KeepsAnyTableRangeThatVtkMaps)
+{
+  for (const auto& [scale, min, max] : {std::tuple{0, -5, -5}, {0, -5, 5}, {1, 0, 100}, {1, -100, 0}, {1, -9, -1}})
+  {
+    const DataNode* node =
+      NodeWith(VESK_TEXT("<LookupTableProperty name='table' Scale='"
+                         << scale << "'><TableRange min='" << min << "' max='" << max << "'/></LookupTableProperty>"));
+    const auto* property = node->GetProperty<LookupTableProperty>("table");
+    ASSERT_NE(property, nullptr) << min << ' ' << max;
+    EXPECT_THAT(std::span(property->GetValue()->GetVtkLookupTable()->GetTableRange(), 2), ElementsAre(min, max));
+  }
 }
 
 TEST_F(SceneFile, KeepsTheSoundLabelsOfAResectionProposal)

@@ -7,6 +7,7 @@
 
 #include <vtkLookupTable.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 
@@ -21,12 +22,19 @@ constexpr int kMostTableColors = 1 << 24;
 constexpr const char* kRangeNames[] = {"min", "max"};
 constexpr const char* kWindowNames[] = {"level", "window"};
 
-constexpr std::pair<const char*, void (vtkLookupTable::*)(double, double)> kTableRanges[] = {
-  {"HueRange", &vtkLookupTable::SetHueRange},
-  {"ValueRange", &vtkLookupTable::SetValueRange},
-  {"SaturationRange", &vtkLookupTable::SetSaturationRange},
-  {"AlphaRange", &vtkLookupTable::SetAlphaRange},
-  {"TableRange", &vtkLookupTable::SetTableRange},
+struct TableRange
+{
+  const char* name;
+  void (vtkLookupTable::*set)(double, double);
+  bool isFraction; ///< of a colour component
+};
+
+constexpr TableRange kTableRanges[] = {
+  {"HueRange", &vtkLookupTable::SetHueRange, true},
+  {"ValueRange", &vtkLookupTable::SetValueRange, true},
+  {"SaturationRange", &vtkLookupTable::SetSaturationRange, true},
+  {"AlphaRange", &vtkLookupTable::SetAlphaRange, true},
+  {"TableRange", &vtkLookupTable::SetTableRange, false},
 };
 
 const std::map<std::string, int> kResectionTypes = {
@@ -89,15 +97,31 @@ bool ReadTableSettings(const TiXmlElement& element, vtkLookupTable& table)
   return true;
 }
 
+/// VTK turns a colour component into a byte without clamping it, so that 1.5 comes out as 0.5 and -1 as 0.
+template <std::size_t N>
+bool AreFractions(const std::array<double, N>& values)
+{
+  return std::ranges::all_of(values, [](double value) { return value >= 0 && value <= 1; });
+}
+
+/// VTK keeps its old table range, with no more than a line on its error output, when it cannot map the new one.
+bool IsMappable(const std::array<double, 2>& range, vtkLookupTable& table)
+{
+  const bool isLogarithmic = table.GetScale() == VTK_SCALE_LOG10;
+  return range[0] <= range[1] && !(isLogarithmic && range[0] < 0 && range[1] > 0);
+}
+
 bool ReadTableRanges(const TiXmlElement& element, vtkLookupTable& table)
 {
-  for (const auto& [name, setRange] : kTableRanges)
+  for (const auto& [name, setRange, isFraction] : kTableRanges)
   {
     const TiXmlElement* child = element.FirstChildElement(name);
-    if (const auto range = FiniteAttributes<double>(child, kRangeNames))
-      (table.*setRange)(range->front(), range->back());
-    else if (child)
+    if (!child)
+      continue;
+    const auto range = FiniteAttributes<double>(child, kRangeNames);
+    if (!range || !(isFraction ? AreFractions(*range) : IsMappable(*range, table)))
       return false;
+    (table.*setRange)(range->front(), range->back());
   }
   return true;
 }
@@ -114,7 +138,7 @@ bool ReadTableColors(const TiXmlElement& element, vtkLookupTable& table)
   for (const TiXmlElement* color : ChildElements(*colors, "RgbaColor"))
   {
     const auto rgba = FiniteAttributes<double>(color, {"R", "G", "B", "A"});
-    if (!rgba)
+    if (!rgba || !AreFractions(*rgba))
       return false;
     if (index < table.GetNumberOfTableValues())
       table.SetTableValue(index++, rgba->data());
