@@ -89,7 +89,11 @@ TEST_F(ContourFile, ReportsWhatCannotBeWritten)
   EXPECT_THAT(m_Errors.Text(), HasSubstr("Sorry, filename has not been set!"));
   const auto undefined = Contour::New();
   undefined->AddVertex(MakePoint(0, std::nan(""), 0));
+  Write(Contour::New(), m_Path);
+  const std::string earlier = ReadFile(m_Path);
   EXPECT_THAT([&] { Write(undefined, m_Path); }, ThrowsError("not finite"));
+  EXPECT_EQ(ReadFile(m_Path), earlier);
+  std::filesystem::remove(m_Path);
   std::filesystem::create_directory(m_Path);
   EXPECT_THAT([&] { Write(Contour::New(), m_Directory / "shape"); }, ThrowsError("File location not writeable"));
 
