@@ -189,6 +189,7 @@ TEST_F(SceneFile, SkipsPropertiesThatAreUnknownOrIncomplete)
          "<LookupTableProperty name='p' NumberOfColors='-5'/>",
          "<LookupTableProperty name='p' NumberOfColors='16777217'/>",
          "<LookupTableProperty name='p' Ramp='3'/>",
+         "<LookupTableProperty name='p' Scale='2'/>",
          "<LookupTableProperty name='p'><HueRange min='0'/></LookupTableProperty>",
          "<LookupTableProperty name='p'><Table><RgbaColor R='1' G='1' B='1'/></Table></LookupTableProperty>",
          // VTK would store these colours as 0.5, 0 and 1, and keep its old table range.

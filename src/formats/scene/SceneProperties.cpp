@@ -87,12 +87,15 @@ std::optional<LevelWindow> ReadLevelWindow(const TiXmlElement& element)
 bool ReadTableSettings(const TiXmlElement& element, vtkLookupTable& table)
 {
   const int colors = NumberAttribute<int>(element, "NumberOfColors").value_or(table.GetNumberOfTableValues());
+  const int scale = NumberAttribute<int>(element, "Scale").value_or(table.GetScale());
   const int ramp = NumberAttribute<int>(element, "Ramp").value_or(table.GetRamp());
-  if (colors < 1 || colors > kMostTableColors || ramp < VTK_RAMP_LINEAR || ramp > VTK_RAMP_SQRT)
+  // VTK keeps its old scale, with a line on its error output, for one that it does not know.
+  if (colors < 1 || colors > kMostTableColors || (scale != VTK_SCALE_LINEAR && scale != VTK_SCALE_LOG10) ||
+      ramp < VTK_RAMP_LINEAR || ramp > VTK_RAMP_SQRT)
     return false;
 
   table.SetNumberOfTableValues(colors);
-  table.SetScale(NumberAttribute<int>(element, "Scale").value_or(table.GetScale()));
+  table.SetScale(scale);
   table.SetRamp(ramp);
   return true;
 }
