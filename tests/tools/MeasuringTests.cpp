@@ -158,6 +158,40 @@ TEST_F(LymphNode, IsMeasuredWhenPreparedAndKeepsItsVoxelsUnderAClick)
   EXPECT_EQ(VoxelsOf(*node->GetDataAs<Image>()), before);
 }
 
+TEST(LymphNodeOfAnyScan, MeasuresTheBallAndKeepsItsVoxels)
+{
+  // Off the ball's centre, about which the ball and the grid would look the same either way.
+  const auto mirrored = [](const Vector3D& signs) {
+    return AffineTransform3D::About(
+      At(2.3, -1.7, 3.1),
+      MatrixFromColumns(MakeVector(signs[0], 0, 0), MakeVector(0, signs[1], 0), MakeVector(0, 0, signs[2])));
+  };
+  for (const auto& [spacing, turn] :
+       {std::pair{MakeVector(0.7, 0.7, 1), mirrored(MakeVector(-1, 1, 1))},
+        std::pair{MakeVector(0.6, 0.9, 3),
+                  AffineTransform3D::Rotation(kCenter, MakeVector(1, 2, 0.5), 0.4) * mirrored(MakeVector(1, 1, -1))}})
+  {
+    SCOPED_TRACE(spacing);
+    const auto grid = GridAround(kCenter, 40, spacing);
+    grid->Compose(turn);
+    ToolBench bench;
+    DataNode* node = bench.AddWorking(Sample(*grid, Ball(kCenter, 10)));
+    bench.AddReference(node->GetDataAs<Image>());
+    lymphnode::Prepare(*node, *bench.storage);
+    const std::vector<Point3D> before = VoxelsOf(*node->GetDataAs<Image>());
+
+    bench.Activate<InteractiveSurfaceTool>();
+    EXPECT_TRUE(bench.View(kCenter).Click(At(10.5, 0)));
+
+    EXPECT_NEAR(*node->GetFloatProperty("volume"), 4.19, 0.05 * 4.19);
+    // The surface reaches at most half a voxel beyond the centres of the ball's outermost voxels.
+    const double voxelDiagonal = grid->IndexToWorld(MakeVector(1, 1, 1)).GetNorm();
+    EXPECT_GT(*node->GetFloatProperty("diameter"), 20 - voxelDiagonal);
+    EXPECT_LT(*node->GetFloatProperty("diameter"), 20 + voxelDiagonal);
+    EXPECT_EQ(VoxelsOf(*node->GetDataAs<Image>()), before);
+  }
+}
+
 TEST_F(LymphNode, FollowsADragWithAGaussianFalloffFromTheSnappedVertex)
 {
   // In index units of half a millimetre.

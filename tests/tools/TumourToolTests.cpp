@@ -21,6 +21,13 @@ using testing::IsEmpty;
 const Vector3D kFineSpacing = MakeVector(0.7, 0.7, 1);
 constexpr double kRadius = 10;
 
+// Off the ball's centre, about which the ball and the grid would look the same either way.
+const AffineTransform3D kNoTurn;
+const AffineTransform3D kMirroredX = AffineTransform3D::About(
+  At(2.3, 0, 0), MatrixFromColumns(MakeVector(-1, 0, 0), MakeVector(0, 1, 0), MakeVector(0, 0, 1)));
+const AffineTransform3D kMirroredZ = AffineTransform3D::About(
+  At(0, 0, 3.1), MatrixFromColumns(MakeVector(1, 0, 0), MakeVector(0, 1, 0), MakeVector(0, 0, -1)));
+
 Image::Pointer NoisyScan(const Geometry3D& grid, const std::function<double(const Point3D&)>& valueAt,
                          PixelType type = PixelType::Of<short>())
 {
@@ -84,6 +91,7 @@ TEST(TumourContourTool, FindsABallFromItsOutlineInAnyViewOfAnyScan)
     PixelType type = PixelType::Of<short>();
     double tiltRadians = 0;
     double offCenterMM = 0;
+    AffineTransform3D mirror = kNoTurn;
   };
   const Case cases[] = {
     {.name = "axial"},
@@ -96,12 +104,14 @@ TEST(TumourContourTool, FindsABallFromItsOutlineInAnyViewOfAnyScan)
     {.name = "the box overhangs the scan", .offCenterMM = 11},
     {.name = "coronal, thick slices", .direction = ViewDirection::Coronal, .spacing = MakeVector(0.7, 0.7, 5)},
     {.name = "sagittal, thick slices", .direction = ViewDirection::Sagittal, .spacing = MakeVector(0.7, 0.7, 2.5)},
+    {.name = "mirrored across x", .spacing = MakeVector(0.6, 0.9, 1.7), .mirror = kMirroredX},
+    {.name = "coronal, mirrored across z", .direction = ViewDirection::Coronal, .mirror = kMirroredZ},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     const auto grid = GridAround(At(c.offCenterMM, 0), 48, c.spacing);
-    grid->Compose(AffineTransform3D::Rotation(kCenter, MakeVector(1, 2, 0.5), c.tiltRadians));
+    grid->Compose(AffineTransform3D::Rotation(kCenter, MakeVector(1, 2, 0.5), c.tiltRadians) * c.mirror);
     ToolBench bench;
     const DataNode* reference = bench.AddReference(BallScan(*grid, c.type));
 
@@ -304,11 +314,12 @@ TEST_F(Correction, DraggingAnyFaceMovesItAloneAndKeepsTheLesion)
 
 TEST(SeedPointCorrection, ABoxDragOnATiltedScanOfThickSlicesKeepsTheLesion)
 {
-  for (const Vector3D& spacing : {kFineSpacing, MakeVector(0.7, 0.7, 3)})
+  for (const auto& [spacing, mirror] : {std::pair{kFineSpacing, kNoTurn}, std::pair{MakeVector(0.7, 0.7, 3), kNoTurn},
+                                        std::pair{MakeVector(0.7, 0.7, 3), kMirroredZ}})
   {
-    SCOPED_TRACE(spacing);
+    SCOPED_TRACE(testing::Message() << spacing << (mirror == kNoTurn ? "" : ", mirrored"));
     const auto grid = GridAround(kCenter, 48, spacing);
-    grid->Compose(AffineTransform3D::Rotation(kCenter, MakeVector(1, 2, 0.5), 0.7));
+    grid->Compose(AffineTransform3D::Rotation(kCenter, MakeVector(1, 2, 0.5), 0.7) * mirror);
     ToolBench bench;
     bench.AddReference(BallScan(*grid));
     const DataNode::Pointer lesion = OutlineBall(bench);
