@@ -9,6 +9,7 @@
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkSphereSource.h>
+#include <vtkUnsignedCharArray.h>
 
 namespace vesk
 {
@@ -317,6 +318,14 @@ TEST_F(BullsEyeFilter, RefusesWhatGivesNoPlot)
   EXPECT_THAT([&] { Map({valueless}); }, ThrowsError("time step 0 has no values"));
   filter->SetDifferenceMesh(MeshUtil::MeshFromPolyData(valueless));
   EXPECT_THAT(update, ThrowsError("has no values"));
+
+  // Colours, whose red would pass for the values.
+  vtkNew<vtkUnsignedCharArray> colours;
+  colours->SetNumberOfComponents(3);
+  colours->SetNumberOfTuples(valueless->GetNumberOfPoints());
+  colours->Fill(200);
+  valueless->GetPointData()->SetScalars(colours);
+  EXPECT_THAT([&] { Map({valueless}); }, ThrowsError("has 3 values at each point, not one"));
 }
 
 TEST_F(BullsEyeFilter, RefusesASurfaceWhoseCentreLiesOutsideIt)
