@@ -9,6 +9,7 @@
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkSphereSource.h>
+#include <vtkUnsignedCharArray.h>
 
 namespace vesk
 {
@@ -247,6 +248,26 @@ TEST_F(BullsEyeFilter, PutsTheMyoPointAt180Degrees)
     *filter->GetOutput(), 0, [&](int cut, double angle) { return AroundAxisInPlot(cut, angle - turn); }, 0.15);
 }
 
+TEST_F(BullsEyeFilter, FollowsATiltedVentricle)
+{
+  // The long axis along (2, 2, 1) / 3, and the myo point to one side of it.
+  const Vector3D axis = MakeVector(2.0, 2.0, 1.0) / 3.0;
+  const Vector3D side = MakeVector(-1.0, 1.0, 0.0) / std::sqrt(2.0);
+  const Vector3D up = itk::CrossProduct(axis, side);
+  const auto ellipsoid = Ellipsoid(AroundAxis);
+  for (vtkIdType id = 0; id < ellipsoid->GetNumberOfPoints(); ++id)
+  {
+    const Vector3D at = Point3D(ellipsoid->GetPoint(id)) - kCenter;
+    ellipsoid->GetPoints()->SetPoint(id, (kCenter + axis * at[0] + side * at[1] + up * at[2]).GetDataPointer());
+  }
+  filter->SetMyoPoint(kCenter + side * 30.0);
+  Map({ellipsoid});
+
+  EXPECT_LT(filter->GetMeshPoints()->GetPoint(1).EuclideanDistanceTo(kCenter + axis * 40.0), 1e-4);
+  EXPECT_LT(filter->GetMeshPoints()->GetPoint(2).EuclideanDistanceTo(kCenter - axis * 40.0), 1e-4);
+  ExpectPlot(*filter->GetOutput(), 0, AroundAxisInPlot, 0.15);
+}
+
 TEST_F(BullsEyeFilter, MeanPlotIsTheRunningMean)
 {
   const auto constant = [](double value) { return Ellipsoid([=](const Vector3D&) { return value; }); };
@@ -297,6 +318,14 @@ TEST_F(BullsEyeFilter, RefusesWhatGivesNoPlot)
   EXPECT_THAT([&] { Map({valueless}); }, ThrowsError("time step 0 has no values"));
   filter->SetDifferenceMesh(MeshUtil::MeshFromPolyData(valueless));
   EXPECT_THAT(update, ThrowsError("has no values"));
+
+  // Colours, whose red would pass for the values.
+  vtkNew<vtkUnsignedCharArray> colours;
+  colours->SetNumberOfComponents(3);
+  colours->SetNumberOfTuples(valueless->GetNumberOfPoints());
+  colours->Fill(200);
+  valueless->GetPointData()->SetScalars(colours);
+  EXPECT_THAT([&] { Map({valueless}); }, ThrowsError("has 3 values at each point, not one"));
 }
 
 TEST_F(BullsEyeFilter, RefusesASurfaceWhoseCentreLiesOutsideIt)

@@ -103,6 +103,13 @@ TEST_F(Tracking, FollowsAMovingTexture)
   EXPECT_EQ(tracker->GetOutput()->GetSize(), 1u);
   EXPECT_LT(Miss(0, 0, starts[1]), 1e-3);
   EXPECT_EQ(tracker->GetLocalTransform(1), nullptr);
+
+  // Without points there are no tracks, not those of the run before.
+  points->GetPoints().clear();
+  tracker->SetImage(MovingTexture({shifts[0], shifts[1]}));
+  tracker->Update();
+  EXPECT_EQ(tracker->GetOutput()->GetTimeSteps(), 2u);
+  EXPECT_EQ(tracker->GetOutput()->GetSize(0) + tracker->GetOutput()->GetSize(1), 0u);
 }
 
 TEST_F(Tracking, PathEndsNearItsStartUnlessTracedFromTheLastStep)

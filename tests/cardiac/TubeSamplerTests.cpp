@@ -55,6 +55,15 @@ TEST(TubeSampler, HasOneMaskForEachDirection)
   EXPECT_THAT([] { Sampler::GetInstance(9, 3, -1); }, vesk::test::ThrowsError("resolution -1"));
 }
 
+TEST(TubeSampler, RefusesAQueryWithoutDirection)
+{
+  const Sampler* sampler = Sampler::GetInstance(9, 3, 1);
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  for (const Direction& query :
+       {Direction(0.0), vesk::MakeVector(0, kInfinity, 0), vesk::MakeVector(std::nan(""), 1, 0)})
+    EXPECT_THAT([&] { sampler->GetMask(query); }, vesk::test::ThrowsError("needs a direction")) << query;
+}
+
 TEST(TubeSampler, MaskAlongZHasCoreAndRing)
 {
   for (const Direction& direction : {kZ, -kZ})

@@ -134,8 +134,13 @@ void SurfaceToBullsEyeFilter::GenerateData()
     if (!surfaces[timeStep])
       VESK_THROW("StartPoly is NULL!");
     // Every cut would be skipped, and the plot would show the default value as if it had been measured.
-    if (!surfaces[timeStep]->GetPointData()->GetScalars())
+    vtkDataArray* values = surfaces[timeStep]->GetPointData()->GetScalars();
+    if (!values)
       VESK_THROW("The surface of time step " << timeStep << " has no values to map");
+    // Colours, say: their first component would pass for the values.
+    if (values->GetNumberOfComponents() != 1)
+      VESK_THROW("The surface of time step " << timeStep << " has " << values->GetNumberOfComponents()
+                                             << " values at each point, not one");
 
     const auto mesh = MeshUtil::MeshFromPolyData(surfaces[timeStep]);
     m_Image = Rasterise(*mesh, *originImage);

@@ -87,9 +87,12 @@ Mask::Pointer Directed3DTubeSampler::GetMask(const Vector<float, 3>& direction) 
   // Resampling turns the tube the other way, so the mask made for (x, y, z) has its tube along (x, y, -z).
   Direction query = direction;
   query[2] = -query[2];
-  // The tolerance is relative to the distance, so a long query would admit almost any direction.
-  if (const double length = query.GetNorm(); length > 0.0)
-    query /= length;
+  // The tolerance is relative to the distance, so a long query would admit almost any direction. A query of length 0
+  // has none, and would get whichever mask the tree met first.
+  const double length = query.GetNorm();
+  if (!(length > 0.0 && std::isfinite(length)))
+    VESK_THROW("A tube needs a direction, not " << direction);
+  query /= length;
 
   int nearest = 0;
   double squaredDistance = 0.0;

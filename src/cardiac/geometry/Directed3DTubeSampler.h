@@ -29,7 +29,7 @@ public:
   static Directed3DTubeSampler* GetInstance(int size, int regions, int resolution);
 
   /// The sampler's own image, which must not be changed. The length of the direction does not matter. Throws for one
-  /// that is not finite.
+  /// that is zero or not finite.
   MaskType::Pointer GetMask(const Vector<float, 3>& direction) const;
   /// From the first voxel of a mask to its centre, rounded down.
   MaskType::OffsetType GetMaskOffset() const;

@@ -86,8 +86,15 @@ void Filter::GenerateOutputInformation()
 
 void Filter::GenerateData()
 {
-  if (!GetInput() || !m_Image || GetInput()->GetSize() == 0)
+  if (!GetInput() || !m_Image)
     return;
+  if (GetInput()->GetSize() == 0)
+  {
+    // The tracks of an earlier run would pass for those of these points.
+    GetOutput()->Clear();
+    GetOutput()->Expand(m_Image->GetTimeSteps());
+    return;
+  }
 
   const Volume::Pointer reference = CastToItkImage<Volume>(m_Image, 0);
   const WindowTransform::Pointer firstWindow = WindowToWorld(0, *reference);

@@ -21,7 +21,8 @@ namespace vesk
 /// a point whose block shows no structure, as outside the image, drifts towards negative coordinates.
 ///
 /// Only time step 0 of the input is read. The output has the image's time steps, and numbers the points from 0 in the
-/// order of their ids. Without an input, a point or an image it is left as it is. Progress goes to standard output.
+/// order of their ids. Without an input or an image it is left as it is, and without a point it is empty. Progress goes
+/// to standard output.
 ///
 /// Each time step is seen through a window along the world axes, with the image's spacing, and centred on the
 /// translation of that step's local transform. `Update` throws for a point more than 96 voxels from the centre of the
