@@ -58,14 +58,30 @@ void UpdatePyramid(ImagePyramid& pyramid, const SearchImage& image, unsigned int
   pyramid.SetNumberOfLevels(levels);
   pyramid.SetInput(&image);
   pyramid.SetSchedule(ShrinkFactors(image, levels));
-  pyramid.UpdateLargestPossibleRegion();
+  try
+  {
+    pyramid.UpdateLargestPossibleRegion();
+  }
+  catch (...)
+  {
+    // ITK recovers only from what `GenerateData` throws. An earlier exception, as from an observer of the start,
+    // leaves the pipeline busy for good, and its time stamps would take the unmade levels for current.
+    pyramid.ResetPipeline();
+    pyramid.Modified();
+    throw;
+  }
 }
 
 const SearchImage* ImageAtResolution(ImagePyramid& pyramid, unsigned int resolution)
 {
   if (resolution > pyramid.GetNumberOfLevels())
     VESK_THROW_FROM("ImagePyramid", "There is no image of resolution " << resolution << ".");
-  return resolution == 0 ? pyramid.GetInput() : pyramid.GetOutput(pyramid.GetNumberOfLevels() - resolution);
+  const SearchImage* image =
+    resolution == 0 ? pyramid.GetInput() : pyramid.GetOutput(pyramid.GetNumberOfLevels() - resolution);
+  if (!image || image->GetBufferedRegion().GetNumberOfPixels() == 0 ||
+      image->GetBufferedRegion() != image->GetLargestPossibleRegion())
+    VESK_THROW_FROM("ImagePyramid", "The image of resolution " << resolution << " has not been made.");
+  return image;
 }
 
 std::vector<SearchImage::ConstPointer> BuildSearchImages(const SearchImage& image, unsigned int resolutions)

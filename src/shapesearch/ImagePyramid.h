@@ -20,7 +20,7 @@ using ImagePyramid = itk::RecursiveMultiResolutionPyramidImageFilter<SearchImage
 void UpdatePyramid(ImagePyramid& pyramid, const SearchImage& image, unsigned int resolutions);
 
 /// The image of an updated pyramid that a model searches at `resolution`; 0 is the input itself. Throws when the
-/// pyramid does not reach that far.
+/// pyramid does not reach that far, or has not made that image.
 const SearchImage* ImageAtResolution(ImagePyramid& pyramid, unsigned int resolution);
 
 /// The images that a model with `resolutions` levels searches, indexed by resolution. A model must be trained on

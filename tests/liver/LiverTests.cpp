@@ -11,7 +11,9 @@
 
 #include <itkIndexRange.h>
 
+#include <atomic>
 #include <future>
+#include <thread>
 
 namespace vesk
 {
@@ -293,6 +295,23 @@ TEST_F(LiverDriver, ReportsWhatIsMissing)
 
   driver->SetInput(ITKImageImport(PlainTorso({.size = {32, 32, 32}}).ct));
   EXPECT_THAT([&] { driver->Update(); }, ThrowsError("Model not set!"));
+  EXPECT_EQ(driver->GetOutputImage(), nullptr);
+}
+
+TEST_F(LiverDriver, ReportsAPyramidThatItsThreadCouldNotBuild)
+{
+  LoadModel();
+  std::atomic<int> builds = 0;
+  driver->GetSegmentationFilter()->GetImagePyramid()->AddObserver(itk::StartEvent(), [&](const itk::EventObject&) {
+    ++builds;
+    throw std::bad_alloc();
+  });
+  driver->SetInput(ITKImageImport(PlainTorso({.size = {32, 32, 32}}).ct));
+  while (builds == 0)
+    std::this_thread::yield();
+
+  EXPECT_THROW(driver->Update(), std::bad_alloc);
+  EXPECT_EQ(builds, 2);
   EXPECT_EQ(driver->GetOutputImage(), nullptr);
 }
 

@@ -67,29 +67,39 @@ TEST(ImagePyramid, KeepsTheContentInItsPlace)
 TEST(ImagePyramid, IsRebuiltOnlyAfterAFailureOrAChange)
 {
   const auto image = ThickSlices();
-  const auto pyramid = ImagePyramid::New();
-  int builds = 0;
-  pyramid->AddObserver(itk::StartEvent(), [&](const itk::EventObject&) { ++builds; });
-  const auto failure = pyramid->AddObserver(itk::ProgressEvent(), [&](const itk::EventObject&) {
-    if (pyramid->GetProgress() > 0.5)
-      throw std::bad_alloc();
-  });
-  EXPECT_THROW(UpdatePyramid(*pyramid, *image, 4), std::bad_alloc);
-  pyramid->RemoveObserver(failure);
-
-  UpdatePyramid(*pyramid, *image, 4);
-  UpdatePyramid(*pyramid, *image, 6);
-  EXPECT_EQ(builds, 2);
-  EXPECT_EQ(pyramid->GetNumberOfLevels(), 5u);
-
-  for (const unsigned int resolutions : {8, 6})
+  // ITK recovers by itself from a failure halfway through a build, but not from one at its start.
+  for (const bool failsAtStart : {false, true})
   {
-    UpdatePyramid(*pyramid, *image, resolutions);
-    EXPECT_EQ(pyramid->GetNumberOfLevels(), resolutions - 1);
-    EXPECT_EQ(ImageAtResolution(*pyramid, 1)->GetBufferedRegion().GetSize(), (SearchImage::SizeType{31, 35, 9}));
+    SCOPED_TRACE(failsAtStart ? "failing at the start" : "failing halfway");
+    const auto pyramid = ImagePyramid::New();
+    int builds = 0;
+    pyramid->AddObserver(itk::StartEvent(), [&](const itk::EventObject&) { ++builds; });
+    const auto failure = pyramid->AddObserver(itk::AnyEvent(), [&](const itk::EventObject& event) {
+      if (failsAtStart ? itk::StartEvent().CheckEvent(&event)
+                       : itk::ProgressEvent().CheckEvent(&event) && pyramid->GetProgress() > 0.5)
+        throw std::bad_alloc();
+    });
+    EXPECT_THROW(UpdatePyramid(*pyramid, *image, 4), std::bad_alloc);
+    pyramid->RemoveObserver(failure);
+
+    UpdatePyramid(*pyramid, *image, 4);
+    UpdatePyramid(*pyramid, *image, 6);
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(pyramid->GetNumberOfLevels(), 5u);
+
+    for (const unsigned int resolutions : {8, 6})
+    {
+      UpdatePyramid(*pyramid, *image, resolutions);
+      EXPECT_EQ(pyramid->GetNumberOfLevels(), resolutions - 1);
+      EXPECT_EQ(ImageAtResolution(*pyramid, 1)->GetBufferedRegion().GetSize(), (SearchImage::SizeType{31, 35, 9}));
+    }
+    EXPECT_EQ(builds, 4);
+    EXPECT_THAT([&] { ImageAtResolution(*pyramid, 6); }, test::ThrowsError("no image of resolution 6"));
   }
-  EXPECT_EQ(builds, 4);
-  EXPECT_THAT([&] { ImageAtResolution(*pyramid, 6); }, test::ThrowsError("no image of resolution 6"));
+
+  const auto unbuilt = ImagePyramid::New();
+  unbuilt->SetNumberOfLevels(5);
+  EXPECT_THAT([&] { ImageAtResolution(*unbuilt, 1); }, test::ThrowsError("resolution 1 has not been made"));
 }
 
 TEST(WorldToIndexTransform, UndoesAnObliqueGeometry)

@@ -1,4 +1,5 @@
 #include "shapesearch/SurfaceCut.h"
+#include "tests/shapesearch/ExhaustedMemory.h"
 #include "tests/support/Capture.h"
 #include "tests/support/MaxFlowOracle.h"
 
@@ -42,6 +43,29 @@ TEST(MaxFlowGraph, AgreesWithPushRelabel)
     for (int node = 0; node < nodes; ++node)
       ASSERT_EQ(graph.GetSegment(node) == MaxFlowGraph::Source, oracle.sourceSide[node]) << round;
   }
+}
+
+TEST(MaxFlowGraph, ReportsWhenMemoryRunsOutAndStaysUsable)
+{
+  const char* reported = nullptr;
+  MaxFlowGraph graph([&](const char* message) { reported = message; });
+  EXPECT_TRUE(test::FailsForWantOfMemory([&] { graph.AddNode(); }));
+  EXPECT_STREQ(reported, "Not enough memory!");
+
+  const MaxFlowGraph::NodeId from = graph.AddNode(), to = graph.AddNode();
+  reported = nullptr;
+  EXPECT_TRUE(test::FailsForWantOfMemory([&] { graph.AddEdgePair(from, to); }));
+  EXPECT_STREQ(reported, "Not enough memory!");
+
+  graph.AddEdgePair(from, to);
+  graph.SetEdgeCapacities(from, to, 3, 0);
+  graph.SetTerminalWeights(from, 5, 0);
+  graph.SetTerminalWeights(to, 0, 2);
+  EXPECT_EQ(graph.ComputeMaxFlow(), 2);
+
+  // Without a callback, the caller learns of it all the same.
+  MaxFlowGraph silent;
+  EXPECT_TRUE(test::FailsForWantOfMemory([&] { silent.AddNode(); }));
 }
 
 constexpr unsigned int kCorners = 6, kCandidates = 5;
