@@ -112,6 +112,18 @@ TEST_F(Pipes, OverwriteNeitherTheInputNorAnEarlierResult)
   ExpectSameImage(*image, *ITKImageImport(LesionScan()), 0);
 }
 
+TEST_F(Pipes, NeverShareTheInputsVoxelsWithTheResult)
+{
+  // A switched-off hole filler passes its input through.
+  Add(Configured("FillholesFFI", {false}));
+  adapter->Update();
+  ASSERT_NE(adapter->GetOutput()->GetVolumeData(), image->GetVolumeData());
+  ExpectSameImage(*adapter->GetOutput(), *image, 0);
+
+  adapter->GetOutput()->GetVoxels<short>()[image->ComputeOffset(kCentre)] = -7;
+  ExpectSameImage(*image, *ITKImageImport(LesionScan()), 0);
+}
+
 TEST_F(Pipes, StayConnectedWhenAMiddleResultIsShown)
 {
   Add(Configured("ConnectedThresholdFFI", GrowFromCentre(7)));
