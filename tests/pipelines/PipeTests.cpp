@@ -195,6 +195,17 @@ TEST_F(Pipes, RefuseToGiveAFilterAnotherPixelType)
   EXPECT_NO_THROW(doubles->AddProcessObject(filters.front()));
 }
 
+TEST_F(Pipes, RefuseToGiveTheRelabelerAnotherPixelType)
+{
+  using Bytes = itk::Image<unsigned char, 3>;
+  Add(itk::CastImageFilter<Bytes, ShortImage>::New().GetPointer());
+  Add(Configured("RelabelImageForBoundingObjectsFFI", {true}));
+  Add(itk::CastImageFilter<ShortImage, Bytes>::New().GetPointer());
+  pipe->SetRelabeler(filters[1]);
+  adapter->SetInputImageType(Pipe::InputImageType::UnsignedChar);
+  EXPECT_THAT([&] { adapter->Update(); }, ThrowsError("pixel type"));
+}
+
 TEST_F(Pipes, RunInEveryPixelTypeThatTheyCanName)
 {
   const auto expectRunAs = [&]<class T>(Pipe::InputImageType type, T) {
