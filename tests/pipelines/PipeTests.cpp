@@ -112,6 +112,18 @@ TEST_F(Pipes, OverwriteNeitherTheInputNorAnEarlierResult)
   ExpectSameImage(*image, *ITKImageImport(LesionScan()), 0);
 }
 
+TEST_F(Pipes, NeverShareTheInputsVoxelsWithTheResult)
+{
+  // A switched-off hole filler passes its input through.
+  Add(Configured("FillholesFFI", {false}));
+  adapter->Update();
+  ASSERT_NE(adapter->GetOutput()->GetVolumeData(), image->GetVolumeData());
+  ExpectSameImage(*adapter->GetOutput(), *image, 0);
+
+  adapter->GetOutput()->GetVoxels<short>()[image->ComputeOffset(kCentre)] = -7;
+  ExpectSameImage(*image, *ITKImageImport(LesionScan()), 0);
+}
+
 TEST_F(Pipes, StayConnectedWhenAMiddleResultIsShown)
 {
   Add(Configured("ConnectedThresholdFFI", GrowFromCentre(7)));
@@ -181,6 +193,17 @@ TEST_F(Pipes, RefuseToGiveAFilterAnotherPixelType)
     EXPECT_THAT([&] { doubles->AddProcessObject(item->CreateFilter()); }, ThrowsError("needs a 3-D image of short"))
       << item->GetName();
   EXPECT_NO_THROW(doubles->AddProcessObject(filters.front()));
+}
+
+TEST_F(Pipes, RefuseToGiveTheRelabelerAnotherPixelType)
+{
+  using Bytes = itk::Image<unsigned char, 3>;
+  Add(itk::CastImageFilter<Bytes, ShortImage>::New().GetPointer());
+  Add(Configured("RelabelImageForBoundingObjectsFFI", {true}));
+  Add(itk::CastImageFilter<ShortImage, Bytes>::New().GetPointer());
+  pipe->SetRelabeler(filters[1]);
+  adapter->SetInputImageType(Pipe::InputImageType::UnsignedChar);
+  EXPECT_THAT([&] { adapter->Update(); }, ThrowsError("pixel type"));
 }
 
 TEST_F(Pipes, RunInEveryPixelTypeThatTheyCanName)

@@ -142,6 +142,14 @@ TEST(SpecialConfidenceConnected, MeasuresTheClosedRegionWithoutMarkers)
   EXPECT_THAT(Result(filter), Each(9));
   filter->ClearSeeds();
   EXPECT_THAT(Result(filter), Each(0));
+
+  // ITK's filter would mark the region -1, which the measurement would take for background.
+  filter->AddSeed(seed);
+  for (const short replaceValue : {0, -1})
+  {
+    filter->GetConfidenceConnectedFilter()->SetReplaceValue(replaceValue);
+    EXPECT_THROW(filter->Update(), itk::ExceptionObject);
+  }
 }
 
 TEST(ThresholdRelabeler, KeepsTheFirstLargestComponent)

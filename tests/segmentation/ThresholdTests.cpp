@@ -168,6 +168,14 @@ TEST(RelabelForBoundingObjects, KeepsOnlyWhatLiesUnderMaskValueOne)
   EXPECT_THAT(Result(filter), ElementsAre(50, kPassThroughMarker, kPassThroughMarker, kOutsideMarker, kOutsideMarker));
   filter->SetKeepImageValues(false);
   EXPECT_THAT(Result(filter), ElementsAre(1, 1, 0, 0, 0));
+
+  // As a pipe gives a relabeler the image that entered the chain, whatever its type.
+  struct Untyped : itk::ProcessObject
+  {
+    using ProcessObject::SetNthInput;
+  };
+  (filter.GetPointer()->*&Untyped::SetNthInput)(1, Row<unsigned char>({50, 60, 70, 80, 90}));
+  EXPECT_THAT([&] { filter->Update(); }, ThrowsError("pixel type"));
 }
 
 } // namespace

@@ -59,7 +59,11 @@ void ItkProcessObjectAdapter::GenerateData()
 
 void ItkProcessObjectAdapter::ExecutePipe(Image* input, Image::Pointer output)
 {
-  const Image::Pointer result = RunChain(*input);
+  Image::Pointer result = RunChain(*input);
+  // A chain that passes its input through would make the result an alias of the caller's image, which an edit of
+  // either would then change.
+  if (result->GetVolumeData() == input->GetVolumeData())
+    result = result->Clone();
   if (HaveSameSize(*result, *input))
     result->SetGeometry(input->GetTimeSlicedGeometry());
   output->Graft(result);

@@ -12,7 +12,7 @@ namespace vesk
 ///
 /// The chain takes and makes 3-D images of the input image type, to which the input is converted. Where that is the
 /// input's own, no volume is copied. The adapter therefore tells the filters neither to work in place nor to reuse
-/// their buffers.
+/// their buffers. Only a result that is the input itself, passed through, is copied.
 ///
 /// Without an input or a pipe an update does nothing. It throws `itk::ExceptionObject`, and leaves the output as it
 /// was, when the image type is not set, when the chain takes or makes another type, and when a filter throws.

@@ -10,10 +10,13 @@ using namespace segmentation;
 template <typename TImage>
 void RelabelImageForBoundingObjectsFilter<TImage>::VerifyInputInformation() const
 {
-  const TImage* mask = this->GetInput(0);
-  const TImage* image = this->GetInput(1);
-  if (!image)
+  // A pipe connects input 1 untyped, and ITK's typed getter would read another image type as this one.
+  const auto* mask = dynamic_cast<const TImage*>(this->ProcessObject::GetInput(0));
+  const auto* image = dynamic_cast<const TImage*>(this->ProcessObject::GetInput(1));
+  if (!this->ProcessObject::GetInput(1))
     VESK_THROW("The image to restrict (input 1) is not set.");
+  if (!mask || !image)
+    VESK_THROW("The mask and the image must both have the filter's pixel type.");
   if (image->GetLargestPossibleRegion().GetSize() != mask->GetLargestPossibleRegion().GetSize())
     VESK_THROW("The image and the mask differ in size.");
 }

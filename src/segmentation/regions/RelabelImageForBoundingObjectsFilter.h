@@ -7,7 +7,7 @@ namespace itk
 
 /// Restricts an image (input 1) to the voxels where a mask (input 0) holds exactly 1. The two are matched voxel by
 /// voxel, and the output has the mask's geometry. The update throws `ExceptionObject` when the image is missing or of
-/// another size.
+/// another size, and when either input has another pixel type.
 template <typename TImage>
 class RelabelImageForBoundingObjectsFilter : public WholeImageFilter<TImage, TImage>
 {

@@ -76,6 +76,9 @@ ModifiedTimeType SpecialConfidenceConnectedImageFilter<TInputImage, TOutputImage
 template <typename TInputImage, typename TOutputImage>
 void SpecialConfidenceConnectedImageFilter<TInputImage, TOutputImage>::GenerateData()
 {
+  // The first region is told from the background by a value above 0: with any other it would look empty.
+  if (m_ConfidenceConnectedFilter->GetReplaceValue() <= 0)
+    VESK_THROW("The replace value must be positive.");
   const auto input = Detached(*this->GetInput());
   m_ConfidenceConnectedFilter->SetInput(input);
   m_ConfidenceConnectedFilter->UpdateLargestPossibleRegion();

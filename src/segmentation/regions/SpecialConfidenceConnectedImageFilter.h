@@ -24,8 +24,8 @@ public:
   using IndexType = typename TInputImage::IndexType;
   using ConfidenceConnectedFilterType = ConfidenceConnectedImageFilter<TInputImage, TOutputImage>;
 
-  /// Takes the multiplier, the iterations, the initial radius and the replace value, which must be positive.
-  /// A change to it makes this filter run again.
+  /// Takes the multiplier, the iterations, the initial radius and the replace value. The update throws
+  /// `ExceptionObject` when the replace value is not positive. A change to it makes this filter run again.
   ConfidenceConnectedFilterType* GetConfidenceConnectedFilter() const { return m_ConfidenceConnectedFilter; }
 
   void AddSeed(const IndexType& seed);
