@@ -34,6 +34,16 @@ MaskImageType::Pointer OtsuMaskOf(const ImageType* image)
   return otsu->GetOutput();
 }
 
+/// The caller's mask, brought up to date. Importing the mask itself would cut it from the pipeline that made it, which
+/// would then go on without the batch.
+MaskImageType::Pointer ViewOf(MaskImageType& mask)
+{
+  mask.Update();
+  auto view = MaskImageType::New();
+  view->Graft(&mask);
+  return view;
+}
+
 struct TissueClass
 {
   float mean;
@@ -106,7 +116,7 @@ Batch::Outcome BiasFieldCorrectionBatch::Correct(const InputFile& file, const Cl
 
   auto filter = Filter::New();
   filter->SetInput(image);
-  filter->SetMaskImage(vesk::ITKImageImport(m_UserDefinedMask ? m_MaskImage : OtsuMaskOf(image)));
+  filter->SetMaskImage(vesk::ITKImageImport(m_UserDefinedMask ? ViewOf(*m_MaskImage) : OtsuMaskOf(image)));
   filter->SetBFCorrectionMethod(m_Method == N3 ? Filter::N3 : Filter::Legendre);
   filter->SetEstimateClassStatistics(false);
   filter->SetClassMeans(means);

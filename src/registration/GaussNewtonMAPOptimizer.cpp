@@ -95,6 +95,9 @@ unsigned int GaussNewtonMAPOptimizer::CheckedNumberOfParameters() const
   if (!m_CostFunction)
     VESK_THROW("No cost function is set");
   const unsigned int size = m_CostFunction->GetNumberOfParameters();
+  // vnl's Cholesky factorisation reads the corners of the matrix, which an empty one does not have.
+  if (size == 0)
+    VESK_THROW("The cost function has no parameters");
   if (GetCurrentPosition().size() != size)
     VESK_THROW("The position has " << GetCurrentPosition().size() << " parameters, the cost function " << size);
   return size;

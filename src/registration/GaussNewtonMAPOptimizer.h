@@ -13,8 +13,8 @@ namespace itk
 /// prints the new position and sends itk::IterationEvent. There is no convergence test: a run takes the number of
 /// steps set, at least one, unless an observer calls StopOptimization().
 ///
-/// A step throws itk::ExceptionObject, and leaves the position as it is, when there is no cost function, when the
-/// sizes of position, prior and cost function differ, or when C + C₀⁻¹ is not positive definite.
+/// A step throws itk::ExceptionObject, and leaves the position as it is, when there is no cost function or it has no
+/// parameters, when the sizes of position, prior and cost function differ, or when C + C₀⁻¹ is not positive definite.
 class GaussNewtonMAPOptimizer : public MultipleValuedNonLinearOptimizer
 {
 public:

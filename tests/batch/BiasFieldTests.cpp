@@ -5,6 +5,8 @@
 #include "platform/pipeline/ProgressBar.h"
 #include "tests/batch/BatchFixture.h"
 
+#include <itkBinaryThresholdImageFilter.h>
+
 #include <cmath>
 #include <random>
 #include <thread>
@@ -244,6 +246,23 @@ TEST_F(BiasBatch, LegendreFlattensATissueWithTheClassesOfTheMaskFiles)
   ASSERT_TRUE(batch->StartCorrection());
   // The bound holds for any seed: from 0.081, eighty of them ended between 0.009 and 0.026.
   EXPECT_LT(Variation(Result("sub01BFCorrected.mhd"), phantom.bright), 0.04);
+}
+
+TEST_F(BiasBatch, AGivenMaskStaysInThePipelineThatMadeIt)
+{
+  const Phantom phantom(16);
+  auto threshold = BinaryThresholdImageFilter<FloatImage, BiasFieldCorrectionBatch::MaskImageType>::New();
+  threshold->SetInput(phantom.ball);
+  threshold->SetLowerThreshold(0.5);
+  threshold->SetInsideValue(1);
+  const auto mask = threshold->GetOutput();
+
+  const auto batch = BatchOf<BiasFieldCorrectionBatch>({Input("sub01", phantom.scan)});
+  batch->SetUserDefinedMask(true);
+  batch->SetMaskImage(mask);
+  ASSERT_TRUE(batch->StartCorrection());
+  EXPECT_EQ(threshold->GetOutput(), mask);
+  EXPECT_LT(Variation(Result("sub01BFCorrected.mhd"), phantom.bright), Variation(phantom.scan, phantom.bright) / 2);
 }
 
 TEST_F(BiasBatch, UnusableClassMasksEndTheRunWithAReason)

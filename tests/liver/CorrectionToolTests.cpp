@@ -327,13 +327,16 @@ TEST_F(CorrectionTool, ASubclassCanGoOnWithNewPolygons)
   EXPECT_LT(PointsOf(*surface)[kPicked].EuclideanDistanceTo(Ball(40).points[kPicked] + kPull), 1e-9);
 }
 
-TEST_F(CorrectionTool, TheVolumeOutputFillsTheFirstTimeStepOfAnObliqueScan)
+TEST_F(CorrectionTool, TheVolumeOutputFillsTheFirstTimeStepOfAnObliqueMirroredScan)
 {
   const auto scan = Image::New();
   scan->Initialize(PixelType::Of<short>(), {70, 64, 30, 2});
   const auto grid = scan->GetGeometry()->Clone();
   grid->SetSpacing(MakeVector(0.8, 0.8, 2));
   grid->SetOrigin(MakePoint(-100, 40, 7));
+  Matrix3D mirror = Matrix3D::GetIdentity();
+  mirror(2, 2) = -1;
+  grid->Compose(AffineTransform3D::About(kOrigin, mirror));
   grid->Compose(AffineTransform3D::Rotation(kOrigin, MakeVector(1, 2, 3), 0.7));
   scan->SetGeometry(grid);
   manager->SetReferenceData(NodeOf(scan));

@@ -251,7 +251,7 @@ TEST_F(VesselTool, NothingIsHandedOnWithoutAUsableScan)
   EXPECT_EQ(node->GetData(), nullptr);
 }
 
-TEST_F(VesselTool, PuttingItDownMakesATreeOfAFork)
+TEST_F(VesselTool, PuttingItDownMakesATreeOfAForkOnAMirroredObliqueGrid)
 {
   constexpr double kRadius = 3;
   const Point3D root = MakePoint(40, 20, 10), fork = MakePoint(40, 20, 50);
@@ -262,15 +262,25 @@ TEST_F(VesselTool, PuttingItDownMakesATreeOfAFork)
   phantoms::Paint(*voxels, *phantoms::VesselMask(grid, vessels), 220);
   const Vector3D shift = MakeVector(-100, 40, 7);
   voxels->SetOrigin(MakePoint(0, 0, 0) + shift);
+  Matrix3D mirror = Matrix3D::GetIdentity();
+  mirror(0, 0) = -1;
+  const Matrix3D turn = AffineTransform3D::Rotation(MakePoint(0, 0, 0), MakeVector(1, 2, 3), 0.7).matrix * mirror;
+  voxels->SetDirection(turn);
+  const auto toWorld = [&](const Point3D& phantom) {
+    return MakePoint(0, 0, 0) + shift + turn * phantom.GetVectorFromOrigin();
+  };
 
   const VesselSegmentationTool& tool = GrowIn(ITKImageImport(voxels));
-  view.Click(root + shift);
+  view.Click(toWorld(root));
   Deactivate();
   ASSERT_NE(tool.GetVesselTree(), nullptr);
   const std::vector<Vessel*> found = VesselTreeTools::Vessels(tool.GetVesselTree()->GetTree());
   ASSERT_EQ(found.size(), 3u);
 
-  const auto inPhantom = [&](const VesselPoint& point) { return MakePoint(point.x, point.y, point.z) - shift; };
+  const auto inPhantom = [&](const VesselPoint& point) {
+    return MakePoint(0, 0, 0) +
+           Matrix3D(turn.GetTranspose()) * (MakePoint(point.x, point.y, point.z) - shift).GetVectorFromOrigin();
+  };
   EXPECT_LT(inPhantom(found[0]->GetPoint(0)).EuclideanDistanceTo(root), 2 * kRadius);
   for (const Vessel* vessel : found)
   {

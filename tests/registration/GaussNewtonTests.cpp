@@ -30,6 +30,19 @@ public:
   bool transposed = false;
 };
 
+/// Residuals that no parameter changes.
+class NoParameters : public itk::GaussNewtonOptimizedCostFunction
+{
+public:
+  VESK_CLASS(NoParameters, GaussNewtonOptimizedCostFunction);
+  VESK_NEW();
+
+  unsigned GetNumberOfParameters() const override { return 0; }
+  unsigned GetNumberOfValues() const override { return 3; }
+  MeasureType GetValue(const ParametersType&) const override { return MeasureType(3, 1.0); }
+  void GetDerivative(const ParametersType&, DerivativeType& d) const override { d.SetSize(3, 0); }
+};
+
 Vector Pair(double first, double second)
 {
   return Vector(std::array{first, second}.data(), 2);
@@ -123,6 +136,11 @@ TEST_F(GaussNewton, RefusesSizesThatDoNotFit)
   ExpectRefusal("one row per residual");
   m_Optimizer->SetInitialPosition(Array(Vector(3, 0.0)));
   ExpectRefusal("The position has 3 parameters");
+
+  m_Optimizer->SetCostFunction(NoParameters::New());
+  m_Optimizer->SetInitialPosition(Array(0));
+  SetPrior(Matrix(0, 0), Vector(0));
+  ExpectRefusal("no parameters");
   m_Optimizer->SetCostFunction(nullptr);
   ExpectRefusal("No cost function");
 }
