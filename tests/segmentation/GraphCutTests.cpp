@@ -241,6 +241,14 @@ TEST_F(TwoBalls, UnusableImagesAreRefused)
   EXPECT_THROW(update(), itk::ExceptionObject);
 }
 
+TEST(GraphCut, AnImageWithoutSlicesGivesAnEmptyCut)
+{
+  const auto filter = GraphCut::New();
+  filter->SetInput(Uniform<short>({6, 6, 0}, 0));
+  filter->SetSeedImage(Uniform<short>({6, 6, 0}, 0));
+  EXPECT_THAT(Result(filter), testing::IsEmpty());
+}
+
 /// Asks for a graph that no vector can hold.
 class OversizedCut : public GraphCut
 {

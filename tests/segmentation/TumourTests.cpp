@@ -254,6 +254,12 @@ TEST_F(HypodenseTumour, RunsAgainOnlyAfterAChange)
   EXPECT_TRUE(runs());
 }
 
+TEST_F(HypodenseTumour, IsNotSoughtInAnImageWithoutVoxels)
+{
+  for (const Size size : {Size{6, 6, 0}, Size{0, 0, 0}})
+    EXPECT_THAT([&] { HypodenseFilter<short>(Uniform<short>(size, 40))->Update(); }, ThrowsError("no voxels")) << size;
+}
+
 TEST_F(HypodenseTumour, IsReportedMissingBelowTheIntensityRange)
 {
   EXPECT_THAT(Result(HypodenseFilter<short>(Uniform<short>({9, 9, 9}, -100))),

@@ -52,11 +52,12 @@ FloatVolume::ConstPointer WithEnoughSlices(const FloatVolume& image)
   if (size[2] > kFewestSlices)
     return &image;
 
+  // An image without slices has nothing to copy, and no voxel that reads the features.
   const auto padded = FloatVolume::New();
   padded->SetRegions(Size<3>{{size[0], size[1], kFewestSlices}});
-  padded->Allocate();
+  padded->Allocate(/*initializePixels=*/true);
   const SizeValueType sliceSize = size[0] * size[1];
-  for (SizeValueType z = 0; z < kFewestSlices; ++z)
+  for (SizeValueType z = 0; z < kFewestSlices && size[2] > 0; ++z)
     std::copy_n(image.GetBufferPointer() + std::min(z, size[2] - 1) * sliceSize, sliceSize,
                 padded->GetBufferPointer() + z * sliceSize);
   return padded;

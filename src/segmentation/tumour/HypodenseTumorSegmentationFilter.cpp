@@ -144,6 +144,10 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
 {
   using OutputPixel = typename TOutputImage::PixelType;
 
+  // Without voxels there is no centre to seek a lesion at, and ITK's diffusion reads outside its neighbourhoods.
+  if (this->GetInput()->GetLargestPossibleRegion().GetNumberOfPixels() == 0)
+    VESK_THROW("The image has no voxels.");
+
   m_CastFilter->SetInput(this->GetInput());
   m_DiffusionFilter->UpdateLargestPossibleRegion();
   const FloatVolume& smoothed = *m_DiffusionFilter->GetOutput();

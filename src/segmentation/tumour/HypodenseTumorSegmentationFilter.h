@@ -19,7 +19,8 @@ class GradientAnisotropicDiffusionImageFilter;
 ///
 /// When none of the three darkest classes holds the centre, the filter prints "No TUMOR FOUND!" to standard output and
 /// gives zeros; that is no error. The filter outlines a lesion but cannot tell whether there is one: with the centre in
-/// healthy tissue, it outlines that. The update throws `ExceptionObject` for NaN or infinite voxels.
+/// healthy tissue, it outlines that. The update throws `ExceptionObject` for an image without voxels, and for NaN or
+/// infinite voxels.
 template <typename TInputImage, typename TOutputImage>
 class HypodenseTumorSegmentationFilter : public WholeImageFilter<TInputImage, TOutputImage>
 {
