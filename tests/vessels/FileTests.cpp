@@ -94,8 +94,18 @@ TEST_F(VesselFile, IsRefusedWhenItsTreeIsIncomplete)
   for (std::size_t length = 0; length <= kFork.rfind('>'); ++length)
     EXPECT_THAT([&] { Read(kFork.substr(0, length)); }, ThrowsError(kUnreadable)) << length;
   for (const auto& [part, replacement] :
-       {std::pair{"-1 2 ", "-1 2000000000 "}, {"1234.5", "1234,5"}, {"99", "x"}, {"<", "-"}})
+       {std::pair{"-1 2 ", "-1 2000000000 "}, {"1234.5", "1234,5"}, {"99", "x"}, {"<", "-"}, {"-1 2 ", "-1 1 "}})
     EXPECT_THAT([&] { Read(ForkWith(part, replacement)); }, ThrowsError(kUnreadable));
+
+  // A count one short would end a lone root one point early, and a whole tree would seem to follow it.
+  const std::string root = "a b c\n{ \n   { t f 1 2 1    8 -1 2  [ 1 2 3 4 ]  [ 5 6 7 8 ]  }  -\n   \n}\n";
+  EXPECT_EQ(Read(root)->GetVessel(8)->GetNumberOfPoints(), 2);
+  for (const auto& [part, replacement] : {std::pair{"-1 2 ", "-1 1 "}, {"}\n", "}\n}\n"}})
+  {
+    std::string damaged = root;
+    itksys::SystemTools::ReplaceString(damaged, part, replacement);
+    EXPECT_THAT([&] { Read(damaged); }, ThrowsError(kUnreadable)) << part;
+  }
 }
 
 TEST_F(VesselFile, ReaderFollowsItsFileName)

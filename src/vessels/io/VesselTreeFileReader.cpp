@@ -5,17 +5,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <limits>
 
 namespace vesk
 {
 namespace
 {
 
-/// One damaged mark can end a tree early, and what has been read by then looks whole.
-bool HasFurtherPoints(std::istream& file)
+/// One damaged mark or point count can end a tree early, and what has been read by then looks whole. The tree's
+/// closing brace is the last word of a file.
+bool HasTextBeyondItsTree(std::istream& file)
 {
-  return !file.eof() && !file.ignore(std::numeric_limits<std::streamsize>::max(), '[').eof();
+  return !(file >> std::ws).eof();
 }
 
 ArVesselTree ReadTree(const std::string& fileName)
@@ -28,7 +28,7 @@ ArVesselTree ReadTree(const std::string& fileName)
 
   try
   {
-    if (ArVesselTree tree; file >> tree && !HasFurtherPoints(file))
+    if (ArVesselTree tree; file >> tree && !HasTextBeyondItsTree(file))
       return tree;
   }
   catch (const std::exception& error)

@@ -7,7 +7,7 @@ namespace vesk
 {
 
 /// Reads a ".ves" file into time step 0, with no vessel selected. The update throws `itk::ImageFileReaderException` for
-/// a file that cannot be opened, that ends or stops making sense before its tree is complete, or that has points beyond
+/// a file that cannot be opened, that ends or stops making sense before its tree is complete, or that has text beyond
 /// its tree.
 class VesselTreeFileReader : public VesselTreeSource, public FileReader
 {
