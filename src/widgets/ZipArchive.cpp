@@ -7,6 +7,7 @@
 #include <Poco/Delegate.h>
 #include <Poco/Zip/Decompress.h>
 
+#include <fstream>
 #include <ranges>
 #include <vector>
 
@@ -27,11 +28,16 @@ struct EntryErrors
   std::vector<std::string> texts;
 };
 
+/// Reads the file a piece at a time, since a small archive can unpack to more than the memory holds.
 bool HasChecksum(const fs::path& file, Poco::UInt32 expected)
 {
+  constexpr std::streamsize kPieceBytes = 1 << 16;
   Poco::Checksum checksum(Poco::Checksum::TYPE_CRC32);
-  checksum.update(ReadFile(file));
-  return checksum.checksum() == expected;
+  std::ifstream stream(file, std::ios::binary);
+  std::vector<char> piece(kPieceBytes);
+  while (stream.read(piece.data(), kPieceBytes) || stream.gcount() > 0)
+    checksum.update(piece.data(), static_cast<unsigned int>(stream.gcount()));
+  return stream.eof() && checksum.checksum() == expected;
 }
 
 void Decompress(std::istream& stream, const fs::path& directory)
