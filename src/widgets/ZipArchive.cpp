@@ -7,6 +7,7 @@
 #include <Poco/Delegate.h>
 #include <Poco/Zip/Decompress.h>
 
+#include <fstream>
 #include <ranges>
 #include <vector>
 
@@ -27,11 +28,16 @@ struct EntryErrors
   std::vector<std::string> texts;
 };
 
+/// Reads the file a piece at a time, since a small archive can unpack to more than the memory holds.
 bool HasChecksum(const fs::path& file, Poco::UInt32 expected)
 {
+  constexpr std::streamsize kPieceBytes = 1 << 16;
   Poco::Checksum checksum(Poco::Checksum::TYPE_CRC32);
-  checksum.update(ReadFile(file));
-  return checksum.checksum() == expected;
+  std::ifstream stream(file, std::ios::binary);
+  std::vector<char> piece(kPieceBytes);
+  while (stream.read(piece.data(), kPieceBytes) || stream.gcount() > 0)
+    checksum.update(piece.data(), static_cast<unsigned int>(stream.gcount()));
+  return stream.eof() && checksum.checksum() == expected;
 }
 
 void Decompress(std::istream& stream, const fs::path& directory)
@@ -62,6 +68,43 @@ std::vector<fs::path> FilesBelow(const fs::path& directory)
   return files;
 }
 
+/// Moves the files from `staging` into `directory`. When one of them cannot be put in place, the files that were moved
+/// are taken out again and the earlier ones put back, so that no model is left half replaced.
+void MoveInto(const fs::path& staging, const std::vector<fs::path>& files, const fs::path& directory)
+{
+  for (const fs::path& file : files)
+    if (fs::is_directory(fs::symlink_status(directory / file)))
+      VESK_THROW_FROM(kOrigin, "The archive's file \"" << file.string() << "\" would replace a folder");
+
+  const TemporaryDirectory earlier(directory);
+  std::vector<fs::path> moved, setAside;
+  try
+  {
+    for (const fs::path& file : files)
+    {
+      const fs::path target = directory / file;
+      fs::create_directories(target.parent_path());
+      if (fs::exists(fs::symlink_status(target)))
+      {
+        fs::create_directories((earlier / file).parent_path());
+        fs::rename(target, earlier / file);
+        setAside.push_back(file);
+      }
+      fs::rename(staging / file, target);
+      moved.push_back(file);
+    }
+  }
+  catch (...)
+  {
+    std::error_code ignored;
+    for (const fs::path& file : moved)
+      fs::remove(directory / file, ignored);
+    for (const fs::path& file : setAside)
+      fs::rename(earlier / file, directory / file, ignored);
+    throw;
+  }
+}
+
 } // namespace
 
 void ExtractZipArchive(std::istream& archive, const fs::path& directory)
@@ -73,11 +116,7 @@ void ExtractZipArchive(std::istream& archive, const fs::path& directory)
   const std::vector<fs::path> files = FilesBelow(staging.Path());
   if (files.empty())
     VESK_THROW_FROM(kOrigin, "The archive holds no file");
-  for (const fs::path& file : files)
-  {
-    fs::create_directories((directory / file).parent_path());
-    fs::rename(staging / file, directory / file);
-  }
+  MoveInto(staging.Path(), files, directory);
 }
 
 } // namespace vesk

@@ -510,6 +510,13 @@ TEST_F(OrganTools, StoreWhatAnAbortedRunHasFound)
   EXPECT_THAT(messages, ElementsAre("new nodes", "finished"));
   EXPECT_GT(DiceOf(ResultBelow(scan), *phantom.truth), 0.5);
   ExpectProgress(4);
+
+  // The abort does not reach the next run, which replaces the partial result.
+  Activate<HeartTool>()->RunSegmentation();
+  EXPECT_GT(iterations, 4);
+  ASSERT_THAT(NodeNames(), ElementsAre("scan", "Heart LV"));
+  EXPECT_GE(DiceOf(ResultBelow(scan), *phantom.truth), 0.9);
+  ExpectProgress(4);
 }
 
 TEST_F(OrganTools, DropARunWhenTheUserPicksAnotherTool)
@@ -555,6 +562,15 @@ TEST_F(OrganTools, FillTheCurrentTimeStepAndKeepEachScansResultApart)
   EXPECT_GE(DiceOf(ResultBelow(series), *phantom.truth, 2), 0.9);
   for (const unsigned step : {0, 1})
     EXPECT_EQ(ResultBelow(series)->ComputeScalarRange(step), std::pair(0.0, 0.0));
+  const TimeSlicedGeometry& grid = *series->GetData()->GetTimeSlicedGeometry();
+  const TimeSlicedGeometry& ofResult = *ResultBelow(series)->GetTimeSlicedGeometry();
+  ASSERT_EQ(ofResult.GetTimeSteps(), 3u);
+  for (const unsigned step : {0, 1, 2})
+  {
+    EXPECT_EQ(ofResult.GetGeometry3D(step)->GetIndexToWorldTransform(),
+              grid.GetGeometry3D(step)->GetIndexToWorldTransform());
+    EXPECT_EQ(ofResult.GetGeometry3D(step)->GetTimeBounds(), grid.GetGeometry3D(step)->GetTimeBounds());
+  }
 }
 
 TEST_F(OrganTools, AskForFilesThatAreMissingOrDamaged)

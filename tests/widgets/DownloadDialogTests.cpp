@@ -139,6 +139,35 @@ TEST(DownloadDialog, StaysOpenAndUnpacksNothingAfterAFailure)
   }
 }
 
+TEST(DownloadDialog, KeepsTheEarlierFilesWhenOneCannotBeReplaced)
+{
+  // The archive's files are moved in one at a time, in no fixed order, and "d" stops one of them.
+  const std::string archive = Zip({{"a", "new"}, {"b", "new"}, {"c", "new"}, {"d/e", "new"}, {"f", "new"}});
+  const std::function<void(const fs::path&)> obstacles[] = {
+    [](const fs::path& d) { WriteFile(d, "old"); },
+    [](const fs::path& d) { fs::create_directories(d / "e"); },
+  };
+  for (const auto& obstruct : obstacles)
+  {
+    const LoopbackServer server(HttpResponse("200 OK", archive));
+    Download download;
+    for (const char* name : {"a", "b", "c", "f"})
+      WriteFile(download.destination / name, "old");
+    obstruct(download.destination / "d");
+    const std::set<std::string> before = download.Files();
+    download.Start(server);
+
+    ASSERT_TRUE(download.WaitForOutcome());
+    EXPECT_THAT(download.Errors(), ElementsAre(kCannotDecompress));
+    EXPECT_TRUE(download.accepted.empty());
+    std::set<std::string> after = download.Files();
+    after.erase("local.zip");
+    EXPECT_EQ(after, before);
+    for (const char* name : {"a", "b", "c", "f"})
+      EXPECT_EQ(ReadFile(download.destination / name), "old") << name;
+  }
+}
+
 TEST(DownloadDialog, StopsWhenTheFileCannotBeSaved)
 {
   const LoopbackServer server(HttpResponse("200 OK", Zip({{"a", "content"}})));
