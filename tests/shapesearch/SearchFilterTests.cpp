@@ -7,6 +7,8 @@
 #include "shapesearch/ShapeModelSegmentationFilterWrapper.h"
 #include "tests/support/Capture.h"
 
+#include <ranges>
+
 namespace vesk
 {
 namespace
@@ -169,6 +171,36 @@ TEST_F(SearchFilter, StepsInwardOnAFlatImageByTheRangeOfItsResolution)
   ExpectRadii(15);
   EXPECT_NEAR(filter->GetMaximumDisplacement(), 2, 1e-9);
   EXPECT_NEAR(model->GetLandmarkCandidatePosition(0).EuclideanDistanceTo(kCentre), 13, 0.02);
+}
+
+TEST_F(SearchFilter, AveragesEachChosenDisplacementWithThoseOfItsNeighbours)
+{
+  const auto model = BallModel(kCentre + MakeVector(4, -3, 2), 24);
+  Prepare(Organ(27.5, 22.5, 25), model);
+  filter->SetTerminationByIterationCount(1);
+  filter->SetFitPoseAndShape(false);
+  const auto choose = [&] {
+    filter->Update();
+    std::vector<Vector3D> displacements;
+    for (unsigned int i = 0; i < kLandmarks; ++i)
+      displacements.push_back(model->GetLandmarkCandidatePosition(i) - model->GetLandmarkPosition(i));
+    return displacements;
+  };
+
+  const std::vector<Vector3D> own = choose();
+  const auto [shortest, longest] = std::ranges::minmax(own | std::views::transform(&Vector3D::GetNorm));
+  ASSERT_GT(longest - shortest, 1.0);
+
+  filter->SetSmoothDisplacements(true);
+  const std::vector<Vector3D> smoothed = choose();
+  const ShapeSearchFilter::MeshType& mesh = *filter->GetMesh();
+  for (unsigned int i = 0; i < kLandmarks; ++i)
+  {
+    Vector3D sum = own[i];
+    for (const unsigned int edge : mesh.GetPointEdges(i))
+      sum += own[mesh.GetOtherPoint(i, edge)];
+    ASSERT_LT((smoothed[i] - sum / (mesh.GetPointEdges(i).size() + 1.0)).GetNorm(), 1e-9) << i;
+  }
 }
 
 TEST_F(SearchFilter, ScalesDisplacementsAndCostsByReliability)

@@ -1,3 +1,5 @@
+#include "mesh/GeodesicSphere.h"
+#include "mesh/InteractiveTriangleMesh.h"
 #include "shapesearch/SurfaceCut.h"
 #include "tests/shapesearch/ExhaustedMemory.h"
 #include "tests/support/Capture.h"
@@ -114,6 +116,76 @@ TEST(SurfaceCut, FindsTheCheapestChoiceThatObeysTheShift)
       EXPECT_EQ(cut.Choose(costs), choices);
     }
   }
+}
+
+TEST(SurfaceCut, MatchesPushRelabelOnTheGraphOfAWholeMesh)
+{
+  // One column for each point of a sphere, in the layout where only the first bottom node is tied to the source and the
+  // bottom nodes of neighbours are joined both ways.
+  constexpr int kRange = 13, kShift = 1;
+  constexpr double kForbidden = 1e5;
+  const auto mesh = MakeInteractiveMesh(GeodesicSphere(4));
+  std::vector<SurfaceCut::Neighbours> neighbours;
+  for (const itk::MeshEdge& edge : mesh->GetEdges())
+    neighbours.emplace_back(edge.first, edge.second);
+  const auto points = static_cast<int>(mesh->GetNumberOfPoints());
+  const int nodes = points * kRange;
+  const auto node = [](int point, int candidate) { return point * kRange + candidate; };
+
+  std::mt19937 random(5);
+  std::vector<float> costs(nodes);
+  for (int point = 0; point < points; ++point)
+  {
+    const int best = std::uniform_int_distribution(0, kRange - 1)(random);
+    for (int c = 0; c < kRange; ++c)
+      costs[node(point, c)] =
+        std::min(1.0f, std::abs(c - best) / 8.0f + std::uniform_real_distribution(0.0f, 0.1f)(random));
+  }
+
+  std::vector<test::Link> links;
+  double firstPenalties = 0;
+  for (int point = 0; point < points; ++point)
+  {
+    for (int c = 0; c < kRange; ++c)
+    {
+      const double weight =
+        c == 0 ? SurfaceCut::Penalty(costs[node(point, 0)])
+               : SurfaceCut::Penalty(costs[node(point, c)]) - SurfaceCut::Penalty(costs[node(point, c - 1)]);
+      links.push_back({nodes, node(point, c), std::max(-weight, 0.0), 0});
+      links.push_back({node(point, c), nodes + 1, std::max(weight, 0.0), 0});
+      if (c > 0)
+        links.push_back({node(point, c), node(point, c - 1), kForbidden, 0});
+    }
+    firstPenalties += SurfaceCut::Penalty(costs[node(point, 0)]);
+  }
+  links.push_back({nodes, node(0, 0), firstPenalties + 1, 0});
+  for (const auto& [a, b] : neighbours)
+  {
+    links.push_back({node(a, 0), node(b, 0), kForbidden, kForbidden});
+    for (int c = kShift + 1; c < kRange; ++c)
+      links.insert(links.end(), {{node(a, c), node(b, c - kShift), kForbidden, 0},
+                                 {node(b, c), node(a, c - kShift), kForbidden, 0}});
+  }
+  const test::Cut oracle = test::SolveWithBoost(nodes, links);
+
+  // Infinite for choices that break the shift.
+  const auto totalPenalty = [&](const std::vector<unsigned int>& choices) -> double {
+    for (const auto& [a, b] : neighbours)
+      if (std::abs(static_cast<int>(choices[a] - choices[b])) > kShift)
+        return INFINITY;
+    double sum = 0;
+    for (int point = 0; point < points; ++point)
+      sum += SurfaceCut::Penalty(costs[node(point, choices[point])]);
+    return sum;
+  };
+  std::vector<unsigned int> expected(points, 0);
+  for (int point = 0; point < points; ++point)
+    for (int c = 1; c < kRange; ++c)
+      if (oracle.sourceSide[node(point, c)])
+        expected[point] = c;
+
+  SurfaceCut cut(points, neighbours, kRange, kShift);
+  EXPECT_NEAR(totalPenalty(cut.Choose(costs)), totalPenalty(expected), 1e-3);
 }
 
 TEST(SurfaceCut, GivesTiesToTheInnermostCandidate)
