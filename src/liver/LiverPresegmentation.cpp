@@ -129,32 +129,6 @@ std::vector<unsigned char> Homogeneous(const CtImage& image, const Size& radius,
   return outside;
 }
 
-/// The voxels of the region that can be reached from a seed through the faces of homogeneous ones. A seed belongs to
-/// the mask even where it is not homogeneous itself. The mask covers the region only.
-Mask::Pointer Grow(const CtImage& image, const Region& region, const std::vector<Index>& seeds, const GreyRange& range)
-{
-  const auto lower = static_cast<short>(range.lower);
-  const auto upper = static_cast<short>(std::min<int>(range.upper, std::numeric_limits<short>::max()));
-  const std::vector<unsigned char> homogeneous = Homogeneous(*Crop(image, region), kHomogeneityRadius, lower, upper);
-  const auto admits = [&](std::size_t offset) { return homogeneous[offset] != 0; };
-
-  auto mask = Mask::New();
-  mask->CopyInformation(&image);
-  mask->SetRegions(region);
-  mask->Allocate(/*initializePixels=*/true);
-  constexpr std::array<itk::Offset<3>, 6> kFaces{{{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}}};
-  for (const Index& seed : seeds)
-  {
-    if (!region.IsInside(seed))
-      continue;
-    mask->SetPixel(seed, 1);
-    const Index inRegion = Index{} + (seed - region.GetIndex());
-    for (const auto& face : kFaces)
-      volumes::FloodFill(Voxels(*mask), region.GetSize(), inRegion + face, 1, admits);
-  }
-  return mask;
-}
-
 /// The heart lies left of the middle above the narrowing slice, the spleen behind the diagonal that runs from the back
 /// on the right to the front on the left.
 void CutOffHeartAndSpleen(Mask& mask, int narrowingSlice)
@@ -272,9 +246,35 @@ std::optional<GreyRange> AnalyzeLiverGrayscaleRange(const CtImage& image, const 
   return GreyRange{.lower = static_cast<int>(mean / 10.0 - 15.0), .upper = static_cast<int>(mean + 6.0 * deviation)};
 }
 
+Mask::Pointer GrowHomogeneous(const CtImage& image, const Region& region, std::span<const Index> seeds, short lower,
+                              short upper, const Size& radius)
+{
+  const std::vector<unsigned char> homogeneous = Homogeneous(*Crop(image, region), radius, lower, upper);
+  const auto admits = [&](std::size_t offset) { return homogeneous[offset] != 0; };
+
+  auto mask = Mask::New();
+  mask->CopyInformation(&image);
+  mask->SetRegions(region);
+  mask->Allocate(/*initializePixels=*/true);
+  constexpr std::array<itk::Offset<3>, 6> kFaces{{{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}}};
+  for (const Index& seed : seeds)
+  {
+    if (!region.IsInside(seed))
+      continue;
+    mask->SetPixel(seed, 1);
+    const Index inRegion = Index{} + (seed - region.GetIndex());
+    for (const auto& face : kFaces)
+      volumes::FloodFill(Voxels(*mask), region.GetSize(), inRegion + face, 1, admits);
+  }
+  return mask;
+}
+
 Mask::Pointer SegmentLiver(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range)
 {
-  Mask::Pointer liver = Grow(image, region, FindSeeds(image, region, narrowingSlice, range), range);
+  const auto lower = static_cast<short>(range.lower);
+  const auto upper = static_cast<short>(std::min<int>(range.upper, std::numeric_limits<short>::max()));
+  Mask::Pointer liver =
+    GrowHomogeneous(image, region, FindSeeds(image, region, narrowingSlice, range), lower, upper, kHomogeneityRadius);
   liver = Erode(*liver, kErosionRadius);
   CutOffHeartAndSpleen(*liver, narrowingSlice);
   liver = LargestPiece(*liver, kSmallestLiver);
