@@ -1,15 +1,16 @@
 #include "liver/LiverPresegmentation.h"
 
 #include "liver/Grids.h"
+#include "platform/common/FloodFill.h"
 #include "segmentation/Components.h"
 #include "segmentation/Morphology.h"
 
 #include <itkGradientAnisotropicDiffusionImageFilter.h>
 #include <itkImageAlgorithm.h>
 #include <itkIndexRange.h>
-#include <itkNeighborhoodConnectedImageFilter.h>
 
 #include <algorithm>
+#include <array>
 
 namespace vesk::presegmentation
 {
@@ -88,19 +89,44 @@ std::vector<Index> FindSeeds(const CtImage& image, const Region& region, int nar
   return seeds;
 }
 
-/// The mask covers the region only.
-Mask::Pointer Grow(const CtImage& image, const Region& region, const std::vector<Index>& seeds, const GreyRange& range)
+/// Flags, along one axis, every voxel that lies within `radius` voxels of a flagged one.
+void SpreadAlong(std::vector<unsigned char>& flags, const Size& size, unsigned int axis, std::size_t radius)
 {
-  const auto filter = itk::NeighborhoodConnectedImageFilter<CtImage, Mask>::New();
-  filter->SetInput(Crop(image, region));
-  filter->SetRadius(kHomogeneityRadius);
-  filter->SetLower(static_cast<short>(range.lower));
-  filter->SetUpper(static_cast<short>(std::min<int>(range.upper, std::numeric_limits<short>::max())));
-  filter->SetReplaceValue(1);
-  for (const Index& seed : seeds)
-    filter->AddSeed(seed);
-  filter->Update();
-  return filter->GetOutput();
+  const std::size_t stride = axis == 0 ? 1 : axis == 1 ? size[0] : size[0] * size[1];
+  const std::size_t length = size[axis];
+  if (length == 0)
+    return;
+  Size starts = size;
+  starts[axis] = 1;
+  std::vector<unsigned char> line(length);
+  for (const Index& start : Indices(Region(starts)))
+  {
+    const std::size_t first = (start[2] * size[1] + start[1]) * size[0] + start[0];
+    for (std::size_t i = 0; i < length; ++i)
+      line[i] = flags[first + i * stride];
+    // The flagged voxels from i - radius to i + radius.
+    std::size_t count = std::count(line.begin(), line.begin() + std::min(radius, length - 1) + 1, 1);
+    for (std::size_t i = 0; i < length; ++i)
+    {
+      flags[first + i * stride] = count > 0;
+      if (i + radius + 1 < length)
+        count += line[i + radius + 1];
+      if (i >= radius)
+        count -= line[i - radius];
+    }
+  }
+}
+
+/// For each voxel of the image, whether all voxels of the box around it, as far as it lies in the image, are within
+/// the bounds.
+std::vector<unsigned char> Homogeneous(const CtImage& image, const Size& radius, short lower, short upper)
+{
+  std::vector<unsigned char> outside(image.GetBufferedRegion().GetNumberOfPixels());
+  std::ranges::transform(Voxels(image), outside.begin(), [&](short value) { return value < lower || value > upper; });
+  for (unsigned int axis = 0; axis < 3; ++axis)
+    SpreadAlong(outside, image.GetBufferedRegion().GetSize(), axis, radius[axis]);
+  std::ranges::transform(outside, outside.begin(), std::logical_not());
+  return outside;
 }
 
 /// The heart lies left of the middle above the narrowing slice, the spleen behind the diagonal that runs from the back
@@ -220,9 +246,35 @@ std::optional<GreyRange> AnalyzeLiverGrayscaleRange(const CtImage& image, const 
   return GreyRange{.lower = static_cast<int>(mean / 10.0 - 15.0), .upper = static_cast<int>(mean + 6.0 * deviation)};
 }
 
+Mask::Pointer GrowHomogeneous(const CtImage& image, const Region& region, std::span<const Index> seeds, short lower,
+                              short upper, const Size& radius)
+{
+  const std::vector<unsigned char> homogeneous = Homogeneous(*Crop(image, region), radius, lower, upper);
+  const auto admits = [&](std::size_t offset) { return homogeneous[offset] != 0; };
+
+  auto mask = Mask::New();
+  mask->CopyInformation(&image);
+  mask->SetRegions(region);
+  mask->Allocate(/*initializePixels=*/true);
+  constexpr std::array<itk::Offset<3>, 6> kFaces{{{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}}};
+  for (const Index& seed : seeds)
+  {
+    if (!region.IsInside(seed))
+      continue;
+    mask->SetPixel(seed, 1);
+    const Index inRegion = Index{} + (seed - region.GetIndex());
+    for (const auto& face : kFaces)
+      volumes::FloodFill(Voxels(*mask), region.GetSize(), inRegion + face, 1, admits);
+  }
+  return mask;
+}
+
 Mask::Pointer SegmentLiver(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range)
 {
-  Mask::Pointer liver = Grow(image, region, FindSeeds(image, region, narrowingSlice, range), range);
+  const auto lower = static_cast<short>(range.lower);
+  const auto upper = static_cast<short>(std::min<int>(range.upper, std::numeric_limits<short>::max()));
+  Mask::Pointer liver =
+    GrowHomogeneous(image, region, FindSeeds(image, region, narrowingSlice, range), lower, upper, kHomogeneityRadius);
   liver = Erode(*liver, kErosionRadius);
   CutOffHeartAndSpleen(*liver, narrowingSlice);
   liver = LargestPiece(*liver, kSmallestLiver);

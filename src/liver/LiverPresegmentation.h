@@ -55,6 +55,12 @@ std::optional<Region> AnalyzeRibCage(const CtImage& image, const Mask& body, con
 /// Empty when the sample box holds no soft tissue.
 std::optional<GreyRange> AnalyzeLiverGrayscaleRange(const CtImage& image, const Region& region);
 
+/// The voxels of the region that can be reached from a seed through the faces of homogeneous voxels: those whose box
+/// of `radius` voxels each way, as far as it lies in the region, holds only values from `lower` to `upper`. A seed in
+/// the region belongs to the mask even where it is not homogeneous. The mask covers the region only.
+Mask::Pointer GrowHomogeneous(const CtImage& image, const Region& region, std::span<const itk::Index<3>> seeds,
+                              short lower, short upper, const itk::Size<3>& radius);
+
 /// The largest homogeneous body of those grey values in the region, without the parts where heart and spleen lie.
 /// It stays a few voxels inside the true border, and is all 0 when nothing is large enough.
 Mask::Pointer SegmentLiver(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range);

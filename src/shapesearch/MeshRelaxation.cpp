@@ -1,5 +1,7 @@
 #include "shapesearch/MeshRelaxation.h"
 
+#include <itkMultiThreaderBase.h>
+
 #include <cmath>
 #include <iostream>
 #include <optional>
@@ -59,19 +61,29 @@ std::vector<Spring> MakeSprings(std::span<const itk::MeshEdge> edges, std::span<
   return springs;
 }
 
-void Stretch(const Spring& spring, double weight, std::span<const Point3D> current, std::span<Point3D> next)
+/// What one spring does to its points in one step. It depends on the current positions alone, so the springs can work
+/// it out side by side; adding it up in their order keeps the sums the same.
+struct SpringMove
+{
+  std::optional<Vector3D> pull; ///< added to the edge's first point, taken from its second; none without length
+  bool bent = false;            ///< the three below hold something
+  bool tooLarge = false;        ///< the bend was left out
+  Vector3D firstWing{0.0};      ///< added to the first opposite point
+  Vector3D secondWing{0.0};     ///< added to the second opposite point
+  Vector3D correction{0.0};     ///< added to both points of the edge
+};
+
+std::optional<Vector3D> Stretch(const Spring& spring, double weight, std::span<const Point3D> current)
 {
   const Vector3D along = current[spring.edge.second] - current[spring.edge.first];
   const double length = along.GetNorm();
   if (length == 0.0)
-    return;
-  const Vector3D pull = along * (0.5 * weight * (length - spring.restLength) / length);
-  next[spring.edge.first] += pull;
-  next[spring.edge.second] -= pull;
+    return std::nullopt;
+  return along * (0.5 * weight * (length - spring.restLength) / length);
 }
 
 /// Turns both wings toward the rest angle, the shorter one further, and keeps the centroid of the four points.
-void Bend(const Spring& spring, double weight, std::span<const Point3D> current, std::span<Point3D> next)
+void Bend(const Spring& spring, double weight, std::span<const Point3D> current, SpringMove& move)
 {
   const Hinge hinge(spring.edge, current);
   const double turn = weight * (hinge.Angle() - *spring.restAngle);
@@ -83,13 +95,39 @@ void Bend(const Spring& spring, double weight, std::span<const Point3D> current,
   const Vector3D correction = (first + second) * -0.25;
   if (const double size = correction.GetNorm(); std::isnan(size) || size >= kLargestCorrectionMM)
   {
-    std::cout << "Problem: Move too large!" << std::endl;
+    move.tooLarge = true;
     return;
   }
-  next[spring.edge.firstOpposite] += first + correction;
-  next[spring.edge.secondOpposite] += second + correction;
-  next[spring.edge.first] += correction;
-  next[spring.edge.second] += correction;
+  move.bent = true;
+  move.firstWing = first + correction;
+  move.secondWing = second + correction;
+  move.correction = correction;
+}
+
+SpringMove MoveOf(const Spring& spring, double weight, std::span<const Point3D> current)
+{
+  SpringMove move;
+  move.pull = Stretch(spring, weight, current);
+  if (spring.restAngle)
+    Bend(spring, weight, current, move);
+  return move;
+}
+
+void Apply(const itk::MeshEdge& edge, const SpringMove& move, std::span<Point3D> next)
+{
+  if (move.pull)
+  {
+    next[edge.first] += *move.pull;
+    next[edge.second] -= *move.pull;
+  }
+  if (move.tooLarge)
+    std::cout << "Problem: Move too large!" << std::endl;
+  if (!move.bent)
+    return;
+  next[edge.firstOpposite] += move.firstWing;
+  next[edge.secondOpposite] += move.secondWing;
+  next[edge.first] += move.correction;
+  next[edge.second] += move.correction;
 }
 
 } // namespace
@@ -101,17 +139,18 @@ std::vector<Point3D> Relax(std::span<const Point3D> points, std::span<const Poin
   const std::vector<Spring> springs = MakeSprings(edges, rest);
   std::vector<Point3D> current(points.begin(), points.end());
   std::vector<Point3D> next(points.size());
+  std::vector<SpringMove> moves(springs.size());
+  const auto threader = itk::MultiThreaderBase::New();
   for (unsigned int step = 0; step < settings.steps; ++step)
   {
     // The pull is measured from where the point started, so it is the same in every step.
     for (std::size_t i = 0; i < points.size(); ++i)
       next[i] = current[i] + (targets[i] - points[i]) * settings.externalWeight;
-    for (const Spring& spring : springs)
-    {
-      Stretch(spring, settings.springWeight, current, next);
-      if (spring.restAngle)
-        Bend(spring, settings.springWeight, current, next);
-    }
+    threader->ParallelizeArray(
+      0, springs.size(), [&](itk::SizeValueType s) { moves[s] = MoveOf(springs[s], settings.springWeight, current); },
+      nullptr);
+    for (std::size_t s = 0; s < springs.size(); ++s)
+      Apply(springs[s].edge, moves[s], next);
     current.swap(next);
   }
   return current;

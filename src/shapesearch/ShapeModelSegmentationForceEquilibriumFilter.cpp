@@ -9,7 +9,10 @@
 #include "shapesearch/SurfaceCut.h"
 #include "shapesearch/appearance/LandmarkAppearanceEvaluatorFactory.h"
 
+#include <itkMultiThreaderBase.h>
+
 #include <algorithm>
+#include <exception>
 #include <iostream>
 
 namespace itk
@@ -314,15 +317,28 @@ void Filter::ScoreCandidates(const Search& search)
 {
   const auto points = m_Mesh->GetPositions();
   const unsigned int candidates = GetNumberOfCandidates();
-  m_CandidateCosts.clear();
-  for (unsigned int i = 0; i < points.size(); ++i)
-  {
-    const Vector3D& normal = m_PointNormals[i];
-    const float weight = m_WeightCostsByReliability ? m_Model->GetLandmarkReliability(i) : 1.0f;
-    for (unsigned int c = 0; c < candidates; ++c)
-      m_CandidateCosts.push_back(weight *
-                                 search.evaluators[i]->GetCost(points[i] + normal * CandidateOffset(c), normal));
-  }
+  m_CandidateCosts.assign(points.size() * candidates, 0.0f);
+  // Each landmark has an evaluator of its own, so the landmarks can be scored side by side. The first landmark that
+  // fails gives the error, as it would in turn.
+  std::vector<std::exception_ptr> failures(points.size());
+  const auto score = [&](SizeValueType i) {
+    try
+    {
+      const Vector3D& normal = m_PointNormals[i];
+      const float weight = m_WeightCostsByReliability ? m_Model->GetLandmarkReliability(i) : 1.0f;
+      for (unsigned int c = 0; c < candidates; ++c)
+        m_CandidateCosts[i * candidates + c] =
+          weight * search.evaluators[i]->GetCost(points[i] + normal * CandidateOffset(c), normal);
+    }
+    catch (...)
+    {
+      failures[i] = std::current_exception();
+    }
+  };
+  MultiThreaderBase::New()->ParallelizeArray(0, points.size(), score, nullptr);
+  if (const auto failure = std::ranges::find_if(failures, [](const auto& e) { return e != nullptr; });
+      failure != failures.end())
+    std::rethrow_exception(*failure);
 }
 
 void Filter::ChooseDisplacements()

@@ -23,7 +23,7 @@ class RecursiveMultiResolutionPyramidImageFilter;
 ///
 /// Each iteration scores a row of candidates along every landmark's normal, chooses one for each landmark, fits the
 /// model's pose and shape to them and moves the mesh; then it sends an `itk::ProgressEvent`. An update searches at
-/// the model's current resolution, on the calling thread.
+/// the model's current resolution, on the calling thread; ITK's threads share the scoring, one landmark at a time.
 ///
 /// The results are the mesh and the model's pose and shape, in world millimetres. The image output stays empty.
 ///

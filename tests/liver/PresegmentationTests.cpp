@@ -2,15 +2,24 @@
 #include "liver/LiverPresegmentation.h"
 #include "mesh/Overlap.h"
 #include "phantoms/TorsoPhantom.h"
+#include "platform/common/Volumes.h"
 #include "platform/data/Space.h"
 
 #include <gtest/gtest.h>
 #include <itkIndexRange.h>
+#include <itkNeighborhoodConnectedImageFilter.h>
+
+#include <random>
 
 namespace vesk::presegmentation
 {
 namespace
 {
+
+using Index = itk::Index<3>;
+using Size = itk::Size<3>;
+using Indices = itk::ImageRegionIndexRange<3>;
+using vesk::volumes::Voxels;
 
 TEST(InPatientAxes, UndoesFlipsAndPermutationsButKeepsATilt)
 {
@@ -59,6 +68,50 @@ TEST(AnalyzeTorsoAndLungs, KeepsASecondLungOfMoreThanHalfTheSizeAmidAnyNumberOfS
       image->SetPixel(index, tissue && !lungs[0].IsInside(index) && !lungs[1].IsInside(index) ? 0 : -1000);
     }
     EXPECT_EQ(MaskVolume(*AnalyzeTorsoAndLungs(*image).lungs), expectedVoxels);
+  }
+}
+
+TEST(GrowHomogeneous, ReachesWhatItksNeighbourhoodGrowingReaches)
+{
+  // Soft tissue with a speck of bone in one voxel of a hundred, so that about half the boxes are homogeneous.
+  const auto image = CtImage::New();
+  image->SetRegions(CtImage::SizeType{30, 24, 12});
+  image->Allocate();
+  std::mt19937 random(7);
+  std::ranges::generate(Voxels(*image), [&] { return std::uniform_int_distribution(0, 99)(random) == 0 ? 700 : 50; });
+
+  // The region touches the image's border on two sides; the last seed lies on a speck, the one before outside.
+  const Region region({0, 3, 2}, {25, 21, 9});
+  std::vector<Index> seeds{{1, 4, 3}, {12, 12, 6}, {24, 23, 10}, {20, 2, 5}};
+  for (const Index& index : Indices(region))
+  {
+    if (image->GetPixel(index) == 700)
+    {
+      seeds.push_back(index);
+      break;
+    }
+  }
+
+  const std::tuple<Size, short, short> cases[] = {
+    {{2, 1, 1}, 0, 100}, {{1, 1, 0}, 0, 100}, {{0, 0, 0}, 50, 50}, {{2, 2, 1}, 0, 1000}, {{1, 1, 1}, 60, 100}};
+  for (const auto& [radius, lower, upper] : cases)
+  {
+    const auto itkGrowing = itk::NeighborhoodConnectedImageFilter<CtImage, Mask>::New();
+    itkGrowing->SetInput(Crop(*image, region));
+    itkGrowing->SetRadius(radius);
+    itkGrowing->SetLower(lower);
+    itkGrowing->SetUpper(upper);
+    itkGrowing->SetReplaceValue(1);
+    for (const Index& seed : seeds)
+      itkGrowing->AddSeed(seed);
+    itkGrowing->Update();
+    const Mask& expected = *itkGrowing->GetOutput();
+
+    const auto mask = GrowHomogeneous(*image, region, seeds, lower, upper, radius);
+    EXPECT_EQ(mask->GetBufferedRegion(), region);
+    EXPECT_EQ(mask->GetOrigin(), expected.GetOrigin());
+    EXPECT_TRUE(std::ranges::equal(Voxels(*mask), Voxels(expected))) << radius << " " << lower << " " << upper;
+    EXPECT_GT(MaskVolume(*mask), 0);
   }
 }
 
