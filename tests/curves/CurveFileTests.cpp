@@ -220,6 +220,11 @@ TEST_F(CurveFiles, AModelWithOneAnchorLoadsButIsNotCarriedOverTime)
   EXPECT_TRUE(model->HasModel(0) && model->HasModel(2));
   EXPECT_FALSE(model->HasModel(1));
   EXPECT_THAT(model->GetPoint(0, 2), IsAt(30, 0, 0));
+
+  // Nothing to turn about: the anchor alone moves.
+  model->SetInteractionMode(CurveModel::kHierarchicalInteraction);
+  model->MovePoint(0, MakeVector(1, 2, 0), 2);
+  EXPECT_THAT(model->GetPoint(0, 2), IsAt(31, 2, 0));
 }
 
 TEST_F(CurveFiles, AMissingOrBrokenFileGivesAWarning)

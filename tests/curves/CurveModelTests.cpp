@@ -59,6 +59,48 @@ TEST(CurveSegment, SubPointsSplitItIntoChildren)
   EXPECT_THAT([&] { line->GetStartingPoint(); }, ThrowsError("in no container"));
 }
 
+TEST(CurveSegment, ARunOfSubPointsGivesTheIdsAndChildrenOfSingleInserts)
+{
+  struct Case
+  {
+    bool closed;
+    unsigned before, from, count; // sub-points inserted singly first; where the run starts, and its length
+  };
+  for (const auto [closed, before, from, count] :
+       {Case{true, 0, 0, 5}, Case{false, 0, 0, 5}, Case{false, 3, 1, 4}, Case{true, 4, 1, 2}, Case{true, 2, 4, 1}})
+  {
+    SCOPED_TRACE(testing::Message() << closed << before << from << count);
+    const auto build = [&](bool asRun) {
+      const auto curves = CurveSegmentsContainer::New();
+      const auto root = CurveSegmentRoot::New();
+      curves->AddCurveSegmentRoot(root);
+      if (closed)
+        root->ClosedOn();
+      else
+      {
+        root->SetStartingPoint(CurvePoint(0.0f));
+        root->SetEndPoint(CurvePoint(9.0f));
+      }
+      for (unsigned i = 0; i < before; ++i)
+        root->InsertSubPoint(i, CurvePoint(1.0f + i));
+      std::vector<CurvePoint> run;
+      for (unsigned k = 0; k < count; ++k)
+        run.emplace_back(5.0f + k);
+      if (asRun)
+        root->InsertSubPoints(from, run);
+      else
+        for (unsigned k = 0; k < count; ++k)
+          root->InsertSubPoint(from + k, run[k]);
+
+      std::vector<int> ids;
+      for (unsigned i = 0; i < root->GetNumberOfSubPoints(); ++i)
+        ids.push_back(root->GetSubPointId(i));
+      return std::tuple(ids, EndsOfChildren(*root), curves->GetAnchor0(), curves->GetAnchor1());
+    };
+    EXPECT_EQ(build(true), build(false));
+  }
+}
+
 TEST(CurveModel, PlacesTheMitralTemplateBetweenTwoPoints)
 {
   const auto ring = PlacedRing();

@@ -149,14 +149,26 @@ bool ExtractCurveSegment(const TiXmlElement& element, CurveSegment* segment)
   if (!segment)
     return false;
 
+  // Sub-points are inserted a run at a time: the same ids and children as one at a time, in linear time.
+  std::vector<CurvePoint> run;
   unsigned subPoints = 0, supportPoints = 0, children = 0;
+  const auto insertRun = [&] {
+    segment->InsertSubPoints(subPoints, run);
+    subPoints += run.size();
+    run.clear();
+  };
   for (const TiXmlElement* child : ChildElements(element))
   {
     const std::optional<CurvePoint> point = ExtractPoint3D(child);
-    bool accepted = true;
     if (point && IsNamed(*child, Names::XML_SUB_POINT))
-      segment->InsertSubPoint(subPoints++, *point);
-    else if (point && IsNamed(*child, Names::XML_SUPPORT_POINT))
+    {
+      run.push_back(*point);
+      continue;
+    }
+
+    insertRun();
+    bool accepted = true;
+    if (point && IsNamed(*child, Names::XML_SUPPORT_POINT))
       segment->InsertSupportPoint(supportPoints++, *point);
     else if (IsNamed(*child, Names::XML_CURVE_SEGMENT))
       accepted = ExtractCurveSegment(*child, segment->GetChildSegment(children++));
@@ -169,6 +181,7 @@ bool ExtractCurveSegment(const TiXmlElement& element, CurveSegment* segment)
     if (!accepted)
       return false;
   }
+  insertRun();
   return true;
 }
 

@@ -45,13 +45,31 @@ int CurveSegment::GetSupportPointId(unsigned index) const
 
 int CurveSegment::InsertSubPoint(unsigned index, CurvePoint point)
 {
+  const int id = StoreSubPoint(index, point);
+  CreateChildSegments();
+  return id;
+}
+
+void CurveSegment::InsertSubPoints(unsigned index, const std::vector<CurvePoint>& points)
+{
+  if (points.empty())
+    return;
+  // After the first, each insert either leaves the count of children as it is or raises it, and then so does every
+  // later one. Only the children of the last insert would be kept.
+  InsertSubPoint(index, points.front());
+  for (std::size_t k = 1; k < points.size(); ++k)
+    StoreSubPoint(index + k, points[k]);
+  CreateChildSegments();
+}
+
+int CurveSegment::StoreSubPoint(unsigned index, const CurvePoint& point)
+{
   const int id = InsertPoint(m_SubPointIds, index, point);
   CurveSegmentsContainer& container = Container();
   if (container.GetAnchor0() == -1)
     container.SetAnchor0(id);
   else if (container.GetAnchor1() == -1)
     container.SetAnchor1(id);
-  CreateChildSegments();
   return id;
 }
 

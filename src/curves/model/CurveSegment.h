@@ -73,6 +73,9 @@ public:
   /// indices get id 0. The first two sub-points of a container become its anchors.
   int InsertSubPoint(unsigned index, CurvePoint point);
   int InsertSupportPoint(unsigned index, CurvePoint point);
+  /// The same as inserting each sub-point in turn, from `index` on, but the children are replaced only once. A long
+  /// run of single inserts would take time quadratic in its length.
+  void InsertSubPoints(unsigned index, const std::vector<CurvePoint>& points);
 
   /// Overwrite the point at `index` and make it interactable, or insert it when there is none. Return its id.
   int SetSubPoint(unsigned index, CurvePoint point);
@@ -107,6 +110,8 @@ protected:
 private:
   CurvePoint& PointAt(int id) const;
   int InsertPoint(std::vector<int>& ids, unsigned index, const CurvePoint& point);
+  /// `InsertSubPoint` without the children.
+  int StoreSubPoint(unsigned index, const CurvePoint& point);
   void DropChildren();
 
   CurveSegment* m_Parent = nullptr;
