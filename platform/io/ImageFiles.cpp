@@ -23,6 +23,8 @@
 #include <itkTIFFImageIOFactory.h>
 #include <itkVTKImageIOFactory.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ranges>
 
@@ -256,6 +258,24 @@ bool HaveSamePlace(const Image& first, const Image& second)
   return true;
 }
 
+/// Files keep one duration for all steps, and NIfTI keeps it in single precision.
+bool HaveSameTimes(const Image& first, const Image& second)
+{
+  constexpr double kToleranceShare = 1e-5;
+  const auto [start, end] = first.GetGeometry()->GetTimeBounds();
+  if (first.GetTimeSteps() < 2 || !std::isfinite(end - start) || !(end > start))
+    return true;
+
+  const auto [firstStart, lastEnd] = first.GetTimeSlicedGeometry()->GetTimeBounds();
+  const double tolerance = kToleranceShare * std::max({std::abs(firstStart), std::abs(lastEnd), lastEnd - firstStart});
+  for (unsigned step = 0; step < first.GetTimeSteps(); ++step)
+    for (const unsigned bound : {0, 1})
+      if (!(std::abs(first.GetGeometry(step)->GetTimeBounds()[bound] -
+                     second.GetGeometry(step)->GetTimeBounds()[bound]) <= tolerance))
+        return false;
+  return true;
+}
+
 } // namespace
 
 void RegisterImageFormats()
@@ -298,6 +318,8 @@ void WriteImageFile(const Image& image, const std::filesystem::path& path)
       throw std::runtime_error("this format does not keep the image's voxels");
     if (!HaveSamePlace(image, *written))
       throw std::runtime_error("this format does not keep the image's place in the world");
+    if (!HaveSameTimes(image, *written))
+      throw std::runtime_error("this format keeps only evenly timed steps");
   });
 }
 

@@ -187,6 +187,19 @@ TEST_F(ImageFiles, ASaveThatWouldLoseSomethingFailsAndLeavesTheEarlierFile)
   EXPECT_EQ(std::ranges::distance(fs::directory_iterator(folder.Path())), 4);
 }
 
+TEST_F(ImageFiles, StepsOfDifferentLengthsAreNotSavedAsEvenlyTimed)
+{
+  const auto sequence = ObliqueImage({2, 2, 2, 3});
+  sequence->GetGeometry(1)->SetTimeBounds({40, 140});
+  sequence->GetGeometry(2)->SetTimeBounds({140, 180});
+  for (const char* name : {"a.nii", "a.mha", "a.nrrd"})
+  {
+    SCOPED_TRACE(name);
+    EXPECT_THAT([&] { WriteImageFile(*sequence, folder / name); }, ThrowsError("only evenly timed steps"));
+    EXPECT_FALSE(fs::exists(folder / name));
+  }
+}
+
 TEST_F(ImageFiles, AFileThatIsCutShortIsRefused)
 {
   struct Case
