@@ -258,7 +258,8 @@ bool HaveSamePlace(const Image& first, const Image& second)
   return true;
 }
 
-/// Files keep one duration for all steps, and NIfTI keeps it in single precision.
+/// Files keep one duration for all steps, and NIfTI keeps it in single precision. Not all of them keep the time at
+/// which the first step starts, so times are compared from there.
 bool HaveSameTimes(const Image& first, const Image& second)
 {
   constexpr double kToleranceShare = 1e-5;
@@ -266,12 +267,12 @@ bool HaveSameTimes(const Image& first, const Image& second)
   if (first.GetTimeSteps() < 2 || !std::isfinite(end - start) || !(end > start))
     return true;
 
-  const auto [firstStart, lastEnd] = first.GetTimeSlicedGeometry()->GetTimeBounds();
-  const double tolerance = kToleranceShare * std::max({std::abs(firstStart), std::abs(lastEnd), lastEnd - firstStart});
+  const double secondStart = second.GetGeometry()->GetTimeBounds()[0];
+  const double tolerance = kToleranceShare * (first.GetTimeSlicedGeometry()->GetTimeBounds()[1] - start);
   for (unsigned step = 0; step < first.GetTimeSteps(); ++step)
     for (const unsigned bound : {0, 1})
-      if (!(std::abs(first.GetGeometry(step)->GetTimeBounds()[bound] -
-                     second.GetGeometry(step)->GetTimeBounds()[bound]) <= tolerance))
+      if (!(std::abs((first.GetGeometry(step)->GetTimeBounds()[bound] - start) -
+                     (second.GetGeometry(step)->GetTimeBounds()[bound] - secondStart)) <= tolerance))
         return false;
   return true;
 }

@@ -198,6 +198,17 @@ TEST_F(ImageFiles, StepsOfDifferentLengthsAreNotSavedAsEvenlyTimed)
     EXPECT_THAT([&] { WriteImageFile(*sequence, folder / name); }, ThrowsError("only evenly timed steps"));
     EXPECT_FALSE(fs::exists(folder / name));
   }
+
+  // Evenly timed steps are saved however late they start, though NIfTI keeps no start.
+  for (unsigned step = 0; step < 3; ++step)
+    sequence->GetGeometry(step)->SetTimeBounds({1000 + 40.0 * step, 1040 + 40.0 * step});
+  for (const char* name : {"a.nii", "a.mha", "a.nrrd"})
+  {
+    SCOPED_TRACE(name);
+    WriteImageFile(*sequence, folder / name);
+    const TimeBounds last = ReadImageFile(folder / name)->GetGeometry(2)->GetTimeBounds();
+    EXPECT_NEAR(last[1] - last[0], 40, 1e-3);
+  }
 }
 
 TEST_F(ImageFiles, AFileThatIsCutShortIsRefused)
