@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace vesk
 {
@@ -62,9 +63,22 @@ void Image::Initialize(PixelType type, const Geometry3D& grid)
   if (!grid.GetImageGeometry())
     VESK_THROW("Only an image geometry defines a grid of voxels.");
 
-  const Geometry3D::ConstPointer geometry = &grid;
-  const auto extent = [&](unsigned axis) { return static_cast<unsigned>(std::lround(grid.GetExtent(axis))); };
-  Initialize(type, {extent(0), extent(1), extent(2)});
+  // The first voxel is that at the box's lowest corner, which need not be index 0.
+  const BoundingBox box = grid.GetBoundingBox();
+  std::vector<unsigned> extents;
+  for (unsigned axis = 0; axis < 3; ++axis)
+  {
+    const double extent = box.maximum[axis] - box.minimum[axis];
+    if (box.minimum[axis] != std::round(box.minimum[axis]) || extent != std::round(extent) ||
+        !(extent >= 1 && extent <= std::numeric_limits<unsigned>::max()))
+      VESK_THROW("The bounds of an image geometry must be whole voxels, but are " << box.minimum << " to "
+                                                                                  << box.maximum << ".");
+    extents.push_back(static_cast<unsigned>(extent));
+  }
+
+  const Geometry3D::Pointer geometry = grid.Clone();
+  geometry->SetOrigin(grid.IndexToWorld(box.minimum));
+  Initialize(type, extents);
   SetGeometry(geometry);
 }
 

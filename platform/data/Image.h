@@ -31,7 +31,8 @@ public:
   /// New voxels of value 0 on the grid of another image, with all its time steps.
   void Initialize(PixelType type, const Image& grid);
 
-  /// One volume of value 0 on an image geometry, whose bounds give the extents.
+  /// One volume of value 0 on an image geometry, whose bounds give the extents; its first voxel lies at their lowest
+  /// corner. Throws for bounds that are not whole voxels.
   void Initialize(PixelType type, const Geometry3D& grid);
 
   /// With voxels of its own.

@@ -23,6 +23,8 @@
 #include <itkTIFFImageIOFactory.h>
 #include <itkVTKImageIOFactory.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ranges>
 
@@ -256,6 +258,25 @@ bool HaveSamePlace(const Image& first, const Image& second)
   return true;
 }
 
+/// Files keep one duration for all steps, and NIfTI keeps it in single precision. Not all of them keep the time at
+/// which the first step starts, so times are compared from there.
+bool HaveSameTimes(const Image& first, const Image& second)
+{
+  constexpr double kToleranceShare = 1e-5;
+  const auto [start, end] = first.GetGeometry()->GetTimeBounds();
+  if (first.GetTimeSteps() < 2 || !std::isfinite(end - start) || !(end > start))
+    return true;
+
+  const double secondStart = second.GetGeometry()->GetTimeBounds()[0];
+  const double tolerance = kToleranceShare * (first.GetTimeSlicedGeometry()->GetTimeBounds()[1] - start);
+  for (unsigned step = 0; step < first.GetTimeSteps(); ++step)
+    for (const unsigned bound : {0, 1})
+      if (!(std::abs((first.GetGeometry(step)->GetTimeBounds()[bound] - start) -
+                     (second.GetGeometry(step)->GetTimeBounds()[bound] - secondStart)) <= tolerance))
+        return false;
+  return true;
+}
+
 } // namespace
 
 void RegisterImageFormats()
@@ -298,6 +319,8 @@ void WriteImageFile(const Image& image, const std::filesystem::path& path)
       throw std::runtime_error("this format does not keep the image's voxels");
     if (!HaveSamePlace(image, *written))
       throw std::runtime_error("this format does not keep the image's place in the world");
+    if (!HaveSameTimes(image, *written))
+      throw std::runtime_error("this format keeps only evenly timed steps");
   });
 }
 

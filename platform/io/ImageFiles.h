@@ -20,7 +20,8 @@ bool IsImageFile(const std::filesystem::path& path);
 Image::Pointer ReadImageFile(const std::filesystem::path& path);
 
 /// Writes in the format that the extension names, and reads the file back before it replaces an earlier one. Throws,
-/// naming the file, when it cannot be written or the format would lose voxels, their values or their place.
+/// naming the file, when it cannot be written or the format would lose voxels, their values, their place or the times
+/// of the steps.
 void WriteImageFile(const Image& image, const std::filesystem::path& path);
 
 } // namespace vesk

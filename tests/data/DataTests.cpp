@@ -84,6 +84,27 @@ TEST(Image, KeepsItsOwnSizeUnderAForeignGeometry)
   EXPECT_EQ(slice->GetGeometry()->GetBounds(), (Bounds{0, 7, 0, 5, 0, 1}));
 }
 
+TEST(Image, MadeOnAPartOfAGridLiesOnThatPart)
+{
+  const auto grid = Geometry3D::New();
+  grid->SetImageGeometry(true);
+  grid->SetIndexToWorldTransform(
+    {MatrixFromColumns(MakeVector(0, -2, 0), MakeVector(0.5, 0, 0), MakeVector(0, 0, 3)), MakeVector(10, 20, 30)});
+  grid->SetBounds({2, 5, 0, 2, 1, 2});
+
+  const auto image = Image::New();
+  image->Initialize(PixelType::Of<short>(), *grid);
+  EXPECT_THAT(image->GetDimensions(), ElementsAre(3, 2, 1));
+  // Voxel (2, 0, 1) of the grid: 10 + 0, 20 - 2 * 2, 30 + 3.
+  EXPECT_EQ(image->GetGeometry()->VoxelToWorld({{0, 0, 0}}), MakePoint(10, 16, 33));
+  EXPECT_EQ(image->GetGeometry()->GetSpacing(), grid->GetSpacing());
+  EXPECT_EQ(image->GetGeometry()->GetCornerPoint(7), grid->GetCornerPoint(7));
+
+  grid->SetBounds({0, 2.5, 0, 2, 0, 1});
+  EXPECT_THAT([&] { image->Initialize(PixelType::Of<short>(), *grid); }, ThrowsError("whole voxels"));
+  EXPECT_THAT(image->GetDimensions(), ElementsAre(3, 2, 1));
+}
+
 TEST(Image, ScalarRangeSkipsWhatIsNotFinite)
 {
   const auto image = Image::New();

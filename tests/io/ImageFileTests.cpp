@@ -107,6 +107,56 @@ TEST_F(ImageFiles, AgreeWithItksOwnReaderAndWriter)
   }
 }
 
+/// The oblique image's grid, with the extremes of the type and a fraction in its voxels. A 2-D image is turned and
+/// mirrored within its plane, where a 2-D file can keep it.
+template <class T>
+Image::Pointer ObliqueImageOf(const std::vector<unsigned>& extents)
+{
+  const auto shorts = ObliqueImage(extents);
+  const auto image = Image::New();
+  image->Initialize(PixelType::Of<T>(), *shorts);
+  if (extents.size() == 2)
+    image->GetGeometry()->SetIndexToWorldTransform(
+      AffineTransform3D::Rotation(MakePoint(3, 4, 0), MakeVector(0, 0, 1), 0.6) *
+      AffineTransform3D{MatrixFromColumns(MakeVector(-0.7, 0, 0), MakeVector(0, 1.3, 0), MakeVector(0, 0, 1)),
+                        MakeVector(-112.5, 40.25, 0)});
+  for (unsigned step = 0; step < image->GetTimeSteps(); ++step)
+  {
+    const std::span<T> voxels = image->GetVoxels<T>(step);
+    for (std::size_t voxel = 0; voxel < voxels.size(); ++voxel)
+      voxels[voxel] = static_cast<T>(voxel + step);
+    voxels.front() = std::numeric_limits<T>::lowest();
+    voxels.back() = std::numeric_limits<T>::max();
+    if constexpr (std::is_floating_point_v<T>)
+      voxels[1] = static_cast<T>(0.1);
+  }
+  return image;
+}
+
+TEST_F(ImageFiles, EveryPixelTypeKeepsItsValuesAndPlaceInTwoThreeAndFourDimensions)
+{
+  for (const std::type_info* type : {&typeid(char), &typeid(unsigned char), &typeid(short), &typeid(unsigned short),
+                                     &typeid(int), &typeid(unsigned int), &typeid(float), &typeid(double)})
+    ASSERT_TRUE(DispatchPixelType(*type, [&]<class T>() {
+      for (const std::vector<unsigned>& extents : {std::vector<unsigned>{3, 2}, {3, 2, 4}, {3, 2, 4, 3}})
+      {
+        const auto image = ObliqueImageOf<T>(extents);
+        for (const char* name : {"a.nii.gz", "a.mha", "a.nrrd"})
+        {
+          SCOPED_TRACE(testing::Message() << typeid(T).name() << " " << extents.size() << "-D " << name);
+          WriteImageFile(*image, folder / name);
+          const auto read = ReadImageFile(folder / name);
+          ExpectSameImage(*read, *image, kFilePrecisionMM);
+          if (extents.size() == 4)
+          {
+            EXPECT_THAT(read->GetGeometry(2)->GetTimeBounds(),
+                        ElementsAre(DoubleNear(80, 1e-4), DoubleNear(120, 1e-4)));
+          }
+        }
+      }
+    }));
+}
+
 TEST_F(ImageFiles, ASliceKeepsItsPlaceInSpace)
 {
   const auto slice = ObliqueImage({5, 4});
@@ -135,6 +185,30 @@ TEST_F(ImageFiles, ASaveThatWouldLoseSomethingFailsAndLeavesTheEarlierFile)
     EXPECT_EQ(ReadFile(folder / name), "earlier");
   }
   EXPECT_EQ(std::ranges::distance(fs::directory_iterator(folder.Path())), 4);
+}
+
+TEST_F(ImageFiles, StepsOfDifferentLengthsAreNotSavedAsEvenlyTimed)
+{
+  const auto sequence = ObliqueImage({2, 2, 2, 3});
+  sequence->GetGeometry(1)->SetTimeBounds({40, 140});
+  sequence->GetGeometry(2)->SetTimeBounds({140, 180});
+  for (const char* name : {"a.nii", "a.mha", "a.nrrd"})
+  {
+    SCOPED_TRACE(name);
+    EXPECT_THAT([&] { WriteImageFile(*sequence, folder / name); }, ThrowsError("only evenly timed steps"));
+    EXPECT_FALSE(fs::exists(folder / name));
+  }
+
+  // Evenly timed steps are saved however late they start, though NIfTI keeps no start.
+  for (unsigned step = 0; step < 3; ++step)
+    sequence->GetGeometry(step)->SetTimeBounds({1000 + 40.0 * step, 1040 + 40.0 * step});
+  for (const char* name : {"a.nii", "a.mha", "a.nrrd"})
+  {
+    SCOPED_TRACE(name);
+    WriteImageFile(*sequence, folder / name);
+    const TimeBounds last = ReadImageFile(folder / name)->GetGeometry(2)->GetTimeBounds();
+    EXPECT_NEAR(last[1] - last[0], 40, 1e-3);
+  }
 }
 
 TEST_F(ImageFiles, AFileThatIsCutShortIsRefused)

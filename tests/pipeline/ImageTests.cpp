@@ -41,6 +41,39 @@ TEST(ImageCast, IndexToWorldAgreesWithItk)
   }
 }
 
+TEST(ImageCast, EveryPixelTypeGoesThroughItkAndBackInPlace)
+{
+  for (const std::type_info* type : {&typeid(char), &typeid(unsigned char), &typeid(short), &typeid(unsigned short),
+                                     &typeid(int), &typeid(unsigned int), &typeid(float), &typeid(double)})
+    ASSERT_TRUE(DispatchPixelType(*type, [&]<class T>() {
+      SCOPED_TRACE(typeid(T).name());
+      const auto shorts = ObliqueImage({4, 3, 2, 2});
+      const auto image = Image::New();
+      image->Initialize(PixelType::Of<T>(), *shorts);
+      image->template GetVoxels<T>(1).back() = std::numeric_limits<T>::max();
+
+      const auto volume = ImageToItk<itk::Image<T, 3>>(image, 1);
+      const Geometry3D& grid = *image->GetGeometry(1);
+      EXPECT_EQ(volume->GetBufferPointer(), image->GetVolumeData(1));
+      for (unsigned axis = 0; axis < 3; ++axis)
+      {
+        EXPECT_DOUBLE_EQ(volume->GetOrigin()[axis], grid.GetOrigin()[axis]);
+        EXPECT_DOUBLE_EQ(volume->GetSpacing()[axis],
+                         Column(shorts->GetGeometry()->GetIndexToWorldTransform().matrix, axis).GetNorm());
+        for (unsigned row = 0; row < 3; ++row)
+          EXPECT_NEAR(volume->GetDirection()(row, axis) * volume->GetSpacing()[axis],
+                      grid.GetIndexToWorldTransform().matrix(row, axis), 1e-12);
+      }
+      test::ExpectSameImage(*ITKImageImport(volume), *image->GetTimeStepImage(1), 1e-12);
+      test::ExpectSameImage(*ITKImageImport(CastToItkImage<itk::Image<T, 4>>(image)), *image, 1e-12);
+
+      const auto converted = CastToItkImage<itk::Image<double, 3>>(image, 1);
+      EXPECT_EQ(converted->GetOrigin(), volume->GetOrigin());
+      EXPECT_EQ(converted->GetDirection(), volume->GetDirection());
+      EXPECT_EQ(converted->GetBufferPointer()[23], static_cast<double>(std::numeric_limits<T>::max()));
+    }));
+}
+
 TEST(ImageCast, JoinsSeparateVolumesButNotStepsInDifferentPlaces)
 {
   using Sequence = itk::Image<short, 4>;
