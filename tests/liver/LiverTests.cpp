@@ -6,6 +6,7 @@
 #include "phantoms/TorsoPhantom.h"
 #include "platform/pipeline/ImageCast.h"
 #include "shapetraining/ShapeModelTrainer.h"
+#include "tests/modelcontents/SmallModel.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
@@ -239,6 +240,21 @@ TEST_F(LiverDriver, SegmentsAnUnseenLiverBetterThanItsModelCanInAnyStorageOrder)
   EXPECT_GE(Dice(*flipped, *mask), 0.99);
 }
 
+TEST_F(LiverDriver, FindsTheLiverOfATiltedScanWhereItIs)
+{
+  LoadModel();
+  const phantoms::Torso torso = VaryingTorso(kUnseenPatient);
+  const auto tilt = AffineTransform3D::Rotation(MakePoint(0, 0, 900), MakeVector(1, 0.5, 0), 0.3);
+  const auto ct = ITKImageImport(torso.ct);
+  const auto truth = ITKImageImport(torso.liver);
+  for (Image* image : {ct.GetPointer(), truth.GetPointer()})
+    image->GetGeometry()->Compose(tilt);
+
+  const auto mask = Segment(ct);
+  ASSERT_TRUE(HaveSameGrid(*mask, *ImageToItk<Mask>(truth)));
+  EXPECT_GE(Dice(*mask, *ImageToItk<Mask>(truth)), 0.95);
+}
+
 TEST_F(LiverDriver, GivesTheMeshSoFarWhenAbortedAndRecoversWithTheNextInput)
 {
   LoadModel();
@@ -296,6 +312,22 @@ TEST_F(LiverDriver, ReportsWhatIsMissing)
   driver->SetInput(ITKImageImport(PlainTorso({.size = {32, 32, 32}}).ct));
   EXPECT_THAT([&] { driver->Update(); }, ThrowsError("Model not set!"));
   EXPECT_EQ(driver->GetOutputImage(), nullptr);
+}
+
+TEST_F(LiverDriver, RefusesAModelThatItCouldNotPlaceOrSearch)
+{
+  const TrainedShapeModel withoutCoarsestLevel{
+    TrainedLiver().shape, {TrainedLiver().appearance.begin(), TrainedLiver().appearance.end() - 1}};
+  const TrainedShapeModel withOtherLandmarks{test::Icosahedron(), test::VariedAppearance()};
+  for (const TrainedShapeModel& model : {withoutCoarsestLevel, withOtherLandmarks})
+  {
+    model.Write(kLiverModel, models.Path());
+    EXPECT_FALSE(driver->LoadShapeModel());
+  }
+  EXPECT_THAT(log.Messages(), Contains("The liver segmentation needs a model of 2562 landmarks and 5 levels, not of "
+                                       "2562 and 4"));
+  EXPECT_THAT(log.Messages(), Contains(testing::EndsWith("not of 12 and 1")));
+  EXPECT_EQ(driver->GetSegmentationFilter()->GetModel(), nullptr);
 }
 
 TEST_F(LiverDriver, ReportsAPyramidThatItsThreadCouldNotBuild)
