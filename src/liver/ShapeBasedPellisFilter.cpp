@@ -49,6 +49,14 @@ bool ShapeBasedPellisFilter::LoadShapeModel()
     VESK_ERROR << "Could not find appearance file " << kLiverModel.appearanceFile;
     return false;
   }
+  // The placement's scale suits one landmark count alone, and the schedule starts at the coarsest level.
+  if (model->GetNumberOfLandmarks() != kLiverModel.landmarks || model->GetNumberOfResolutions() < kLiverModel.levels)
+  {
+    VESK_ERROR << "The liver segmentation needs a model of " << kLiverModel.landmarks << " landmarks and "
+               << kLiverModel.levels << " levels, not of " << model->GetNumberOfLandmarks() << " and "
+               << model->GetNumberOfResolutions();
+    return false;
+  }
   model->ResetShape(kShapeParameters);
 
   const std::scoped_lock lock(*m_ThreadData.m_Mutex);

@@ -37,7 +37,7 @@ public:
   VESK_NEW();
 
   /// Looks for the liver's model files along the standard file locations. False, with an error in the log, when one is
-  /// missing or damaged.
+  /// missing or damaged, or the model has another landmark count or fewer resolutions than `kLiverModel`.
   bool LoadShapeModel();
 
   /// Takes the first time step of a CT in Hounsfield units, forgets an earlier `Abort`, and starts to build the image

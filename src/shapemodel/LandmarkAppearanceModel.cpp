@@ -121,6 +121,8 @@ void RegionHistogramModel::Validate() const
   RequireOfModel(IsWithin(maskSize, 1, kLargestMask), "A region mask's size is out of range");
   RequireOfModel(IsWithin(regions, 1, maskSize), "A region count is out of range");
   RequireOfModel(IsWithin(bins, 1, kMostBins) && greyValueRange >= bins, "A bin count is out of range");
+  // Without one, every candidate costs the most, and the search shrinks the mesh.
+  RequireOfModel(!histograms.empty(), "There are no training histograms");
   for (const std::vector<float>& histogram : histograms)
     RequireOfModel(std::ssize(histogram) == regions * bins && AllFinite(histogram), "A histogram is damaged");
 }

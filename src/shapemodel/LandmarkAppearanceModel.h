@@ -162,7 +162,7 @@ struct RegionHistogramModel : LandmarkAppearanceModel
   std::uint16_t bins = 0;
   std::int16_t lowestGreyValue = 0;
   std::uint16_t greyValueRange = 0;
-  std::vector<std::vector<float>> histograms; ///< each with the bins of one region after the other
+  std::vector<std::vector<float>> histograms; ///< at least one, each with the bins of one region after the other
 
   const std::vector<float>& GetHistogram(std::size_t index) const { return histograms[index]; }
   void Validate() const override;

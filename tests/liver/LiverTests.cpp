@@ -6,6 +6,7 @@
 #include "phantoms/TorsoPhantom.h"
 #include "platform/pipeline/ImageCast.h"
 #include "shapetraining/ShapeModelTrainer.h"
+#include "tests/modelcontents/SmallModel.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
@@ -52,19 +53,52 @@ ShapeModelData::Pointer UnplacedLiver()
   return data;
 }
 
-/// The same patient, stored with x and z reversed and x and y exchanged.
-Image::Pointer StoredOtherwise(const phantoms::ScanImage& ct)
+/// How a scan's index axes run in the world.
+struct Storage
+{
+  std::array<unsigned int, 3> worldAxes; ///< of each index axis
+  std::array<bool, 3> reversed;
+};
+
+/// x and z reversed, and x and y exchanged.
+constexpr Storage kFlippedAndTurned{{1, 0, 2}, {false, true, true}};
+/// Sagittal slices, with z running fastest and downward.
+constexpr Storage kSagittal{{2, 0, 1}, {true, false, false}};
+
+/// The same patient, stored otherwise.
+Image::Pointer StoredAs(const phantoms::ScanImage& ct, const Storage& storage)
 {
   const auto size = ct.GetBufferedRegion().GetSize();
   const auto last = ct.GetBufferedRegion().GetUpperIndex();
   const auto stored = phantoms::ScanImage::New();
-  stored->SetRegions(itk::Size<3>{size[1], size[0], size[2]});
-  stored->SetSpacing(MakeVector(ct.GetSpacing()[1], ct.GetSpacing()[0], ct.GetSpacing()[2]));
-  stored->SetOrigin(ct.TransformIndexToPhysicalPoint<double>(Index3D{last[0], 0, last[2]}));
-  stored->SetDirection(MatrixFromColumns(MakeVector(0, 1, 0), MakeVector(-1, 0, 0), MakeVector(0, 0, -1)));
+  itk::Size<3> storedSize;
+  Vector3D spacing;
+  Index3D firstVoxel;
+  Matrix3D direction;
+  direction.Fill(0);
+  for (unsigned int axis = 0; axis < 3; ++axis)
+  {
+    const unsigned int world = storage.worldAxes[axis];
+    storedSize[axis] = size[world];
+    spacing[axis] = ct.GetSpacing()[world];
+    firstVoxel[world] = storage.reversed[axis] ? last[world] : 0;
+    direction(world, axis) = storage.reversed[axis] ? -1 : 1;
+  }
+  stored->SetRegions(storedSize);
+  stored->SetSpacing(spacing);
+  stored->SetOrigin(ct.TransformIndexToPhysicalPoint<double>(firstVoxel));
+  stored->SetDirection(direction);
   stored->Allocate();
   for (const Index3D& index : itk::ImageRegionIndexRange<3>(ct.GetBufferedRegion()))
-    stored->SetPixel({index[1], last[0] - index[0], last[2] - index[2]}, ct.GetPixel(index));
+  {
+    Index3D storedIndex;
+    for (unsigned int axis = 0; axis < 3; ++axis)
+    {
+      const unsigned int world = storage.worldAxes[axis];
+      storedIndex[axis] = storage.reversed[axis] ? last[world] - index[world] : index[world];
+    }
+    stored->SetPixel(storedIndex, ct.GetPixel(index));
+  }
   return ITKImageImport(stored);
 }
 
@@ -129,7 +163,7 @@ TEST_F(LiverInitializer, PlacesTheModelOnThePlainPhantomHoweverItIsStored)
   EXPECT_EQ(data->GetShapeModel()->GetShapeParameters(), vnl_vector<double>(10, 0.0));
   EXPECT_NEAR(Dice(*initializer->GetPresegmentation(), *torso.liver), 0.85, 0.03);
 
-  const auto flipped = StoredOtherwise(*torso.ct);
+  const auto flipped = StoredAs(*torso.ct, kFlippedAndTurned);
   Place(flipped);
   EXPECT_LT((Pose().offset - pose.offset).GetNorm(), 1e-6);
   EXPECT_TRUE(HaveSameGrid(*initializer->GetPresegmentation(), *ImageToItk<phantoms::ScanImage>(flipped)));
@@ -235,8 +269,26 @@ TEST_F(LiverDriver, SegmentsAnUnseenLiverBetterThanItsModelCanInAnyStorageOrder)
   EXPECT_GT(Dice(*mask, *torso.liver), Dice(*modelAlone, *torso.liver));
   EXPECT_LE(MeanDistanceBetweenBorders(*mask, *torso.liver), 1.5);
 
-  const auto flipped = Resample(*Segment(StoredOtherwise(*torso.ct)), *mask);
-  EXPECT_GE(Dice(*flipped, *mask), 0.99);
+  for (const Storage& storage : {kFlippedAndTurned, kSagittal})
+  {
+    const auto stored = Resample(*Segment(StoredAs(*torso.ct, storage)), *mask);
+    EXPECT_GE(Dice(*stored, *mask), 0.99) << storage.worldAxes[0];
+  }
+}
+
+TEST_F(LiverDriver, FindsTheLiverOfATiltedScanWhereItIs)
+{
+  LoadModel();
+  const phantoms::Torso torso = VaryingTorso(kUnseenPatient);
+  const auto tilt = AffineTransform3D::Rotation(MakePoint(0, 0, 900), MakeVector(1, 0.5, 0), 0.3);
+  const auto ct = ITKImageImport(torso.ct);
+  const auto truth = ITKImageImport(torso.liver);
+  for (Image* image : {ct.GetPointer(), truth.GetPointer()})
+    image->GetGeometry()->Compose(tilt);
+
+  const auto mask = Segment(ct);
+  ASSERT_TRUE(HaveSameGrid(*mask, *ImageToItk<Mask>(truth)));
+  EXPECT_GE(Dice(*mask, *ImageToItk<Mask>(truth)), 0.95);
 }
 
 TEST_F(LiverDriver, GivesTheMeshSoFarWhenAbortedAndRecoversWithTheNextInput)
@@ -296,6 +348,22 @@ TEST_F(LiverDriver, ReportsWhatIsMissing)
   driver->SetInput(ITKImageImport(PlainTorso({.size = {32, 32, 32}}).ct));
   EXPECT_THAT([&] { driver->Update(); }, ThrowsError("Model not set!"));
   EXPECT_EQ(driver->GetOutputImage(), nullptr);
+}
+
+TEST_F(LiverDriver, RefusesAModelThatItCouldNotPlaceOrSearch)
+{
+  const TrainedShapeModel withoutCoarsestLevel{
+    TrainedLiver().shape, {TrainedLiver().appearance.begin(), TrainedLiver().appearance.end() - 1}};
+  const TrainedShapeModel withOtherLandmarks{test::Icosahedron(), test::VariedAppearance()};
+  for (const TrainedShapeModel& model : {withoutCoarsestLevel, withOtherLandmarks})
+  {
+    model.Write(kLiverModel, models.Path());
+    EXPECT_FALSE(driver->LoadShapeModel());
+  }
+  EXPECT_THAT(log.Messages(), Contains("The liver segmentation needs a model of 2562 landmarks and 5 levels, not of "
+                                       "2562 and 4"));
+  EXPECT_THAT(log.Messages(), Contains(testing::EndsWith("not of 12 and 1")));
+  EXPECT_EQ(driver->GetSegmentationFilter()->GetModel(), nullptr);
 }
 
 TEST_F(LiverDriver, ReportsAPyramidThatItsThreadCouldNotBuild)

@@ -44,7 +44,8 @@ Appearance VariedAppearance()
        m.size = 2, m.featureSet = {1}, m.scales = {1, 2}, m.samples = points;
      }),
      With<itk::LandmarkSimpleRegionModel>([](auto& m) { m.regions = 1, m.distribution = UnitDistribution<float>(1); }),
-     With<itk::LandmarkHistogramRegionModel>([](auto& m) { m.maskSize = m.regions = m.bins = m.greyValueRange = 1; }),
+     With<itk::LandmarkHistogramRegionModel>(
+       [](auto& m) { m.maskSize = m.regions = m.bins = m.greyValueRange = 1, m.histograms = {{1}}; }),
      With<itk::LandmarkTextureModel>([&](auto& m) { cube(m), m.means = m.deviations = UnitDistribution<float>(1); }),
      With<itk::LandmarkObjectTextureModel>(
        [&](auto& m) { cube(m), m.labels = {{}}, m.object = m.background = UnitDistribution<double>(1); })}};

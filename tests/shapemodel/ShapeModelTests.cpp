@@ -121,6 +121,8 @@ TEST(StatisticalShapeModel, RefusesAppearanceThatCouldNotBeEvaluated)
     {With<itk::LandmarkSimpleProfileModel>([](auto& m) { m.size = 3; }), "wrong size"},
     {With<itk::LandmarkNonLinearModel>([&](auto& m) { m.size = 1, m.profiles = threePoints; }), "too few"},
     {With<itk::LandmarkHistogramRegionModel>([](auto& m) { m.maskSize = m.regions = m.bins = 2; }), "bin count"},
+    {With<itk::LandmarkHistogramRegionModel>([](auto& m) { m.maskSize = m.regions = m.bins = m.greyValueRange = 1; }),
+     "no training histograms"},
     {With<itk::LandmarkTextureModel>([](auto& m) { m.cubeSize = 500; }), "cube's size"}};
 
   for (const auto& [landmark, text] : cases)
