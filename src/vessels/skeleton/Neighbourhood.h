@@ -38,7 +38,6 @@ public:
   explicit Neighbourhood26(const Values& values);
 
   std::uint8_t operator[](int index) const { return m_Values[index]; }
-  const Values& getValues() const { return m_Values; }
   Mask getObjects() const { return m_Objects; }
   int countObjects() const { return std::popcount(m_Objects); }
 

@@ -99,11 +99,6 @@ std::optional<ShortVector> firstBranchNeighbour(const SkeletonVolume& volume, Sh
 
 } // namespace
 
-int VisitableNeighbours::getNumberOfVisitedNeighbours() const
-{
-  return size() - static_cast<int>(std::ranges::count(m_Entries, kUnvisited, &Entry::id));
-}
-
 const VisitableNeighbours::Entry& VisitableNeighbours::at(int index) const
 {
   if (index < 0 || index >= size())

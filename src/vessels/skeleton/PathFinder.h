@@ -18,7 +18,6 @@ public:
   ShortVector getNeighbour(int index) const { return at(index).voxel; }
   int getId(int index) const { return at(index).id; }
   bool isVisited(int index) const { return getId(index) != kUnvisited; }
-  int getNumberOfVisitedNeighbours() const;
 
 private:
   struct Entry

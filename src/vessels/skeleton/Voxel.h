@@ -61,14 +61,6 @@ public:
   Point3D(std::int16_t x, std::int16_t y, std::int16_t z) : m_Position(x, y, z) {}
 
   ShortVector getPosition() const { return m_Position; }
-  std::int16_t getX() const { return m_Position.x; }
-  std::int16_t getY() const { return m_Position.y; }
-  std::int16_t getZ() const { return m_Position.z; }
-
-  void set(std::int16_t x, std::int16_t y, std::int16_t z) { m_Position = {x, y, z}; }
-  void setX(std::int16_t x) { m_Position.x = x; }
-  void setY(std::int16_t y) { m_Position.y = y; }
-  void setZ(std::int16_t z) { m_Position.z = z; }
 
 private:
   ShortVector m_Position;
