@@ -10,9 +10,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -90,6 +94,77 @@ TEST(Picture, SizesDoNotWrap)
   EXPECT_EQ(_veskIpFuncGetErrno(), 6);
 }
 
+using PixelTypes =
+  std::tuple<std::int8_t, std::int16_t, std::int32_t, std::uint8_t, std::uint16_t, std::uint32_t, float, double>;
+
+template <class T>
+constexpr std::uint32_t kTypeCode = std::is_floating_point_v<T> ? kPicFloat
+                                    : std::is_signed_v<T>       ? kPicSigned
+                                                                : kPicUnsigned;
+
+/// The range of a pixel type in this format: signed integers are symmetric, reals end at the float maximum.
+template <class T>
+std::pair<double, double> RangeOf()
+{
+  const double highest =
+    std::is_floating_point_v<T> ? double{FLT_MAX} : static_cast<double>(std::numeric_limits<T>::max());
+  return {std::is_signed_v<T> ? -highest : 0.0, highest};
+}
+
+/// Every value of a list that the type holds exactly, and the type's extremes.
+template <class T>
+std::vector<T> SamplesOf()
+{
+  std::vector<T> samples{std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()};
+  for (const double value : {-1e39, -3e9, -40000.0, -200.0, -2.5, -1.0, 0.0, 1.0, 2.5, 200.0, 40000.0, 3e9, 1e39})
+    if (value >= std::numeric_limits<T>::lowest() && value <= std::numeric_limits<T>::max() &&
+        static_cast<double>(static_cast<T>(value)) == value)
+      samples.push_back(static_cast<T>(value));
+  return samples;
+}
+
+template <class Source, class Target>
+void ExpectConversion()
+{
+  const std::vector<Source> samples = SamplesOf<Source>();
+  const PicturePointer pic = MakePicture(kTypeCode<Source>, samples);
+  pic->dim = 3;
+  pic->n[2] = 1;
+  pic->info->flag = 5;
+  const PicturePointer converted(veskIpFuncConvert(pic.get(), kTypeCode<Target>, 8 * sizeof(Target)));
+  ASSERT_TRUE(converted);
+
+  const auto header = [](const veskIpPicDescriptor& p) {
+    return std::tuple(p.type, p.bpe, p.dim, p.n[0], p.n[1], p.n[2], p.n[3], p.info->flag);
+  };
+  EXPECT_EQ(header(*converted), std::tuple(kTypeCode<Target>, 8 * sizeof(Target), 3u, samples.size(), 1u, 1u, 0u, 5u));
+  const auto [lowest, highest] = RangeOf<Target>();
+  std::vector<Target> expected;
+  for (const Source value : samples)
+    expected.push_back(static_cast<Target>(std::clamp<double>(value, lowest, highest)));
+  const auto* values = static_cast<const Target*>(converted->data);
+  EXPECT_EQ(std::vector<Target>(values, values + samples.size()), expected)
+    << typeid(Source).name() << " to " << typeid(Target).name();
+  EXPECT_EQ(std::memcmp(pic->data, samples.data(), samples.size() * sizeof(Source)), 0);
+}
+
+template <class Source, class... Targets>
+void ExpectConversionsFrom(std::tuple<Targets...>*)
+{
+  (ExpectConversion<Source, Targets>(), ...);
+}
+
+template <class... Sources>
+void ExpectAllConversions(std::tuple<Sources...>*)
+{
+  (ExpectConversionsFrom<Sources>(static_cast<PixelTypes*>(nullptr)), ...);
+}
+
+TEST(Picture, ConvertsBetweenAllEightPixelTypes)
+{
+  ExpectAllConversions(static_cast<PixelTypes*>(nullptr));
+}
+
 TEST(Picture, ConversionTruncatesAndLimitsToTheTargetRange)
 {
   const PicturePointer reals = MakePicture<double>(kPicFloat, {NAN, 1.7, -1.7, 1e300, -1e300});
@@ -163,40 +238,74 @@ double Area(const std::vector<float>& contour)
   return std::abs(twice) / 2;
 }
 
-/// Pixels in the 8-component of `start` and in its holes: all that a 4-connected flood from outside does not reach.
-int FilledComponentSize(const std::vector<std::uint8_t>& pixels, int width, int height, int start)
+/// The 8-component of `start` with its holes filled: all that a 4-connected flood from outside does not reach.
+struct FilledComponent
 {
-  std::set<std::pair<int, int>> reached;
-  const auto flood = [&](auto& self, int x, int y, bool component) -> void {
+  int area = 0;
+  int perimeter = 0; ///< cracks between the component and the outside
+};
+
+FilledComponent Fill(const std::vector<std::uint8_t>& pixels, int width, int height, int start)
+{
+  std::set<std::pair<int, int>> component;
+  std::set<std::pair<int, int>> outside;
+  const auto flood = [&](auto& self, int x, int y, bool inComponent) -> void {
     const bool inside = x >= 0 && y >= 0 && x < width && y < height;
-    const bool open = component ? inside && pixels[x + width * y] : x >= -1 && y >= -1 && x <= width && y <= height;
-    if (!open || !reached.insert({x, y}).second)
+    const bool open = inComponent ? inside && pixels[x + width * y]
+                                  : x >= -1 && y >= -1 && x <= width && y <= height && !component.contains({x, y});
+    if (!open || !(inComponent ? component : outside).insert({x, y}).second)
       return;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        if (component || dx == 0 || dy == 0)
-          self(self, x + dx, y + dy, component);
+        if (inComponent || dx == 0 || dy == 0)
+          self(self, x + dx, y + dy, inComponent);
   };
   flood(flood, start % width, start / width, true);
-  const int component = reached.size();
   flood(flood, -1, -1, false);
-  return (width + 2) * (height + 2) - (reached.size() - component);
+
+  FilledComponent filled;
+  filled.area = (width + 2) * (height + 2) - static_cast<int>(outside.size());
+  for (const auto& [x, y] : outside)
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+      filled.perimeter +=
+        x + dx >= -1 && y + dy >= -1 && x + dx <= width && y + dy <= height && !outside.contains({x + dx, y + dy});
+  return filled;
+}
+
+/// A closed polygon round the filled component, of unit steps along the pixel edges, that passes each crack once.
+void ExpectOuterBorder(const std::vector<std::uint8_t>& pixels, int width, int height)
+{
+  const int start = std::ranges::find(pixels, 1) - pixels.begin();
+  const std::vector<float> contour = Trace(MakePicture(kPicUnsigned, pixels, height), start);
+  const FilledComponent filled = Fill(pixels, width, height, start);
+  ASSERT_EQ(Area(contour), filled.area) << testing::PrintToString(pixels);
+  ASSERT_EQ(contour.size() / 2, filled.perimeter + 1u) << testing::PrintToString(pixels);
+  ASSERT_EQ(contour[0], contour[contour.size() - 2]);
+  ASSERT_EQ(contour[1], contour.back());
+  for (std::size_t i = 2; i < contour.size(); i += 2)
+    ASSERT_EQ(std::abs(contour[i] - contour[i - 2]) + std::abs(contour[i + 1] - contour[i - 1]), 1)
+      << testing::PrintToString(pixels);
 }
 
 TEST(ContourTracer, EnclosesTheFilledComponentOfTheFirstPixel)
 {
   std::mt19937 random(1);
-  for (const auto& [width, height] : {std::pair{7, 7}, {4, 4}, {2, 5}, {1, 4}, {5, 1}})
+  for (const auto& [width, height] : {std::pair{7, 7}, {2, 5}, {1, 4}, {5, 1}})
     for (int trial = 0; trial < 1000; ++trial)
     {
       std::vector<std::uint8_t> pixels(width * height);
       std::ranges::generate(pixels, [&] { return random() % 2; });
       pixels.back() = 1;
-      const int start = std::ranges::find(pixels, 1) - pixels.begin();
-      ASSERT_EQ(Area(Trace(MakePicture(kPicUnsigned, pixels, height), start)),
-                FilledComponentSize(pixels, width, height, start))
-        << testing::PrintToString(pixels);
+      ExpectOuterBorder(pixels, width, height);
     }
+
+  for (int bits = 1; bits < 1 << 16; ++bits)
+  {
+    std::vector<std::uint8_t> pixels(16);
+    for (int i = 0; i < 16; ++i)
+      pixels[i] = bits >> i & 1;
+    ExpectOuterBorder(pixels, 4, 4);
+  }
 }
 
 TEST(ContourTracer, RunsAlongPixelCorners)
