@@ -87,6 +87,84 @@ TEST(Tree, IteratorsVisitInTheirOrder)
   EXPECT_EQ(At(tree, 4)->countFromHere(), 0);
 }
 
+TEST(Tree, OrdersOfEmptySingleAndLopsidedTrees)
+{
+  // 1 has a chain 2-3-4-5 on its left and 6(7 8(9)) on its right.
+  const ArVesselTree lopsided = MakeTree("1(2(3(4(5))) 6(7 8(9)))");
+  const ArVesselTree single = MakeTree("1");
+  const ArVesselTree empty = new LinkedVesselTree;
+  const ArVesselTree chain = At(lopsided, 3)->getSubTree();
+  const std::pair<ArVesselIterator, const char*> cases[] = {
+    {lopsided->preorderIterator(), "123456789"},
+    {lopsided->postorderIterator(), "543279861"},
+    {lopsided->leafIterator(), "579"},
+    {lopsided->levelorderIterator(9), "126378495"},
+    {lopsided->levelorderIterator(2, 3), "37849"},
+    {lopsided->preorderIterator(*At(lopsided, 4)), "456789"},
+    {lopsided->postorderIterator(*At(lopsided, 6)), "79861"},
+    {lopsided->leafIterator(*At(lopsided, 8)), "9"},
+    {At(lopsided, 5)->rootIterator(), "4321"},
+    {At(lopsided, 5)->childIterator(), ""},
+    {chain->postorderIterator(), "543"},
+    {chain->levelorderIterator(9), "345"},
+    {single->preorderIterator(), "1"},
+    {single->postorderIterator(), "1"},
+    {single->leafIterator(), "1"},
+    {single->levelorderIterator(0), "1"},
+    {single->levelorderIterator(1, 1), ""},
+    {single->walkIterator(), "1"},
+    {empty->preorderIterator(), ""},
+    {empty->postorderIterator(), ""},
+    {empty->inorderIterator(), ""},
+    {empty->leafIterator(), ""},
+    {empty->levelorderIterator(9), ""},
+    {empty->walkIterator(), ""},
+    {ArVesselIterator(empty->preorderIterator())->rootIterator(), ""},
+    {ArVesselIterator(empty->preorderIterator())->childIterator(), ""},
+  };
+  for (const auto& [iterator, ids] : cases)
+    EXPECT_EQ(Walk(iterator), ids);
+  EXPECT_EQ(lopsided->size(), 9);
+  EXPECT_EQ(empty->size(), 0);
+  EXPECT_EQ(At(lopsided, 6)->countFromHere(), 4);
+}
+
+TEST(Tree, IteratorsRemoveAsTheyGoAndRegisteredOnesSeeWhatIsAdded)
+{
+  // Removing every node as a post-order walk reaches it leaves nothing; a pre-order walk goes on after what it removes.
+  const ArVesselTree tree = MakeTree("1(2(4 5) 3)");
+  const ArVesselIterator upwards = tree->postorderIterator();
+  std::string removed;
+  while (upwards->hasNext())
+  {
+    removed += std::to_string(upwards->next()->GetId());
+    EXPECT_TRUE(upwards->isLeaf());
+    EXPECT_TRUE(upwards->remove());
+  }
+  EXPECT_EQ(removed, "45231");
+  EXPECT_EQ(ShapeOf(tree), "");
+
+  const ArVesselTree other = MakeTree("1(2(4 5) 3)");
+  const ArVesselIterator downwards = other->preorderIterator();
+  removed.clear();
+  while (downwards->hasNext())
+  {
+    const int id = downwards->next()->GetId();
+    removed += std::to_string(id);
+    if (id == 2)
+      downwards->remove();
+  }
+  EXPECT_EQ(removed, "123");
+  EXPECT_EQ(ShapeOf(other), "1(3)");
+
+  const ArVesselIterator watcher = other->preorderIterator();
+  ASSERT_TRUE(other->registerIterator(watcher.get()));
+  EXPECT_EQ(Walk(watcher), "13");
+  At(other, 3)->addChild(NewVessel(6));
+  EXPECT_EQ(Walk(watcher), "6");
+  EXPECT_TRUE(other->unregisterIterator(watcher.get()));
+}
+
 TEST(Tree, AnswersAboutItsData)
 {
   const ArVesselTree tree = MakeTree(kShape);
