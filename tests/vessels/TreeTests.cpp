@@ -259,6 +259,12 @@ TEST(Tree, WalkIteratorIsSteeredByHand)
   EXPECT_FALSE(walk->goParent());
   EXPECT_EQ(Walk(walk.get()), "123");
 
+  const ArVesselTree filled = new LinkedVesselTree;
+  const ar<ArbitraryTreeIterator<ar<Vessel>>> copying = filled->walkIterator();
+  EXPECT_FALSE(copying->addSubTree(*filled));
+  EXPECT_TRUE(copying->addSubTree(*MakeTree("1(2)")));
+  EXPECT_EQ(Walk(copying.get()), "12");
+
   try
   {
     tree->walkIterator(*ArVesselIterator(tree->leafIterator()));

@@ -401,13 +401,26 @@ T WalkTreeIterator<T>::next()
 }
 
 template <class T>
+template <class Edit>
+bool WalkTreeIterator<T>::restartAtNewRoot(Edit edit)
+{
+  const bool wasEmpty = !this->root();
+  const bool edited = edit();
+  if (wasEmpty && edited)
+    restartInner(getWalkOrder());
+  return edited;
+}
+
+template <class T>
 bool WalkTreeIterator<T>::addChild(T data)
 {
-  const bool makesRoot = !this->root();
-  const bool added = AbstractLinkedTreeIterator<T>::addChild(std::move(data));
-  if (makesRoot)
-    restartInner(getWalkOrder());
-  return added;
+  return restartAtNewRoot([&] { return AbstractLinkedTreeIterator<T>::addChild(std::move(data)); });
+}
+
+template <class T>
+bool WalkTreeIterator<T>::addSubTree(const Tree<T>& tree)
+{
+  return restartAtNewRoot([&] { return AbstractLinkedTreeIterator<T>::addSubTree(tree); });
 }
 
 template <class T>

@@ -186,6 +186,7 @@ public:
   bool hasNext() override;
   T next() override;
   bool addChild(T data) override;
+  bool addSubTree(const Tree<T>& tree) override;
   void leaveSubtree(const Node<T>& top) override;
 
   bool goChild(int index) override;
@@ -194,6 +195,9 @@ public:
 private:
   Node<T>* successor(const Node<T>& node) override { return m_Inner->successor(node); }
   void restartInner(WalkOrder order);
+  /// Makes an edit, after which the walk begins at a root that the edit has given an empty tree.
+  template <class Edit>
+  bool restartAtNewRoot(Edit edit);
 
   std::unique_ptr<AbstractLinkedTreeIterator<T>> m_Inner;
 };
