@@ -44,7 +44,8 @@ void Preferences::PutBool(const std::string& key, bool value)
 void Preferences::Flush()
 {
   m_Settings->sync();
-  if (m_Settings->status() != QSettings::NoError)
+  // A damaged file leaves a format error behind, yet it is written anew all the same.
+  if (m_Settings->status() == QSettings::AccessError)
     VESK_WARN << "Cannot keep the preferences in " << m_Settings->fileName().toStdString();
 }
 
