@@ -72,6 +72,38 @@ TEST(VesselTreeDataSerializer, WritesOneFileIntoTheWorkingDirectory)
               ElementsAre(VesselPoint{1.23457f, -20.5f, 300.25f, 4}, VesselPoint{-10, 0, 310, 3}));
 }
 
+TEST(VesselTreeDataSerializer, KeepsEachVesselsStateAndLeavesNoPartOfATreeItCannotWrite)
+{
+  const TemporaryDirectory directory;
+  const VesselTreeData::Pointer data = Fork();
+  std::vector<Vessel*> vessels = VesselTreeTools::Vessels(data->GetTree());
+  const VesselProperties states[] = {
+    {.visible = false,
+     .liverSegment = 7,
+     .resectionStatus = VesselProperties::kAreaAtRisk,
+     .vesselType = VesselProperties::kArtery},
+    {.liverSegment = 27,
+     .resectionStatus = VesselProperties::kToBeResected,
+     .vesselType = VesselProperties::kHepaticVein},
+    {.resectionStatus = VesselProperties::kNotToBeResected, .vesselType = VesselProperties::kBileDuct}};
+  for (std::size_t i = 0; i < vessels.size(); ++i)
+    vessels[i]->GetProperties() = states[i];
+
+  const std::filesystem::path file = directory / Serialize(data, directory.Path());
+  const auto reader = VesselTreeFileReader::New();
+  reader->SetFileName(file.string());
+  reader->Update();
+  const std::vector<Vessel*> read = VesselTreeTools::Vessels(reader->GetOutput()->GetTree());
+  ASSERT_EQ(read.size(), 3u);
+  for (std::size_t i = 0; i < read.size(); ++i)
+    EXPECT_EQ(read[i]->GetProperties(), states[i]) << i;
+
+  std::filesystem::remove(file);
+  vessels[2]->AddPoint({0, std::numeric_limits<float>::quiet_NaN(), 0, 1});
+  EXPECT_EQ(Serialize(data, directory.Path()), "");
+  EXPECT_TRUE(is_empty(directory.Path()));
+}
+
 TEST(VesselTreeDataSerializer, LogsAFailureAndGivesNoName)
 {
   const TemporaryDirectory directory;
