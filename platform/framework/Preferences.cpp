@@ -28,7 +28,13 @@ std::string Preferences::Get(const std::string& key, const std::string& fallback
 
 bool Preferences::GetBool(const std::string& key, bool fallback) const
 {
-  return m_Settings->value(QString::fromStdString(m_Prefix + key), fallback).toBool();
+  // Any text other than the two that are written would read as true; a damaged value is no choice of the user's.
+  const QString text = m_Settings->value(QString::fromStdString(m_Prefix + key)).toString();
+  if (text.compare("true", Qt::CaseInsensitive) == 0)
+    return true;
+  if (text.compare("false", Qt::CaseInsensitive) == 0)
+    return false;
+  return fallback;
 }
 
 void Preferences::Put(const std::string& key, const std::string& value)

@@ -11,7 +11,13 @@ TEST(Preferences, OutliveTheProgramAndADamagedFile)
 {
   const vesk::TemporaryDirectory directory;
   const std::filesystem::path file = directory / "preferences.ini";
-  const std::string damaged[] = {"", "[General\nShowIntro=false\n", "\x01\xff\xfe=\n[[[\n\"open", "[a]\nkey\n"};
+  const std::string damaged[] = {"",
+                                 "[General\nShowIntro=false\n",
+                                 "\x01\xff\xfe=\n[[[\n\"open",
+                                 "[a]\nkey\n",
+                                 "showIntro=\n",
+                                 "showIntro=maybe\n",
+                                 "[General]\nshowIntro=0\n"};
   for (const std::string& text : damaged)
   {
     SCOPED_TRACE(testing::PrintToString(text));
