@@ -1,6 +1,7 @@
 #include "batch/TransformApplier.h"
 
 #include "platform/common/Log.h"
+#include "platform/common/Numbers.h"
 #include "platform/io/CheckedImageRead.h"
 #include "platform/io/ClassicLocale.h"
 #include "platform/io/FileErrors.h"
@@ -176,8 +177,7 @@ Array<double> TransformApplier::ReadAffineParameters(const std::string& folder, 
   Array<double> parameters(tokens.size());
   for (std::size_t i = 0; i < tokens.size(); ++i)
   {
-    std::string_view token = tokens[i];
-    const std::optional<double> number = vesk::ConsumeNumber<double>(token);
+    const std::optional<double> number = vesk::ParseNumber<double>(tokens[i]);
     if (!number || !std::isfinite(*number))
       return {};
     parameters[i] = *number;

@@ -130,7 +130,8 @@ TEST_F(StoredTransforms, AFileWithoutAUsableTransformIsSkipped)
   StoreField({0, 0, 0});
   EXPECT_FALSE(m_Applier->ApplyAffine()) << "no file";
   for (const char* line : {"", "[", "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0, 0]",
-                           "[1, 0, 0, 0, 1, 0, 0, 0, 1, x, 0, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, nan, 0, 0]",
+                           "[1, 0, 0, 0, 1, 0, 0, 0, 1, x, 0, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5x, 0, 0]",
+                           "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5-2, 0, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, nan, 0, 0]",
                            "1.02, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 12", "[1, 0, 0, 2, 0, 0, 0, 0, 1, 5, 0, 0]"})
   {
     const vesk::test::LogCapture log;
