@@ -14,6 +14,7 @@
 #include <itkResampleImageFilter.h>
 #include <itkWarpImageFilter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -82,6 +83,16 @@ DisplacementField::Pointer ReadField(const std::string& path)
     throw std::runtime_error("its voxels are not vectors of three components");
   std::vector<std::byte> stored(file->GetImageSizeInBytes());
   vesk::ReadAllVoxels(*file, stored);
+
+  // The warp would sample outside the image at a displacement that is no number, and show 0 there without a word.
+  const DisplacementField& field = *reader->GetOutput();
+  const auto isFinite = [](const DisplacementField::PixelType& displacement) {
+    return std::all_of(displacement.begin(), displacement.end(),
+                       [](float component) { return std::isfinite(component); });
+  };
+  if (!std::all_of(field.GetBufferPointer(), field.GetBufferPointer() + field.GetBufferedRegion().GetNumberOfPixels(),
+                   isFinite))
+    throw std::runtime_error("some of its displacements are not finite numbers");
   return reader->GetOutput();
 }
 

@@ -195,7 +195,7 @@ TEST_F(StoredTransforms, AMissingImageOrReferenceEndsTheRun)
   EXPECT_THAT(ResultImages(), IsEmpty());
 }
 
-TEST_F(StoredTransforms, AFieldThatIsMissingScalarOrCutShortThrows)
+TEST_F(StoredTransforms, AFieldThatIsMissingScalarCutShortOrNotFiniteThrows)
 {
   const vesk::test::StreamCapture complaints(std::cerr);
   const auto warp = [&] { m_Applier->ApplyDeformable(); };
@@ -205,6 +205,12 @@ TEST_F(StoredTransforms, AFieldThatIsMissingScalarOrCutShortThrows)
   StoreField({2, 0, 0});
   std::filesystem::resize_file(m_Output / "field.raw", 100);
   EXPECT_THAT(warp, vesk::test::ThrowsError("DeformationFieldsub01.mhd"));
+  for (const float damaged : {NAN, INFINITY})
+  {
+    StoreField({2, 0, damaged});
+    EXPECT_THAT(warp, vesk::test::ThrowsError("not finite")) << damaged;
+  }
+  EXPECT_THAT(ResultImages(), ElementsAre("DeformationFieldsub01.mhd"));
 }
 
 } // namespace
