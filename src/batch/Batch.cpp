@@ -5,15 +5,26 @@
 #include "platform/io/ImageFiles.h"
 #include "platform/pipeline/ImageCast.h"
 
+#include <set>
+
 namespace itk
 {
 
 bool Batch::ForEachFile(const std::function<Outcome(const InputFile&)>& process) const
 {
   bool allWritten = true;
+  std::set<std::string> baseNames;
   for (const std::string& path : m_Filenames)
   {
-    const Outcome outcome = process({path, ExtractName(path)});
+    const std::string baseName = ExtractName(path);
+    if (!baseNames.insert(baseName).second)
+    {
+      VESK_ERROR << "Skipped " << path << ": an earlier file has the base name \"" << baseName
+                 << "\", and the results would replace each other";
+      allWritten = false;
+      continue;
+    }
+    const Outcome outcome = process({path, baseName});
     if (outcome == Outcome::EndOfRun)
       return false;
     allWritten &= outcome == Outcome::Written;

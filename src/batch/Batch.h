@@ -16,8 +16,8 @@ namespace itk
 
 /// The base of the tools that work through a list of brain MR files without interaction.
 ///
-/// A result is named after its file's base name, so **files with equal base names overwrite each other's results**,
-/// even when they lie in different folders.
+/// A result is named after its file's base name: what precedes the first '.' of the file name. A file whose base name
+/// an earlier file in the list has, even in another folder, is logged and skipped, so that no result replaces another.
 ///
 /// A start operation returns whether it wrote all that it should; if not, the log says why. A file that cannot be read
 /// or holds no image ends the run. A result that cannot be written throws itk::ExceptionObject. Earlier results stay.
@@ -53,7 +53,7 @@ protected:
 
   Batch() = default;
 
-  /// Processes the files in order. True when every one was written.
+  /// Processes the files in order, but not one whose base name came before. True when every one was written.
   bool ForEachFile(const std::function<Outcome(const InputFile&)>& process) const;
 
   /// The folder, ready to have a file name appended.

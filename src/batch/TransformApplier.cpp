@@ -1,6 +1,7 @@
 #include "batch/TransformApplier.h"
 
 #include "platform/common/Log.h"
+#include "platform/common/Numbers.h"
 #include "platform/io/CheckedImageRead.h"
 #include "platform/io/ClassicLocale.h"
 #include "platform/io/FileErrors.h"
@@ -13,6 +14,7 @@
 #include <itkResampleImageFilter.h>
 #include <itkWarpImageFilter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -81,6 +83,16 @@ DisplacementField::Pointer ReadField(const std::string& path)
     throw std::runtime_error("its voxels are not vectors of three components");
   std::vector<std::byte> stored(file->GetImageSizeInBytes());
   vesk::ReadAllVoxels(*file, stored);
+
+  // The warp would sample outside the image at a displacement that is no number, and show 0 there without a word.
+  const DisplacementField& field = *reader->GetOutput();
+  const auto isFinite = [](const DisplacementField::PixelType& displacement) {
+    return std::all_of(displacement.begin(), displacement.end(),
+                       [](float component) { return std::isfinite(component); });
+  };
+  if (!std::all_of(field.GetBufferPointer(), field.GetBufferPointer() + field.GetBufferedRegion().GetNumberOfPixels(),
+                   isFinite))
+    throw std::runtime_error("some of its displacements are not finite numbers");
   return reader->GetOutput();
 }
 
@@ -176,8 +188,7 @@ Array<double> TransformApplier::ReadAffineParameters(const std::string& folder, 
   Array<double> parameters(tokens.size());
   for (std::size_t i = 0; i < tokens.size(); ++i)
   {
-    std::string_view token = tokens[i];
-    const std::optional<double> number = vesk::ConsumeNumber<double>(token);
+    const std::optional<double> number = vesk::ParseNumber<double>(tokens[i]);
     if (!number || !std::isfinite(*number))
       return {};
     parameters[i] = *number;

@@ -14,7 +14,8 @@ namespace itk
 /// `DeformationField<name>.mhd` in the **output** folder.
 ///
 /// A file whose affine transform is missing or malformed is logged and skipped. A field that cannot be read throws
-/// itk::ExceptionObject. Without a reference image, an operation that needs one logs that and does nothing.
+/// itk::ExceptionObject, and so does one with a displacement that is not a finite number. Without a reference image, an
+/// operation that needs one logs that and does nothing.
 class TransformApplier : public Batch
 {
 public:

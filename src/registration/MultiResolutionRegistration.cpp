@@ -51,7 +51,7 @@ bool MultiResolutionRegistration::computeRegistration()
             << " Translation Y = " << translation[1] << '\n'
             << " Translation Z = " << translation[2] << '\n';
   printOptimizerState();
-  return true;
+  return hasConverged();
 }
 
 void MultiResolutionRegistration::moveImagesToCommonFrame()

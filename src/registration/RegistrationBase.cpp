@@ -130,7 +130,7 @@ bool RegistrationBase::computeRegistration()
   }
   std::cout << "Result = \nFinal Parameters: " << method->GetLastTransformParameters() << '\n';
   printOptimizerState();
-  return true;
+  return hasConverged();
 }
 
 RegistrationBase::TransformType::ParametersType RegistrationBase::initialTransformParameters() const
@@ -161,6 +161,15 @@ void RegistrationBase::initializeMetric()
     // The method initialises the metric again, over the whole fixed image, and may still succeed.
     std::cerr << error << std::endl;
   }
+}
+
+bool RegistrationBase::hasConverged() const
+{
+  if (m_Optimizer->GetStopCondition() != itk::RegularStepGradientDescentOptimizer::MaximumNumberOfIterations)
+    return true;
+  std::cout << "Registration stopped after " << m_Optimizer->GetCurrentIteration() << " iterations, before it converged"
+            << std::endl;
+  return false;
 }
 
 void RegistrationBase::printOptimizerState() const

@@ -78,8 +78,9 @@ public:
 
   /// Runs the registration and resamples the moving image. Throws itk::ExceptionObject when an image is missing.
   ///
-  /// Returns false when ITK gave up, as it does when the images drift apart. The reason is then printed, and the
-  /// moving image is still resampled, with the transform as the optimizer left it.
+  /// Returns false when ITK gave up, as it does when the images drift apart, or when the optimizer used up its
+  /// iterations before its step became small enough. The reason is then printed, and the moving image is still
+  /// resampled, with the transform as the optimizer left it.
   bool registerImages();
 
   /// Any image in the moving image's frame, interpolated linearly on the fixed grid. Voxels that map outside it get
@@ -97,7 +98,7 @@ protected:
   /// Creates the transform, the metric and the optimizer, each unless there is one already.
   virtual void initialize();
 
-  /// Fits m_Transform; false when ITK gave up.
+  /// Fits m_Transform; false when ITK gave up or the fit did not converge.
   virtual bool computeRegistration();
 
   void resampleMovingImage();
@@ -112,6 +113,9 @@ protected:
   void createOptimizer(const OptimizerType::ScalesType& scales);
 
   void printOptimizerState() const;
+
+  /// False, and says so, when the optimizer stopped at its iteration limit.
+  bool hasConverged() const;
 
   std::shared_ptr<Parameters> m_Parameters;
   RegistrationObserver::Pointer m_Observer;

@@ -103,6 +103,19 @@ TEST_F(Atrophy, AnUnusableFileEndsTheRunAndKeepsEarlierResults)
   }
 }
 
+TEST_F(Atrophy, AFileWithTheBaseNameOfAnEarlierOneIsSkipped)
+{
+  const std::string again = Input("sub01.second", MakeRow({100, 100, 100, 100, 100}));
+  const auto assessor = AssessorOf({m_Scan, again, Input("sub02", MakeRow({70, 100, 100, 100, 100}))});
+  EXPECT_FALSE(assessor->CreateAtrophyMaps());
+  EXPECT_THAT(ValuesOf(Result("sub01AtrophyMap.mhd")), ElementsAre(1.5, 0, 3, 1, 2));
+  EXPECT_THAT(ValuesOf(Result("sub02AtrophyMap.mhd")), ElementsAre(3, 0, 0, 0, 0));
+  EXPECT_THAT(m_Log.Messages(), Contains(HasSubstr("Skipped " + again)).Times(1));
+
+  EXPECT_FALSE(assessor->CalculateGlobalAtrophy());
+  EXPECT_EQ(Report("indices.txt"), "sub01, 88.4\nsub02, 94\n"); // the inputs themselves, averaged
+}
+
 TEST_F(Atrophy, RefusesAMissingAtlasAndAMaskThatIsMissingOrDoesNotFit)
 {
   EXPECT_FALSE(BatchOf<AtrophyAssessor>({m_Scan})->CreateAtrophyMaps());

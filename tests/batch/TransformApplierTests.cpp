@@ -130,7 +130,8 @@ TEST_F(StoredTransforms, AFileWithoutAUsableTransformIsSkipped)
   StoreField({0, 0, 0});
   EXPECT_FALSE(m_Applier->ApplyAffine()) << "no file";
   for (const char* line : {"", "[", "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0, 0]",
-                           "[1, 0, 0, 0, 1, 0, 0, 0, 1, x, 0, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, nan, 0, 0]",
+                           "[1, 0, 0, 0, 1, 0, 0, 0, 1, x, 0, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5x, 0, 0]",
+                           "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5-2, 0, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, nan, 0, 0]",
                            "1.02, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 12", "[1, 0, 0, 2, 0, 0, 0, 0, 1, 5, 0, 0]"})
   {
     const vesk::test::LogCapture log;
@@ -194,7 +195,7 @@ TEST_F(StoredTransforms, AMissingImageOrReferenceEndsTheRun)
   EXPECT_THAT(ResultImages(), IsEmpty());
 }
 
-TEST_F(StoredTransforms, AFieldThatIsMissingScalarOrCutShortThrows)
+TEST_F(StoredTransforms, AFieldThatIsMissingScalarCutShortOrNotFiniteThrows)
 {
   const vesk::test::StreamCapture complaints(std::cerr);
   const auto warp = [&] { m_Applier->ApplyDeformable(); };
@@ -204,6 +205,12 @@ TEST_F(StoredTransforms, AFieldThatIsMissingScalarOrCutShortThrows)
   StoreField({2, 0, 0});
   std::filesystem::resize_file(m_Output / "field.raw", 100);
   EXPECT_THAT(warp, vesk::test::ThrowsError("DeformationFieldsub01.mhd"));
+  for (const float damaged : {NAN, INFINITY})
+  {
+    StoreField({2, 0, damaged});
+    EXPECT_THAT(warp, vesk::test::ThrowsError("not finite")) << damaged;
+  }
+  EXPECT_THAT(ResultImages(), ElementsAre("DeformationFieldsub01.mhd"));
 }
 
 } // namespace

@@ -128,7 +128,7 @@ TEST_F(ImageRegistration, PyramidWorksInAFrameMadeFromTheSizesAndSpacings)
     RegistrationOf<MultiResolutionRegistration>(BlobImage(kNoShift, {80, 40, 40}), BlobImage(kNoShift, {100, 40, 40}));
   registration.setFixedImageSpacing(fixedSpacing);
   registration.getParameters().numberOfIterations = 0;
-  ASSERT_TRUE(registration.registerImages());
+  EXPECT_FALSE(registration.registerImages()) << "no step is taken, so the run cannot have converged";
 
   EXPECT_EQ(registration.getMovingImage()->GetOrigin(), (Point{{-50, -20, -20}}));
   EXPECT_EQ(registration.getFixedImage()->GetOrigin(), (Point{{-50, -20, -20}}));
@@ -159,6 +159,15 @@ TEST_F(ImageRegistration, AFailedRunSaysSoAndStillResamples)
   registration.getParameters().maximumStepLength = 1000; // the first step parts the images
   EXPECT_FALSE(registration.registerImages());
   EXPECT_THAT(m_Printed.Text(), HasSubstr("Caught an exception!\nRegistration aborted!!!!\n"));
+  EXPECT_NE(registration.getRegisteredImage(), nullptr);
+}
+
+TEST_F(ImageRegistration, ARunThatUsesUpItsIterationsSaysItDidNotConverge)
+{
+  auto registration = RegistrationOf<RegistrationBase>(BlobImage(kNoShift), BlobImage(kShift));
+  registration.getParameters().numberOfIterations = 2; // too few for the step of 2.5 to halve below 0.1
+  EXPECT_FALSE(registration.registerImages());
+  EXPECT_THAT(m_Printed.Text(), HasSubstr("Registration stopped after 2 iterations, before it converged\n"));
   EXPECT_NE(registration.getRegisteredImage(), nullptr);
 }
 
