@@ -93,20 +93,28 @@ void TurnWheel(QWidget* view, const QPoint& position, int angle, Qt::KeyboardMod
 }
 
 constexpr Color kMagenta{1, 0, 1};
+constexpr Color kGreen{0, 1, 0};
 
-/// The middle of what is magenta on the screen, which nothing of the views' own is.
-std::optional<QPoint> FindMagenta(const QImage& screen)
+/// The middle of what has the pure colour on the screen, as magenta and green, which nothing of the views' own is.
+std::optional<QPoint> FindColor(const QImage& screen, const Color& color)
 {
+  const auto matches = [&](int value, float share) { return share > 0 ? value > 60 : value < 10; };
   QPointF sum;
   int count = 0;
   for (int y = 0; y < screen.height(); ++y)
     for (int x = 0; x < screen.width(); ++x)
-      if (const QRgb pixel = screen.pixel(x, y); qRed(pixel) > 60 && qBlue(pixel) > 60 && qGreen(pixel) < 10)
+      if (const QRgb pixel = screen.pixel(x, y);
+          matches(qRed(pixel), color.red) && matches(qGreen(pixel), color.green) && matches(qBlue(pixel), color.blue))
       {
         sum += QPointF(x, y);
         ++count;
       }
   return count > 0 ? std::optional((sum / count / screen.devicePixelRatio()).toPoint()) : std::nullopt;
+}
+
+std::optional<QPoint> FindMagenta(const QImage& screen)
+{
+  return FindColor(screen, kMagenta);
 }
 
 /// The editor with a mirrored, oblique, anisotropic scan that is black but for one voxel, at the patient's upper left
@@ -123,8 +131,7 @@ protected:
     scan->GetVoxels<short>()[scan->ComputeOffset(kMark)] = 700;
     const AffineTransform3D stored{MatrixFromColumns(MakeVector(0, 2, 0), MakeVector(-1.5, 0, 0), MakeVector(0, 0, -3)),
                                    MakeVector(-20, 30, 100)};
-    const AffineTransform3D indexToWorld =
-      AffineTransform3D::Rotation(MakePoint(0, 0, 0), MakeVector(1, 2, 3), 0.3) * stored;
+    indexToWorld = AffineTransform3D::Rotation(MakePoint(0, 0, 0), MakeVector(1, 2, 3), 0.3) * stored;
     scan->GetGeometry()->SetIndexToWorldTransform(indexToWorld);
     mark = indexToWorld.TransformPoint(MakePoint(6, 4, 5));
 
@@ -150,6 +157,7 @@ protected:
   QveskStdMultiWidget editor{storage};
   SliceNavigator& navigator = *editor.GetSliceNavigator();
   QveskSliceView* const axial = editor.GetSliceView(ViewDirection::Axial);
+  AffineTransform3D indexToWorld;
   Point3D mark;
   std::string status;
 };
@@ -184,6 +192,54 @@ TEST_F(Editor, AMarkedVoxelAppearsAtItsWorldPositionAndAClickThereReturnsIt)
     EXPECT_EQ(navigator.GetVoxel(), kMark);
     EXPECT_THAT(status, HasSubstr("Voxel (6, 4, 5)   Value 700"));
   }
+}
+
+TEST_F(Editor, AOneVoxelMaskOfALaterTimeStepLiesOverItsVoxelInAllThreeViews)
+{
+  const auto makeSeries = [&](PixelType type) {
+    const auto image = Image::New();
+    image->Initialize(type, {24, 30, 20, 2});
+    for (const unsigned step : {0, 1})
+      image->GetGeometry(step)->SetIndexToWorldTransform(indexToWorld);
+    return image;
+  };
+  const Image::Pointer series = makeSeries(PixelType::Of<short>());
+  series->GetVoxels<short>(1)[series->ComputeOffset(kMark)] = 700;
+  const Image::Pointer mask = makeSeries(PixelType::Of<unsigned char>());
+  mask->GetVoxels<unsigned char>(1)[mask->ComputeOffset(kMark)] = 1;
+
+  storage->Remove(scanNode);
+  scanNode->SetData(series);
+  storage->Add(scanNode);
+  const auto maskNode = DataNode::New();
+  maskNode->SetData(mask);
+  maskNode->SetColor(kGreen);
+  storage->Add(maskNode);
+  editor.SetReferenceNode(scanNode);
+  ASSERT_EQ(maskNode->GetBoolProperty("binary"), true);
+  Stepper& time = RenderingManager::GetInstance()->GetTimeStepper();
+  ASSERT_EQ(time.GetSteps(), 2u);
+
+  navigator.SetPosition(mark);
+  ASSERT_EQ(navigator.GetVoxel(), kMark);
+  for (const ViewDirection direction : kViewDirections)
+  {
+    SCOPED_TRACE(static_cast<int>(direction));
+    QveskSliceView* view = editor.GetSliceView(direction);
+    time.SetPos(0);
+    EXPECT_FALSE(FindColor(view->grab().toImage(), kGreen)) << "the mask is not drawn on the wrong time step";
+
+    time.SetPos(1);
+    maskNode->SetVisibility(false);
+    const std::optional<QPoint> voxel = FindMagenta(view->grab().toImage());
+    maskNode->SetVisibility(true);
+    scanNode->SetVisibility(false);
+    const std::optional<QPoint> drawn = FindColor(view->grab().toImage(), kGreen);
+    scanNode->SetVisibility(true);
+    ASSERT_TRUE(voxel && drawn);
+    EXPECT_LE((*drawn - *voxel).manhattanLength(), 1) << "the scan's own voxel is where a click finds it (see above)";
+  }
+  time.SetPos(0);
 }
 
 TEST_F(Editor, TheMouseStepsPansZoomsAndChangesTheWindow)
