@@ -238,6 +238,9 @@ TEST_F(Editor, AOneVoxelMaskOfALaterTimeStepLiesOverItsVoxelInAllThreeViews)
     scanNode->SetVisibility(true);
     ASSERT_TRUE(voxel && drawn);
     EXPECT_LE((*drawn - *voxel).manhattanLength(), 1) << "the scan's own voxel is where a click finds it (see above)";
+    QTest::mouseClick(view, Qt::LeftButton, {}, *drawn);
+    EXPECT_EQ(navigator.GetVoxel(), kMark);
+    EXPECT_THAT(status, HasSubstr("Voxel (6, 4, 5)   Value 700")) << "the value of the step shown";
   }
   time.SetPos(0);
 }
