@@ -7,6 +7,8 @@
 #include "platform/rendering/MaskSkin.h"
 #include "platform/rendering/Renderer2D.h"
 #include "platform/rendering/Renderer3D.h"
+#include "platform/rendering/ScanProbe.h"
+#include "platform/rendering/SliceNavigator.h"
 #include "platform/rendering/VolumeDataVtkMapper3D.h"
 #include "tests/painter/RecordingPainter.h"
 #include "tests/support/Capture.h"
@@ -18,6 +20,7 @@
 #include <vtkUnsignedCharArray.h>
 
 #include <numeric>
+#include <random>
 
 namespace vesk
 {
@@ -142,6 +145,80 @@ TEST_F(BasicMappers, AnImageIsShownAtTheViewsTimeStepOrNotAtAll)
   EXPECT_GT(Painted<Picture>().at(0).At(Display(1, 0)).alpha, 0);
   view->SetTimeStep(2);
   EXPECT_THAT(Painted<Picture>(), IsEmpty());
+}
+
+TEST_F(BasicMappers, EveryPixelOfAScansOwnSliceShowsTheVoxelAndValueThatTheStatusBarNamesThere)
+{
+  const Matrix3D tilt = AffineTransform3D::Rotation(MakePoint(0, 0, 0), MakeVector(1, 2, 3), 0.3).matrix;
+  const Matrix3D mirrored = MatrixFromColumns(MakeVector(0, 2, 0), MakeVector(-1.5, 0, 0), MakeVector(0, 0, -3));
+  const std::tuple<const char*, std::vector<unsigned>, Matrix3D> grids[] = {
+    {"mirrored and oblique", {12, 9, 7}, tilt * mirrored},
+    {"sheared, as from a tilted gantry",
+     {12, 9, 7},
+     MatrixFromColumns(MakeVector(0.7, 0, 0), MakeVector(0, 0.7, 0), MakeVector(0, 0.9, 2.5))},
+    {"flat", {12, 9}, MatrixFromColumns(MakeVector(0.7, 0, 0), MakeVector(0, -0.7, 0), MakeVector(0, 0, 1))},
+    {"one voxel", {1, 1, 1}, MatrixFromColumns(MakeVector(0.7, 0, 0), MakeVector(0, 0.8, 0), MakeVector(0, 0, 3))},
+    {"one voxel thick", {5, 1, 4}, tilt}};
+
+  // Each value has a red of its own, so that the picture tells which voxel it shows.
+  const auto table = LookupTable::New();
+  table->GetVtkLookupTable()->SetNumberOfTableValues(256);
+  for (int entry = 0; entry < 256; ++entry)
+    table->GetVtkLookupTable()->SetTableValue(entry, entry / 255.0, 0, 0, 1);
+
+  for (const auto& [name, extents, matrix] : grids)
+  {
+    SCOPED_TRACE(name);
+    const auto image = Image::New();
+    image->Initialize(PixelType::Of<unsigned char>(), extents);
+    image->GetGeometry()->SetIndexToWorldTransform({matrix, MakeVector(-3, 4, 5)});
+    std::minstd_rand random(3);
+    std::ranges::generate(image->GetVoxels<unsigned char>(), [&] { return static_cast<unsigned char>(random()); });
+
+    DataNode* shown = Show(image);
+    shown->SetPropertyValue("LookupTable", table);
+    shown->SetPropertyValue("levelwindow", LevelWindow{.level = 128, .window = 256});
+    shown->SetBoolProperty("use color", false);
+    DataNode* probed = Show(image);
+    probed->SetBoolProperty("binary", false);
+    probed->SetOpacity(0);
+
+    SliceNavigator navigator;
+    navigator.SetGeometry(*image->GetGeometry());
+    for (const ViewDirection direction : kViewDirections)
+    {
+      SCOPED_TRACE(static_cast<int>(direction));
+      view->Resize(90, 70);
+      view->SetPlane(*navigator.GetPlane(direction));
+      view->FitPlane();
+      view->GetDisplayGeometry().Zoom(0.8, MakePoint(40, 30)); // and so shows what lies beyond the scan
+      const Picture picture = Painted<Picture>().at(1);
+
+      int mismatches = 0;
+      for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 90; ++x)
+        {
+          const Point2D pixel = MakePoint(x + 0.5, y + 0.5);
+          const Point3D world = view->PickWorldPoint(pixel);
+          const Point3D index = image->GetGeometry()->WorldToIndex(world);
+          if (std::ranges::any_of(index, [](double i) { return std::abs(i - std::floor(i) - 0.5) < 1e-6; }))
+            continue; // on the border between two voxels
+
+          // -1 where neither has a value, and -2 for a pixel that is neither clear nor opaque.
+          const std::string status = DescribePosition(*view, world);
+          const std::size_t value = status.find("Value ");
+          const long named = value == std::string::npos ? -1 : std::stol(status.substr(value + 6));
+          const Rgba color = picture.At(pixel);
+          const long drawn = color.alpha == 1 ? std::lround(color.red * 255) : color.alpha == 0 ? -1 : -2;
+          if (drawn != named && ++mismatches <= 3)
+            ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << drawn << ", and the status bar says "
+                          << status;
+        }
+      EXPECT_EQ(mismatches, 0);
+    }
+    storage->Remove(shown);
+    storage->Remove(probed);
+  }
 }
 
 TEST(ImageStyle, GuessesMasksAndWindowsFromTheValues)
