@@ -111,6 +111,25 @@ TEST_F(Diameter, NeverPassesOffAnEarlierResultAsNew)
   EXPECT_THAT(Ends(), IsEmpty());
 }
 
+TEST_F(Diameter, IsTakenFromTheFirstTimeStepOfASeries)
+{
+  // Voxels 0.7 x 1.3 x 2.5 mm, turned and mirrored. Step 0: five voxels along the first axis, 4 x 0.7 mm from centre
+  // to centre. Step 1: a longer line of eleven along the second axis, 10 x 1.3 mm, that must not count.
+  const Image::Pointer series = ObliqueImage({14, 11, 4, 2});
+  for (unsigned step = 0; step < 2; ++step)
+    std::ranges::fill(series->GetVoxels<short>(step), 0);
+  for (unsigned x = 2; x <= 6; ++x)
+    series->GetVoxels<short>(0)[series->ComputeOffset({{x, 3, 1}})] = 1;
+  for (unsigned y = 0; y <= 10; ++y)
+    series->GetVoxels<short>(1)[series->ComputeOffset({{0, y, 2}})] = 1;
+
+  ASSERT_TRUE(Measure(series));
+  EXPECT_NEAR(*group->GetFloatProperty("diameter"), 2.8, 1e-5);
+  const Geometry3D& grid = *series->GetGeometry();
+  EXPECT_THAT(Ends(),
+              ElementsAre(IsNear(grid.VoxelToWorld({{2, 3, 1}}), 1e-4), IsNear(grid.VoxelToWorld({{6, 3, 1}}), 1e-4)));
+}
+
 TEST_F(Diameter, KeepsItsOwnVisibilityWhenNotInSync)
 {
   group->SetVisibility(true);
