@@ -35,10 +35,11 @@ void QveskPainter::FillRectangle(const vesk::Point2D& lowerLeft, const vesk::Poi
   m_Painter.fillRect(QRectF(ToQt(lowerLeft), ToQt(upperRight)).normalized(), ToQColor(color));
 }
 
-void QveskPainter::DrawText(const vesk::Point2D& lowerLeft, const std::string& text, const vesk::Rgba& color)
+void QveskPainter::DrawText(const vesk::Point2D& at, vesk::TextCorner corner, const std::string& text,
+                            const vesk::Rgba& color)
 {
-  DrawBackedText(QRectF(ToQt(lowerLeft), QSizeF(0, 0)), Qt::AlignLeft | Qt::AlignBottom, QString::fromStdString(text),
-                 color);
+  const Qt::Alignment side = corner == vesk::TextCorner::LowerLeft ? Qt::AlignBottom : Qt::AlignTop;
+  DrawBackedText(QRectF(ToQt(at), QSizeF(0, 0)), Qt::AlignLeft | side, QString::fromStdString(text), color);
 }
 
 void QveskPainter::DrawPicture(vtkImageData& picture)

@@ -13,7 +13,8 @@ public:
 
   void DrawLine(const vesk::Point2D& from, const vesk::Point2D& to, double width, const vesk::Rgba& color) override;
   void FillRectangle(const vesk::Point2D& lowerLeft, const vesk::Point2D& upperRight, const vesk::Rgba& color) override;
-  void DrawText(const vesk::Point2D& lowerLeft, const std::string& text, const vesk::Rgba& color) override;
+  void DrawText(const vesk::Point2D& at, vesk::TextCorner corner, const std::string& text,
+                const vesk::Rgba& color) override;
   void DrawPicture(vtkImageData& picture) override;
 
   /// Text at an edge or in a corner of the view.

@@ -26,6 +26,13 @@ inline Rgba WithOpacity(const Color& color, double opacity)
   return {color.red, color.green, color.blue, opacity};
 }
 
+/// The corner of a line of text that lies at the point where it is drawn.
+enum class TextCorner
+{
+  LowerLeft,
+  UpperLeft
+};
+
 /// What a 2-D mapper draws on. Positions and widths are display units, from the lower left corner of the view. Each
 /// shape is blended over what was drawn before it.
 class Painter
@@ -37,7 +44,7 @@ public:
   virtual void FillRectangle(const Point2D& lowerLeft, const Point2D& upperRight, const Rgba& color) = 0;
 
   /// One line of UTF-8.
-  virtual void DrawText(const Point2D& lowerLeft, const std::string& text, const Rgba& color) = 0;
+  virtual void DrawText(const Point2D& at, TextCorner corner, const std::string& text, const Rgba& color) = 0;
 
   /// A picture of four bytes to the pixel (red, green, blue, opacity), bottom row first, that covers the whole view.
   virtual void DrawPicture(vtkImageData& picture) = 0;

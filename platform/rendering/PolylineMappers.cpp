@@ -96,10 +96,18 @@ void PaintCross(Painter& painter, const Point2D& center, double lineWidth, const
     painter.DrawLine(center - arm, center + arm, lineWidth, color);
 }
 
+/// Right of the middle, in the quarter that the line does not enter, so that the text never hides one of its ends.
 void PaintLength(Painter& painter, const BaseRenderer& view, const Segment& segment, const Rgba& color)
 {
-  painter.DrawText(view.WorldToDisplay(segment.At(0.5)) + MakeVector(kMarkerSize, kMarkerSize),
-                   FormatFixed(segment.from.EuclideanDistanceTo(segment.to), 1) + " mm", color);
+  const Point2D from = view.WorldToDisplay(segment.from);
+  const Vector2D step = view.WorldToDisplay(segment.to) - from;
+  const Point2D middle = from + step * 0.5;
+  const bool risesToTheRight = step[0] * step[1] > 0;
+  const std::string length = FormatFixed(segment.from.EuclideanDistanceTo(segment.to), 1) + " mm";
+  if (risesToTheRight)
+    painter.DrawText(middle + MakeVector(kMarkerSize, -kMarkerSize), TextCorner::UpperLeft, length, color);
+  else
+    painter.DrawText(middle + MakeVector(kMarkerSize, kMarkerSize), TextCorner::LowerLeft, length, color);
 }
 
 vtkSmartPointer<vtkPolyData> ToPolyData(const Drawing& drawing)

@@ -22,9 +22,9 @@ void RecordingPainter::FillRectangle(const Point2D& lowerLeft, const Point2D& up
   m_Shapes.emplace_back(Rectangle{lowerLeft, upperRight, color});
 }
 
-void RecordingPainter::DrawText(const Point2D& lowerLeft, const std::string& text, const Rgba& color)
+void RecordingPainter::DrawText(const Point2D& at, TextCorner corner, const std::string& text, const Rgba& color)
 {
-  m_Shapes.emplace_back(Text{lowerLeft, text, color});
+  m_Shapes.emplace_back(Text{at, corner, text, color});
 }
 
 void RecordingPainter::DrawPicture(vtkImageData& picture)

@@ -30,7 +30,8 @@ public:
 
   struct Text
   {
-    Point2D lowerLeft;
+    Point2D at;
+    TextCorner corner;
     std::string text;
     Rgba color;
   };
@@ -60,7 +61,7 @@ public:
 
   void DrawLine(const Point2D& from, const Point2D& to, double width, const Rgba& color) override;
   void FillRectangle(const Point2D& lowerLeft, const Point2D& upperRight, const Rgba& color) override;
-  void DrawText(const Point2D& lowerLeft, const std::string& text, const Rgba& color) override;
+  void DrawText(const Point2D& at, TextCorner corner, const std::string& text, const Rgba& color) override;
   void DrawPicture(vtkImageData& picture) override;
 
 private:

@@ -300,6 +300,37 @@ TEST_F(BasicMappers, ADiameterHasItsLengthOnlyInItsOwnSlice)
   EXPECT_THAT(Painted<RecordingPainter::Text>(), IsEmpty());
 }
 
+TEST_F(BasicMappers, ALengthCoversNeitherItsLineNorItsEnds)
+{
+  const auto ends = PointSet::New();
+  DataNode* node = Show(ends);
+  node->SetBoolProperty("show points", false);
+  node->SetBoolProperty("show contour", true);
+  node->SetBoolProperty("show distances", true);
+
+  // Rising and falling, both ways round, flat and upright. The text reaches right from its corner, and up from a lower
+  // one or down from an upper one, by an amount that the view cannot know; so no point of the line may lie in that
+  // quarter of the plane.
+  for (const Point3D& to : {MakePoint(3, 4, 0), MakePoint(-9, -3, 0), MakePoint(4, -3, 0), MakePoint(-2, 6, 0),
+                            MakePoint(5, 0, 0), MakePoint(0, 5, 0)})
+  {
+    SCOPED_TRACE(to);
+    ends->SetPoint(0, MakePoint(0, 0, 0));
+    ends->SetPoint(1, to);
+    RecordingPainter painter;
+    view->Paint(painter);
+    const Line line = painter.All<Line>().at(0);
+    const RecordingPainter::Text label = painter.All<RecordingPainter::Text>().at(0);
+
+    const bool reachesUp = label.corner == TextCorner::LowerLeft;
+    for (double share = 0; share <= 1; share += 1.0 / 64)
+    {
+      const Point2D point = line.from + (line.to - line.from) * share;
+      EXPECT_TRUE(point[0] < label.at[0] || (reachesUp ? point[1] < label.at[1] : point[1] > label.at[1])) << point;
+    }
+  }
+}
+
 TEST(MaskSkin, EnclosesEvenOneVoxelAtTheBorder)
 {
   const Image::Pointer mask = MakeImage<float>({2, 2, 2}, {0, 255});

@@ -36,7 +36,7 @@ public:
   {
     if (GetDataNode()->GetName() == "broken")
       throw std::runtime_error("out of paint");
-    painter.DrawText(MakePoint(0, 0), GetDataNode()->GetName(), {});
+    painter.DrawText(MakePoint(0, 0), TextCorner::LowerLeft, GetDataNode()->GetName(), {});
   }
 
 protected:
