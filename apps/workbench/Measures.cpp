@@ -49,8 +49,10 @@ void MeasureSliceDiameter(DataNode& mask, DataStorage& storage)
 
 std::string DescribeLymphNode(const LymphNodeShapeModelAlgorithm& surface)
 {
+  // The tool may be set to measure only when it is put down, and the dragged surface is then all that is on show.
   return FormatFixed(surface.GetVolumeML(), 2) +
-         " ml within its surface\nLargest diameter in 3-D: " + FormatFixed(surface.GetDiameter(), 1) + " mm";
+         " ml within its surface\nLargest diameter in 3-D: " + FormatFixed(surface.GetDiameter(), 1) + " mm" +
+         (surface.LagsBehindSurface() ? "\nMeasured before the last drag: put the tool down to measure again." : "");
 }
 
 std::string DescribeMask(const DataNode& mask, double volumeML, unsigned timeStep)

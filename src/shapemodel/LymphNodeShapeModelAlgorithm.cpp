@@ -39,6 +39,12 @@ bool LymphNodeShapeModelAlgorithm::Describes(const Image& mask) const
          (GetPointerParameter<Image>("Input") == &mask || GetPointerParameter<Image>("Output") == &mask);
 }
 
+bool LymphNodeShapeModelAlgorithm::LagsBehindSurface() const
+{
+  const Surface::Pointer surface = GetPointerParameter<Surface>("Surface");
+  return surface && surface->GetMTime() > m_LastRun.GetMTime();
+}
+
 void LymphNodeShapeModelAlgorithm::Initialize(const NonBlockingAlgorithm* other)
 {
   Superclass::Initialize(other);

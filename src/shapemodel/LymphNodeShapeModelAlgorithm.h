@@ -25,6 +25,9 @@ public:
   /// Whether `mask` is the input or the output of the last run, and has not been edited since.
   bool Describes(const Image& mask) const;
 
+  /// Whether the "Surface" has been changed since the last run, whose measures are then those of an earlier surface.
+  bool LagsBehindSurface() const;
+
   /// Enclosed by the surface.
   float GetVolumeML() const { return m_VolumeML; }
 

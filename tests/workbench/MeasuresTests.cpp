@@ -1,6 +1,11 @@
 #include "apps/workbench/Measures.h"
+#include "mesh/MeshUtil.h"
+#include "platform/data/Surface.h"
+#include "shapemodel/LymphNodeShapeModelAlgorithm.h"
+#include "tools/LymphNode.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <vtkPolyData.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +61,38 @@ TEST(MaskVolume, IsTheObjectVoxelsTimesTheVolumeOfOneVoxelOfThatStep)
     // Step 1 has its own voxels and its own slices of 2 mm.
     EXPECT_NEAR(MaskVolumeML(*mask, 1), 7 * 2.0 / 1000, 1e-12);
   }
+}
+
+TEST(LymphNodeMeasures, AreNeverPassedOffAsThoseOfASurfaceDraggedSince)
+{
+  const auto mask = Image::New();
+  mask->Initialize(PixelType::Of<unsigned char>(), {12, 12, 12});
+  auto voxels = mask->GetVoxels<unsigned char>();
+  for (unsigned offset = 0; offset < voxels.size(); ++offset)
+    voxels[offset] = std::hypot(offset % 12 - 5.5, offset / 12 % 12 - 5.5, offset / 144 - 5.5) < 4;
+  const auto storage = DataStorage::New();
+  const auto node = DataNode::New();
+  node->SetName("node");
+  node->SetData(mask);
+  node->SetBoolProperty("binary", true);
+  storage->Add(node);
+  lymphnode::Prepare(*node, *storage);
+
+  MeasureCache measures;
+  const std::string measured = measures.Describe(node, nullptr, 0);
+  ASSERT_THAT(measured, testing::HasSubstr("within its surface"));
+
+  // What a drag does while the tool waits until it is put down to measure again: the mask stays as it was.
+  auto& surface = *node->GetPointerProperty<DataNode>(lymphnode::kSurfaceNodeKey)->GetDataAs<Surface>();
+  TriangleMesh mesh = MeshUtil::TrianglesFromPolyData(surface.GetVtkPolyData());
+  for (Point3D& point : mesh.points)
+    point = MakePoint(0, 0, 0) + point.GetVectorFromOrigin() * 1.5;
+  surface.SetVtkPolyData(MeshUtil::MeshToPolyData(mesh));
+  EXPECT_THAT(measures.Describe(node, nullptr, 0), testing::StartsWith(measured + "\nMeasured before the last drag"));
+
+  node->GetPointerProperty<LymphNodeShapeModelAlgorithm>(lymphnode::kAlgorithmKey)
+    ->UpdateInteractivelyDeformedMesh(&surface);
+  EXPECT_THAT(measures.Describe(node, nullptr, 0), testing::Not(testing::HasSubstr("before")));
 }
 
 } // namespace
