@@ -96,9 +96,12 @@ Batch::ImageType::Pointer AtrophyAssessor::MapOf(const ImageType& image) const
   for (std::size_t i = 0; i < scores.size(); ++i)
     scores[i] = AtrophyScore(values[i], means[i], deviations[i]);
 
+  // A voxel outside the mask is 0 even where the scan is no number, as it often is beyond the brain.
   if (m_UseMask)
-    std::ranges::transform(scores, Voxels(*m_MaskImage), scores.begin(),
-                           [](float score, float weight) { return score * std::trunc(weight); });
+    std::ranges::transform(scores, Voxels(*m_MaskImage), scores.begin(), [](float score, float weight) {
+      const float wholeWeight = std::trunc(weight);
+      return wholeWeight == 0 ? 0.0f : score * wholeWeight;
+    });
   return map;
 }
 
@@ -113,6 +116,8 @@ float AtrophyAssessor::IndexOf(const ImageType& map) const
   for (std::size_t i = 0; i < scores.size(); ++i)
   {
     const double weight = weights ? weights[i] : 1.0;
+    if (weight == 0)
+      continue; // where the score may be NaN
     sum += weight * scores[i];
     totalWeight += weight;
   }

@@ -19,7 +19,7 @@ public:
   itkSetObjectMacro(StdImage, ImageType);
 
   /// Weights of the voxels, which count only with SetUseMask. The maps truncate them to whole numbers, the index does
-  /// not.
+  /// not. A voxel of weight 0 counts for nothing, even where the image is no number.
   itkSetObjectMacro(MaskImage, ImageType);
   itkSetMacro(UseMask, bool);
 

@@ -84,6 +84,20 @@ TEST_F(Atrophy, TheIndexIsAWeightedMeanInAnyLocale)
   EXPECT_EQ(Report("indices.txt"), "");
 }
 
+TEST_F(Atrophy, VoxelsOutsideTheMaskCountForNothingEvenWhereTheScanIsNoNumber)
+{
+  // Scans brought into an atlas space often hold NaN beyond the brain.
+  const auto assessor = AssessorOf({Input("sub01", MakeRow({85, NAN, 40, 99, NAN}))});
+  assessor->SetMaskImage(MakeRow({1, 0, 1, 1, 0.5}));
+  assessor->SetUseMask(true);
+  ASSERT_TRUE(assessor->CreateAtrophyMaps());
+  EXPECT_THAT(ValuesOf(Result("sub01AtrophyMap.mhd")), ElementsAre(1.5, 0, 3, 1, 0));
+
+  assessor->SetFilenames({Input("sub01", MakeRow({1, NAN, 0.25, 0, 0.5}))});
+  ASSERT_TRUE(assessor->CalculateGlobalAtrophy());
+  EXPECT_EQ(Report("indices.txt"), "sub01, 0.428571\n"); // (1 + 0.25 + 0 + 0.5 × 0.5) / 3.5
+}
+
 TEST_F(Atrophy, TheIndexOfAWholeBrainLosesNoDigit)
 {
   ASSERT_TRUE(AssessorOf({Input("brain", MakeImage({256, 256, 180}, 0.3))})->CalculateGlobalAtrophy());
