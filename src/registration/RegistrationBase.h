@@ -20,8 +20,10 @@ class ProcessObject;
 /// Registers a moving image onto a fixed one at full resolution, and resamples it onto the fixed grid.
 ///
 /// Unless the caller sets other components, an affine transform is fitted by gradient descent on Mattes mutual
-/// information, starting from the translation that aligns the centres of the two grids. Progress and result are
-/// printed to standard output. Copies share their images, components and parameters.
+/// information, starting from the translation that aligns the centres of the two grids. It finds a shift, but not a
+/// turn: its matrix stays within a few thousandths of the identity for a turn of 2° to 10° about the image's centre,
+/// and the run still reports that it converged. Progress and result are printed to standard output. Copies share their
+/// images, components and parameters.
 class RegistrationBase
 {
 public:
