@@ -1,4 +1,5 @@
 #include "cardiac/motion/DynamicProgrammingBlockMatchingPointSetFilter.h"
+#include "platform/common/Angles.h"
 #include "tests/support/Capture.h"
 
 #include <itkIndexRange.h>
@@ -112,6 +113,28 @@ TEST_F(Tracking, FollowsAMovingTexture)
   EXPECT_EQ(tracker->GetOutput()->GetSize(0) + tracker->GetOutput()->GetSize(1), 0u);
 }
 
+TEST_F(Tracking, FollowsATextureAlongTheAxesOfATurnedScan)
+{
+  // Turned so that steps of 1 mm along y become steps of 2 mm that lean towards z: a window along the world axes
+  // would see more than 4 voxels between two time steps.
+  const std::vector<Shift> shifts{{0, 0, 0}, {2, -1, 3}, {5, -3, 6}, {3, -1, 2}};
+  const auto image = MovingTexture(shifts);
+  for (unsigned int timeStep = 0; timeStep < shifts.size(); ++timeStep)
+  {
+    image->GetGeometry(timeStep)->Compose(AffineTransform3D::Rotation(kCenter, MakeVector(1, 0, 0), 60 * kDegree));
+    CenterWindow(timeStep, kCenter);
+  }
+  points->SetPoint(0, kCenter);
+  tracker->SetImage(image);
+  tracker->Update();
+
+  for (unsigned int timeStep = 0; timeStep < shifts.size(); ++timeStep)
+  {
+    const Vector3D shift = MakeVector(shifts[timeStep][0], shifts[timeStep][1], shifts[timeStep][2]);
+    EXPECT_LT(Miss(0, timeStep, kCenter + image->GetGeometry()->IndexToWorld(shift)), 1e-3) << timeStep;
+  }
+}
+
 TEST_F(Tracking, PathEndsNearItsStartUnlessTracedFromTheLastStep)
 {
   // The grid is mirrored, so that the texture moves against the world's x axis.
@@ -130,6 +153,7 @@ TEST_F(Tracking, PathEndsNearItsStartUnlessTracedFromTheLastStep)
 
   const auto grid = Volume::New();
   grid->SetSpacing(kSpacing);
+  grid->SetDirection(mirror);
   tracker->CalculateOptimalPath(tracker->GetOutput(), 0, 4, nullptr, grid, itk::Vector<float, 3>(0.0f),
                                 /*startAtFirstStep=*/false);
   EXPECT_LT(Miss(0, 2, end), 1e-3);

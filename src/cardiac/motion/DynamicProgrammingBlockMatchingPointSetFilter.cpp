@@ -3,6 +3,7 @@
 #include "platform/pipeline/ImageCast.h"
 
 #include <itkResampleImageFilter.h>
+#include <vnl/vnl_inverse.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,18 @@ Volume::Pointer SampleWindow(const Volume& volume, const itk::Transform<float, 3
   resampler->SetOutputOrigin(Volume::PointType(-kWindowCenter));
   resampler->Update();
   return resampler->GetOutput();
+}
+
+/// The millimetres of a world vector along each of the image's axes. Exact for an image along the world axes, as the
+/// inverse is by cofactors.
+itk::Vector<float, 3> AlongAxes(const Volume& image, const itk::Vector<float, 3>& world)
+{
+  const vnl_matrix_fixed<double, 3, 3> toAxes = vnl_inverse(image.GetDirection().GetVnlMatrix());
+  itk::Vector<float, 3> along;
+  for (unsigned int axis = 0; axis < 3; ++axis)
+    along[axis] =
+      static_cast<float>(toAxes(axis, 0) * world[0] + toAxes(axis, 1) * world[1] + toAxes(axis, 2) * world[2]);
+  return along;
 }
 
 } // namespace
@@ -117,8 +130,14 @@ void Filter::GenerateData()
 
 Filter::WindowTransform::Pointer Filter::WindowToWorld(unsigned int timeStep, const Volume& reference) const
 {
+  // Along the image's axes, so that a window voxel is an image voxel in a turned scan too, and a step of 4 voxels
+  // means the same along every axis.
+  WindowTransform::MatrixType matrix;
+  for (unsigned int row = 0; row < 3; ++row)
+    for (unsigned int column = 0; column < 3; ++column)
+      matrix(row, column) = static_cast<float>(reference.GetDirection()(row, column) * reference.GetSpacing()[column]);
   const auto transform = WindowTransform::New();
-  transform->Scale(FloatVector(reference.GetSpacing()));
+  transform->SetMatrix(matrix);
   transform->Translate(m_LocalTransforms.at(timeStep)->GetTranslation());
   return transform;
 }
@@ -133,7 +152,7 @@ void Filter::MatchBlocks(const Volume& reference, const WindowTransform& firstWi
       SampleWindow(*CastToItkImage<Volume>(m_Image, timeStep), *WindowToWorld(timeStep, reference));
     for (int point = 0; point < std::ssize(offsets); ++point)
     {
-      FloatVector windowPosition = offsets[point];
+      FloatVector windowPosition = AlongAxes(reference, offsets[point]);
       for (int axis = 0; axis < 3; ++axis)
         windowPosition[axis] /= static_cast<float>(reference.GetSpacing()[axis]);
 

@@ -24,7 +24,7 @@ namespace vesk
 /// order of their ids. Without an input or an image it is left as it is, and without a point it is empty. Progress goes
 /// to standard output.
 ///
-/// Each time step is seen through a window along the world axes, with the image's spacing, and centred on the
+/// Each time step is seen through a window of the image's voxels, along the image's axes, and centred on the
 /// translation of that step's local transform. `Update` throws for a point more than 96 voxels from the centre of the
 /// first window.
 class DynamicProgrammingBlockMatchingPointSetFilter : public PointSetToPointSetFilter
