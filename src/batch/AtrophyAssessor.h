@@ -31,7 +31,8 @@ public:
   itkSetMacro(SaveMask, bool);
 
   /// Writes `<name>AtrophyMap.mhd` for each file, on the mean image's grid: by how many standard deviations a voxel is
-  /// darker than the mean, from 0 to 3. A deviation below 1 counts as 1.
+  /// darker than the mean, from 0 to 3. A deviation below 1 counts as 1. With SetUseMask each voxel is multiplied by
+  /// its whole weight, so a mask of 255 gives maps up to 765.
   bool CreateAtrophyMaps();
 
   /// Logs the weighted mean of each file, which as a rule is an atrophy map, and writes the lines "name, index". The
