@@ -343,6 +343,46 @@ TEST_F(Workbench, StoresACorrectionBesideTheMask)
   });
 }
 
+TEST_F(Workbench, StoresACorrectionWhereItWasDraggedOnAnObliqueMirroredScan)
+{
+  // No index axis runs along a world axis, and the first one is mirrored.
+  Matrix3D mirror = Matrix3D::GetIdentity();
+  mirror(0, 0) = -1;
+  const AffineTransform3D motion{
+    AffineTransform3D::Rotation(MakePoint(0, 0, 0), MakeVector(1, 2, 3), 0.5).matrix * mirror, MakeVector(-100, 40, 7)};
+  const auto onGrid = [&](Image::Pointer image) {
+    image->GetGeometry()->Compose(motion);
+    return image;
+  };
+  const auto at = [&](double x, double y, double z) { return motion.TransformPoint(kCenter + MakeVector(x, y, z)); };
+  const Point3D rim = at(kBallRadius, 0, 0);
+
+  Launch(
+    {.demo = {},
+     .others = {Write(*onGrid(Paint({kBall}, 30, 110, 8)), "scan.nii"),
+                Write(*onGrid(Paint({kBall}, 1, 0)), "ball.nii")}},
+    [&] {
+      Click("Liver Correction Tool");
+      DragInSlice({rim, at(kBallRadius + 5, 0, 0)});
+      Click("Liver Correction Tool");
+      const Image& before = *Node("ball").GetDataAs<Image>();
+      const Image& after = *Node("ball corrected").GetDataAs<Image>();
+      ASSERT_EQ(after.GetGeometry()->GetIndexToWorldTransform(), before.GetGeometry()->GetIndexToWorldTransform());
+      for (const double x : {kBallRadius + 1, kBallRadius + 4})
+        EXPECT_EQ(ValueAt(Node("ball corrected"), at(x, 0, 0)), 1) << x;
+      EXPECT_EQ(ValueAt(Node("ball corrected"), at(kBallRadius + 6, 0, 0)), 0);
+
+      // Far from the drag, the mask comes back voxel for voxel.
+      for (long z = 0; z < 32; ++z)
+        for (long y = 0; y < 64; ++y)
+          for (long x = 0; x < 64; ++x)
+            if (after.GetGeometry()->VoxelToWorld({x, y, z}).EuclideanDistanceTo(rim) > 15)
+            {
+              ASSERT_EQ(after.GetPixelValue({x, y, z}), before.GetPixelValue({x, y, z})) << x << ' ' << y << ' ' << z;
+            }
+    });
+}
+
 TEST_F(Workbench, MeasuresALymphNodeAsItIsDragged)
 {
   const Point3D rim = kCenter + MakeVector(kBallRadius, 0, 0);
