@@ -62,6 +62,43 @@ bool CanTeachGreyValues(const std::vector<Index3D>& objectSeeds, itk::ImageRegio
   return false;
 }
 
+/// The calculator marks all six faces of the cut as background. Where the cut ends because the scan ends, the lesion
+/// may reach the last voxel, so that face is left to the graph cut; where it also lies on a face of the box, it stays
+/// marked. A cut that the scan ends on all sides keeps its faces, lest no background seed remain.
+template <class T>
+void UnmarkTheEndsOfTheScan(Volume<T>& seeds, const Image& cut, const Image& scan)
+{
+  const Index3D first = scan.GetGeometry()->WorldToVoxel(cut.GetGeometry()->VoxelToWorld(Index3D{{0, 0, 0}}));
+  std::array<bool, 3> lowEndsScan{}, highEndsScan{};
+  for (unsigned axis = 0; axis < 3; ++axis)
+  {
+    lowEndsScan[axis] = first[axis] <= 0;
+    highEndsScan[axis] = first[axis] + cut.GetDimension(axis) >= scan.GetDimension(axis);
+  }
+
+  std::vector<Index3D> unmarked;
+  std::size_t background = 0;
+  for (const Index3D& voxel : itk::ImageRegionIndexRange<3>(seeds.GetBufferedRegion()))
+  {
+    if (seeds[voxel] != itk::segmentation::kBackgroundSeed<T>)
+      continue;
+    ++background;
+    bool onEndOfScan = false, onFaceOfBox = false;
+    for (unsigned axis = 0; axis < 3; ++axis)
+    {
+      if (voxel[axis] == 0)
+        (lowEndsScan[axis] ? onEndOfScan : onFaceOfBox) = true;
+      if (voxel[axis] + 1 == static_cast<itk::IndexValueType>(cut.GetDimension(axis)))
+        (highEndsScan[axis] ? onEndOfScan : onFaceOfBox) = true;
+    }
+    if (onEndOfScan && !onFaceOfBox)
+      unmarked.push_back(voxel);
+  }
+  if (unmarked.size() < background)
+    for (const Index3D& voxel : unmarked)
+      seeds[voxel] = 0;
+}
+
 template <class TMaskPixel, class T>
 Image::Pointer SegmentAs(const Volume<T>& cut, const Image& seeds)
 {
@@ -89,7 +126,8 @@ Image::Pointer MaskOnGrid(const Image& mask, const Image& grid)
   return result;
 }
 
-Image::Pointer CalculateSeeds(const Image& cut, const Image& outline, unsigned axis, const Vector3D& diameter)
+Image::Pointer CalculateSeeds(const Image& cut, const Image& scan, const Image& outline, unsigned axis,
+                              const Vector3D& diameter)
 {
   const OutlineCore core(outline, axis);
   Image::Pointer seeds;
@@ -100,8 +138,10 @@ Image::Pointer CalculateSeeds(const Image& cut, const Image& outline, unsigned a
     calculator->Update();
 
     Volume<T>& result = *calculator->GetOutput();
-    if (CanTeachGreyValues(KeepObjectSeedsIn(core, result), result.GetBufferedRegion()))
-      seeds = ITKImageImport(&result, cut.GetGeometry());
+    if (!CanTeachGreyValues(KeepObjectSeedsIn(core, result), result.GetBufferedRegion()))
+      return;
+    UnmarkTheEndsOfTheScan(result, cut, scan);
+    seeds = ITKImageImport(&result, cut.GetGeometry());
   });
   return seeds;
 }

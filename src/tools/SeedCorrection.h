@@ -11,8 +11,8 @@ namespace vesk::lesion
 /// counts and radii are printed to standard output.
 void CorrectSeedsSlice(Image& seedsSlice, const Image& difference);
 
-/// Seeds for a new cut, from the largest slice that the lesion has in it along the third axis. Null as for
+/// Seeds for a new cut of `scan`, from the largest slice that the lesion has in it along the third axis. Null as for
 /// `CalculateSeeds`.
-Image::Pointer CalculateSeedsForNewCut(const Image& cut, const Image& lesionMask);
+Image::Pointer CalculateSeedsForNewCut(const Image& cut, const Image& scan, const Image& lesionMask);
 
 } // namespace vesk::lesion

@@ -257,13 +257,14 @@ bool SeedPointCorrectionTool::CalculateNewSegmentationForChangedBoundingBox(Acti
   std::cout << "CalculateNewSegmentationBB" << std::endl;
 
   const std::optional<LesionImages> images = GetLesionImages();
-  const Image::Pointer cut = images ? CutReferenceToBox() : nullptr;
+  const Image::Pointer scan = images ? GetLesionScan() : nullptr;
+  const Image::Pointer cut = scan ? CutScanToBox(*scan) : nullptr;
   if (!cut || !CheckPixelType(*cut))
     return false;
   if (HaveSameGrid(*cut, *images->cut))
     return true;
 
-  const Image::Pointer seeds = lesion::CalculateSeedsForNewCut(*cut, *images->mask);
+  const Image::Pointer seeds = lesion::CalculateSeedsForNewCut(*cut, *scan, *images->mask);
   if (!seeds)
   {
     VESK_ERROR << "The new box holds too little of the lesion for a seed, so the lesion stays as it was.";
@@ -272,16 +273,22 @@ bool SeedPointCorrectionTool::CalculateNewSegmentationForChangedBoundingBox(Acti
   return SegmentAgain(*cut, *seeds);
 }
 
-Image::Pointer SeedPointCorrectionTool::CutReferenceToBox() const
+Image::Pointer SeedPointCorrectionTool::GetLesionScan() const
+{
+  const Image* reference = DataOf<Image>(GetReferenceNode());
+  const auto timeStep = static_cast<unsigned>(m_WorkingNode->GetIntProperty(lesion::kTimeStepKey).value_or(0));
+  if (reference && reference->IsInitialized() && timeStep < reference->GetTimeSteps())
+    return reference->GetTimeStepImage(timeStep);
+  VESK_ERROR << "Could not crop the image.";
+  return nullptr;
+}
+
+Image::Pointer SeedPointCorrectionTool::CutScanToBox(const Image& scan) const
 {
   const DataStorage* storage = GetDataStorage();
   const DataNode* boxNode =
     storage ? storage->GetNamedDerivedNode(kBoxNodeName, m_WorkingNode) : m_BoundingBoxNode.GetPointer();
-  const Image* reference = DataOf<Image>(GetReferenceNode());
-  const auto timeStep = static_cast<unsigned>(m_WorkingNode->GetIntProperty(lesion::kTimeStepKey).value_or(0));
-  const bool hasVolume = reference && reference->IsInitialized() && timeStep < reference->GetTimeSteps();
-
-  return lesion::CutToBox(DataOf<BoundingObject>(boxNode), hasVolume ? reference->GetTimeStepImage(timeStep) : nullptr);
+  return lesion::CutToBox(DataOf<BoundingObject>(boxNode), &scan);
 }
 
 bool SeedPointCorrectionTool::SegmentAgain(Image& cut, const Image& seeds)

@@ -70,7 +70,10 @@ private:
 
   bool ApplyStroke(const PositionEvent& event, const SliceIndex& place, const LesionImages& images);
   Image::Pointer FindDifference(const Image& workingSlice) const;
-  Image::Pointer CutReferenceToBox() const;
+  /// The time step of the reference image in which the lesion was outlined. Null, with an error in the log, when it is
+  /// gone.
+  Image::Pointer GetLesionScan() const;
+  Image::Pointer CutScanToBox(const Image& scan) const;
   bool SegmentAgain(Image& cut, const Image& seeds);
   void AddBelowLesion(DataNode* node) const;
 

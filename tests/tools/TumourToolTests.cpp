@@ -151,6 +151,56 @@ TEST(TumourContourTool, MeasuresTheLesionAndNotTheOutlineOnSlicesOfAnyThickness)
     }
 }
 
+TEST(TumourContourTool, FindsALesionUpToTheLastSliceOfTheScan)
+{
+  struct Case
+  {
+    const char* name;
+    unsigned axis;
+    bool mirrored = false;
+  };
+  for (const Case& c : {Case{"the scan ends across x", 0}, Case{"the scan ends across z", 2},
+                        Case{"a mirrored scan ends across x", 0, true}})
+  {
+    SCOPED_TRACE(c.name);
+    // The ball's centre lies 4 mm within the scan, the box 11 mm beyond.
+    Vector3D shift = MakeVector(0, 0, 0);
+    shift[c.axis] = -20;
+    const auto grid = GridAround(kCenter + shift, 48, kFineSpacing);
+    if (c.mirrored)
+      grid->Compose(AffineTransform3D::About(
+        grid->GetCenter(), MatrixFromColumns(MakeVector(-1, 0, 0), MakeVector(0, 1, 0), MakeVector(0, 0, 1))));
+    const Image::Pointer scan = BallScan(*grid);
+    const Index3D last{{scan->GetDimension(0) - 1, scan->GetDimension(1) - 1, scan->GetDimension(2) - 1}};
+    const auto onLastSlice = [&](const Point3D& point) {
+      const Index3D voxel = grid->WorldToVoxel(point);
+      return voxel[c.axis] == (grid->VoxelToWorld(last)[c.axis] > kCenter[c.axis] ? last[c.axis] : 0);
+    };
+    const Solid ball = Ball(kCenter, kRadius);
+    const auto lastSliceOf = [&](const Image& mask) { return std::ranges::count_if(VoxelsOf(mask), onLastSlice); };
+    ToolBench bench;
+    bench.AddReference(scan);
+    const DataNode::Pointer lesion = OutlineBall(bench);
+    ASSERT_NE(lesion, nullptr);
+    const auto truth = lastSliceOf(*Sample(*lesion->GetDataAs<Image>()->GetGeometry(), ball));
+    ASSERT_GT(truth, 300);
+
+    EXPECT_GE(lastSliceOf(*lesion->GetDataAs<Image>()), 0.95 * truth);
+    EXPECT_GE(Dice(*lesion->GetDataAs<Image>(), ball), 0.97);
+
+    // A box that grows on the far side of the lesion leaves the end of the scan unmarked.
+    const unsigned slices = lesion->GetDataAs<Image>()->GetDimension(c.axis);
+    ASSERT_NE(bench.Activate<SeedPointCorrectionTool>(), nullptr);
+    const Vector3D far = -shift / 20.0 * 15.1;
+    ViewDriver view = bench.View(kCenter, c.axis == 2 ? ViewDirection::Coronal : ViewDirection::Axial);
+    view.Drag({kCenter - far, kCenter - far * 1.2});
+    ASSERT_GT(lesion->GetDataAs<Image>()->GetDimension(c.axis), slices);
+    EXPECT_GE(lastSliceOf(*lesion->GetDataAs<Image>()), 0.95 * truth);
+    EXPECT_GE(Dice(*lesion->GetDataAs<Image>(), ball), 0.97);
+    EXPECT_THAT(bench.log.Messages(), IsEmpty());
+  }
+}
+
 TEST(TumourContourTool, RefusesABoxTooThinToLearnTheGreyValuesFrom)
 {
   ToolBench bench;
