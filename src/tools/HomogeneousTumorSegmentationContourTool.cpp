@@ -29,7 +29,7 @@ Image::Pointer HomogeneousTumorSegmentationContourTool::CalculateSegmentation(co
     VESK_ERROR << "No SeedsImage given.";
     return nullptr;
   }
-  return lesion::Segment(*cropped, *seeds, lesion::MaskType::UnsignedChar);
+  return lesion::Segment(*cropped, *seeds, lesion::MaskType::UnsignedChar, m_ReferenceVolume);
 }
 
 } // namespace vesk

@@ -10,6 +10,9 @@
 
 #include <itkIndexRange.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace vesk::lesion
 {
 namespace
@@ -62,20 +65,32 @@ bool CanTeachGreyValues(const std::vector<Index3D>& objectSeeds, itk::ImageRegio
   return false;
 }
 
+/// Which faces of a cut lie on the faces of the scan that it was cut from, along each image axis.
+struct ScanEnds
+{
+  std::array<bool, 3> low{}, high{};
+
+  ScanEnds() = default;
+  ScanEnds(const Image& cut, const Image& scan)
+  {
+    const Index3D first = scan.GetGeometry()->WorldToVoxel(cut.GetGeometry()->VoxelToWorld(Index3D{{0, 0, 0}}));
+    for (unsigned axis = 0; axis < 3; ++axis)
+    {
+      low[axis] = first[axis] <= 0;
+      high[axis] = first[axis] + cut.GetDimension(axis) >= scan.GetDimension(axis);
+    }
+  }
+
+  bool Any() const { return std::ranges::any_of(low, std::identity()) || std::ranges::any_of(high, std::identity()); }
+};
+
 /// The calculator marks all six faces of the cut as background. Where the cut ends because the scan ends, the lesion
 /// may reach the last voxel, so that face is left to the graph cut; where it also lies on a face of the box, it stays
 /// marked. A cut that the scan ends on all sides keeps its faces, lest no background seed remain.
 template <class T>
-void UnmarkTheEndsOfTheScan(Volume<T>& seeds, const Image& cut, const Image& scan)
+void UnmarkTheEndsOfTheScan(Volume<T>& seeds, const ScanEnds& ends)
 {
-  const Index3D first = scan.GetGeometry()->WorldToVoxel(cut.GetGeometry()->VoxelToWorld(Index3D{{0, 0, 0}}));
-  std::array<bool, 3> lowEndsScan{}, highEndsScan{};
-  for (unsigned axis = 0; axis < 3; ++axis)
-  {
-    lowEndsScan[axis] = first[axis] <= 0;
-    highEndsScan[axis] = first[axis] + cut.GetDimension(axis) >= scan.GetDimension(axis);
-  }
-
+  const itk::Size<3> size = seeds.GetBufferedRegion().GetSize();
   std::vector<Index3D> unmarked;
   std::size_t background = 0;
   for (const Index3D& voxel : itk::ImageRegionIndexRange<3>(seeds.GetBufferedRegion()))
@@ -87,9 +102,9 @@ void UnmarkTheEndsOfTheScan(Volume<T>& seeds, const Image& cut, const Image& sca
     for (unsigned axis = 0; axis < 3; ++axis)
     {
       if (voxel[axis] == 0)
-        (lowEndsScan[axis] ? onEndOfScan : onFaceOfBox) = true;
-      if (voxel[axis] + 1 == static_cast<itk::IndexValueType>(cut.GetDimension(axis)))
-        (highEndsScan[axis] ? onEndOfScan : onFaceOfBox) = true;
+        (ends.low[axis] ? onEndOfScan : onFaceOfBox) = true;
+      if (voxel[axis] + 1 == static_cast<itk::IndexValueType>(size[axis]))
+        (ends.high[axis] ? onEndOfScan : onFaceOfBox) = true;
     }
     if (onEndOfScan && !onFaceOfBox)
       unmarked.push_back(voxel);
@@ -99,13 +114,80 @@ void UnmarkTheEndsOfTheScan(Volume<T>& seeds, const Image& cut, const Image& sca
       seeds[voxel] = 0;
 }
 
-template <class TMaskPixel, class T>
-Image::Pointer SegmentAs(const Volume<T>& cut, const Image& seeds)
+/// The graph cut takes the layer next to its image's border for background when it learns the grey values, and a
+/// lesion may fill that layer where the scan ends: a dark one would then teach it that its own grey is background. So
+/// the cut gets two more layers beyond each end of the scan, unmarked and of the darkest background seed's grey, which
+/// teaches it nothing new, and the mask is taken from within them.
+constexpr itk::SizeValueType kLayersBeyondTheScan = 2;
+
+template <class T>
+std::optional<T> DarkestBackgroundSeed(const Volume<T>& cut, const Volume<T>& seeds)
 {
+  std::optional<T> darkest;
+  for (const Index3D& voxel : itk::ImageRegionIndexRange<3>(seeds.GetBufferedRegion()))
+    if (seeds[voxel] == itk::segmentation::kBackgroundSeed<T> && (!darkest || cut[voxel] < *darkest))
+      darkest = cut[voxel];
+  return darkest;
+}
+
+itk::Offset<3> InnerStart(const ScanEnds& ends)
+{
+  itk::Offset<3> start{{0, 0, 0}};
+  for (unsigned axis = 0; axis < 3; ++axis)
+    start[axis] = ends.low[axis] ? kLayersBeyondTheScan : 0;
+  return start;
+}
+
+template <class T>
+typename Volume<T>::Pointer Padded(const Volume<T>& volume, const ScanEnds& ends, T value)
+{
+  const itk::Offset<3> start = InnerStart(ends);
+  itk::Size<3> size = volume.GetBufferedRegion().GetSize();
+  for (unsigned axis = 0; axis < 3; ++axis)
+    size[axis] += start[axis] + (ends.high[axis] ? kLayersBeyondTheScan : 0);
+
+  const auto padded = Volume<T>::New();
+  padded->SetRegions(size);
+  padded->SetSpacing(volume.GetSpacing());
+  padded->SetDirection(volume.GetDirection());
+  padded->Allocate();
+  padded->FillBuffer(value);
+  for (const Index3D& voxel : itk::ImageRegionIndexRange<3>(volume.GetBufferedRegion()))
+    (*padded)[voxel + start] = volume[voxel];
+  return padded;
+}
+
+template <class T>
+typename Volume<T>::Pointer Unpadded(const Volume<T>& padded, const ScanEnds& ends, const itk::Size<3>& size)
+{
+  const itk::Offset<3> start = InnerStart(ends);
+  const auto volume = Volume<T>::New();
+  volume->SetRegions(size);
+  volume->Allocate();
+  for (const Index3D& voxel : itk::ImageRegionIndexRange<3>(volume->GetBufferedRegion()))
+    (*volume)[voxel] = padded[voxel + start];
+  return volume;
+}
+
+template <class TMaskPixel, class T>
+Image::Pointer SegmentAs(const Volume<T>& cut, const Image& seeds, const ScanEnds& ends)
+{
+  typename Volume<T>::ConstPointer image = &cut;
+  typename Volume<T>::Pointer marks = CastToItkImage<Volume<T>>(&seeds);
+  const std::optional<T> beyond = DarkestBackgroundSeed(cut, *marks);
+  const bool pad = beyond && ends.Any();
+  if (pad)
+  {
+    image = Padded(cut, ends, *beyond);
+    marks = Padded(*marks, ends, T{0});
+  }
+
   const auto filter = itk::HomogeneousTumorSegmentationFilter<Volume<T>, Volume<TMaskPixel>>::New();
-  filter->SetInput(&cut);
-  filter->SetSeedImage(CastToItkImage<Volume<T>>(&seeds));
-  return ITKImageImport(filter->GetOutput());
+  filter->SetInput(image);
+  filter->SetSeedImage(marks);
+  filter->Update();
+  return ITKImageImport(pad ? Unpadded(*filter->GetOutput(), ends, cut.GetBufferedRegion().GetSize())
+                            : typename Volume<TMaskPixel>::Pointer(filter->GetOutput()));
 }
 
 } // namespace
@@ -140,17 +222,19 @@ Image::Pointer CalculateSeeds(const Image& cut, const Image& scan, const Image& 
     Volume<T>& result = *calculator->GetOutput();
     if (!CanTeachGreyValues(KeepObjectSeedsIn(core, result), result.GetBufferedRegion()))
       return;
-    UnmarkTheEndsOfTheScan(result, cut, scan);
+    UnmarkTheEndsOfTheScan(result, ScanEnds(cut, scan));
     seeds = ITKImageImport(&result, cut.GetGeometry());
   });
   return seeds;
 }
 
-Image::Pointer Segment(const Image& cut, const Image& seeds, MaskType maskType)
+Image::Pointer Segment(const Image& cut, const Image& seeds, MaskType maskType, const Image* scan)
 {
+  const ScanEnds ends = scan ? ScanEnds(cut, *scan) : ScanEnds();
   Image::Pointer mask;
   AccessByItk(&cut, [&]<class T>(Volume<T>* voxels) {
-    mask = maskType == MaskType::OfTheCut ? SegmentAs<T>(*voxels, seeds) : SegmentAs<unsigned char>(*voxels, seeds);
+    mask = maskType == MaskType::OfTheCut ? SegmentAs<T>(*voxels, seeds, ends)
+                                          : SegmentAs<unsigned char>(*voxels, seeds, ends);
     mask->SetGeometry(cut.GetGeometry());
   });
   return mask;

@@ -35,8 +35,9 @@ enum class MaskType
   OfTheCut
 };
 
-/// The homogeneous lesion that the seeds mark in the cut: 1 inside and 0 outside. Null, with a warning, for an
-/// unsupported pixel type. Throws for seeds of another size.
-Image::Pointer Segment(const Image& cut, const Image& seeds, MaskType maskType);
+/// The homogeneous lesion that the seeds mark in the cut: 1 inside and 0 outside. `scan`, the volume that the cut comes
+/// from, tells where the cut ends with the scan, beyond which nothing is known; without it, the cut's faces are taken
+/// for the lesion's surround. Null, with a warning, for an unsupported pixel type. Throws for seeds of another size.
+Image::Pointer Segment(const Image& cut, const Image& seeds, MaskType maskType, const Image* scan);
 
 } // namespace vesk::lesion

@@ -225,7 +225,7 @@ bool SeedPointCorrectionTool::ApplyStroke(const PositionEvent& event, const Slic
   lesion::CorrectSeedsSlice(*seedsSlice, *difference);
   const Image::Pointer seeds = images.seeds->Clone();
   WriteBackSlice(*seedsSlice, place, *seeds, event.GetSender()->GetTimeStep(seeds));
-  return SegmentAgain(*images.cut, *seeds);
+  return SegmentAgain(*images.cut, *seeds, GetLesionScan());
 }
 
 Image::Pointer SeedPointCorrectionTool::FindDifference(const Image& workingSlice) const
@@ -258,7 +258,7 @@ bool SeedPointCorrectionTool::CalculateNewSegmentationForChangedBoundingBox(Acti
 
   const std::optional<LesionImages> images = GetLesionImages();
   const Image::Pointer scan = images ? GetLesionScan() : nullptr;
-  const Image::Pointer cut = scan ? CutScanToBox(*scan) : nullptr;
+  const Image::Pointer cut = images ? CutScanToBox(scan) : nullptr;
   if (!cut || !CheckPixelType(*cut))
     return false;
   if (HaveSameGrid(*cut, *images->cut))
@@ -270,30 +270,28 @@ bool SeedPointCorrectionTool::CalculateNewSegmentationForChangedBoundingBox(Acti
     VESK_ERROR << "The new box holds too little of the lesion for a seed, so the lesion stays as it was.";
     return false;
   }
-  return SegmentAgain(*cut, *seeds);
+  return SegmentAgain(*cut, *seeds, scan);
 }
 
 Image::Pointer SeedPointCorrectionTool::GetLesionScan() const
 {
   const Image* reference = DataOf<Image>(GetReferenceNode());
   const auto timeStep = static_cast<unsigned>(m_WorkingNode->GetIntProperty(lesion::kTimeStepKey).value_or(0));
-  if (reference && reference->IsInitialized() && timeStep < reference->GetTimeSteps())
-    return reference->GetTimeStepImage(timeStep);
-  VESK_ERROR << "Could not crop the image.";
-  return nullptr;
+  const bool hasVolume = reference && reference->IsInitialized() && timeStep < reference->GetTimeSteps();
+  return hasVolume ? reference->GetTimeStepImage(timeStep) : nullptr;
 }
 
-Image::Pointer SeedPointCorrectionTool::CutScanToBox(const Image& scan) const
+Image::Pointer SeedPointCorrectionTool::CutScanToBox(const Image* scan) const
 {
   const DataStorage* storage = GetDataStorage();
   const DataNode* boxNode =
     storage ? storage->GetNamedDerivedNode(kBoxNodeName, m_WorkingNode) : m_BoundingBoxNode.GetPointer();
-  return lesion::CutToBox(DataOf<BoundingObject>(boxNode), &scan);
+  return lesion::CutToBox(DataOf<BoundingObject>(boxNode), scan);
 }
 
-bool SeedPointCorrectionTool::SegmentAgain(Image& cut, const Image& seeds)
+bool SeedPointCorrectionTool::SegmentAgain(Image& cut, const Image& seeds, const Image* scan)
 {
-  const Image::Pointer mask = lesion::Segment(cut, seeds, lesion::MaskType::OfTheCut);
+  const Image::Pointer mask = lesion::Segment(cut, seeds, lesion::MaskType::OfTheCut, scan);
   if (!mask)
     return false;
 

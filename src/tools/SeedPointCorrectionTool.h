@@ -70,11 +70,12 @@ private:
 
   bool ApplyStroke(const PositionEvent& event, const SliceIndex& place, const LesionImages& images);
   Image::Pointer FindDifference(const Image& workingSlice) const;
-  /// The time step of the reference image in which the lesion was outlined. Null, with an error in the log, when it is
-  /// gone.
+  /// The time step of the reference image in which the lesion was outlined. Null when it is gone.
   Image::Pointer GetLesionScan() const;
-  Image::Pointer CutScanToBox(const Image& scan) const;
-  bool SegmentAgain(Image& cut, const Image& seeds);
+  /// Null, with an error in the log, when there is no scan or no part of it in the box.
+  Image::Pointer CutScanToBox(const Image* scan) const;
+  /// `scan` may be null; see `lesion::Segment`.
+  bool SegmentAgain(Image& cut, const Image& seeds, const Image* scan);
   void AddBelowLesion(DataNode* node) const;
 
   DataNode::Pointer m_WorkingNode;

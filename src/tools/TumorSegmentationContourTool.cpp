@@ -80,7 +80,7 @@ bool TumorSegmentationContourTool::FillOutline(const PositionEvent& event, const
 
 bool TumorSegmentationContourTool::SegmentLesion(DataNode& referenceNode, unsigned timeStep)
 {
-  const Image::Pointer reference = referenceNode.GetDataAs<Image>()->GetTimeStepImage(timeStep);
+  const Image::Pointer reference = m_ReferenceVolume = referenceNode.GetDataAs<Image>()->GetTimeStepImage(timeStep);
   const Vector3D diameter = CalculateMaxDistanceAsVector(*GetFeedbackContour());
   m_BoundingBox = CalculateBoundingBox(CalculateCenterPoint(*GetFeedbackContour()), diameter.GetNorm());
 

@@ -62,6 +62,7 @@ protected:
   int m_AffectedDimension = -1;
   int m_AffectedSlice = -1;
   BoundingObject::Pointer m_BoundingBox;
+  Image::Pointer m_ReferenceVolume; ///< the time step of the reference image in which the outline was drawn
 
 private:
   bool FillOutline(const PositionEvent& event, const Image& reference);

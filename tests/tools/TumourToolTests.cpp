@@ -158,9 +158,12 @@ TEST(TumourContourTool, FindsALesionUpToTheLastSliceOfTheScan)
     const char* name;
     unsigned axis;
     bool mirrored = false;
+    double lesion = 100, surround = 0;
   };
   for (const Case& c : {Case{"the scan ends across x", 0}, Case{"the scan ends across z", 2},
-                        Case{"a mirrored scan ends across x", 0, true}})
+                        Case{"a mirrored scan ends across x", 0, true},
+                        Case{"a dark lesion, the scan ends across x", 0, false, 30, 110},
+                        Case{"a dark lesion, the scan ends across z", 2, false, 30, 110}})
   {
     SCOPED_TRACE(c.name);
     // The ball's centre lies 4 mm within the scan, the box 11 mm beyond.
@@ -170,13 +173,14 @@ TEST(TumourContourTool, FindsALesionUpToTheLastSliceOfTheScan)
     if (c.mirrored)
       grid->Compose(AffineTransform3D::About(
         grid->GetCenter(), MatrixFromColumns(MakeVector(-1, 0, 0), MakeVector(0, 1, 0), MakeVector(0, 0, 1))));
-    const Image::Pointer scan = BallScan(*grid);
+    const Solid ball = Ball(kCenter, kRadius);
+    const Image::Pointer scan =
+      NoisyScan(*grid, [&](const Point3D& point) { return ball(point) ? c.lesion : c.surround; });
     const Index3D last{{scan->GetDimension(0) - 1, scan->GetDimension(1) - 1, scan->GetDimension(2) - 1}};
     const auto onLastSlice = [&](const Point3D& point) {
       const Index3D voxel = grid->WorldToVoxel(point);
       return voxel[c.axis] == (grid->VoxelToWorld(last)[c.axis] > kCenter[c.axis] ? last[c.axis] : 0);
     };
-    const Solid ball = Ball(kCenter, kRadius);
     const auto lastSliceOf = [&](const Image& mask) { return std::ranges::count_if(VoxelsOf(mask), onLastSlice); };
     ToolBench bench;
     bench.AddReference(scan);
