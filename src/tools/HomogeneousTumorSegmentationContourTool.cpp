@@ -19,7 +19,7 @@ Image::Pointer HomogeneousTumorSegmentationContourTool::CreateSeedsImage(const I
   if (!cut)
     return nullptr;
   const Image::Pointer outline = lesion::MaskOnGrid(*m_ContourMaskSlice, *cut);
-  return lesion::CalculateSeeds(*cut, *reference, *outline, m_AffectedDimension, maxDistanceVector);
+  return lesion::CalculateSeeds(*cut, *reference, *m_BoundingBox, *outline, m_AffectedDimension, maxDistanceVector);
 }
 
 Image::Pointer HomogeneousTumorSegmentationContourTool::CalculateSegmentation(const Image* cropped, const Image* seeds)

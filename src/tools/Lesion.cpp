@@ -114,6 +114,16 @@ void UnmarkTheEndsOfTheScan(Volume<T>& seeds, const ScanEnds& ends)
       seeds[voxel] = 0;
 }
 
+/// The cut is the block of voxels that holds those whose centres lie in the box. On a scan that is oblique to the box,
+/// the block holds more, and the lesion must not grow into them.
+template <class T>
+void MarkWhatLiesOutside(const BoundingObject& box, const Image& cut, Volume<T>& seeds)
+{
+  for (const Index3D& voxel : itk::ImageRegionIndexRange<3>(seeds.GetBufferedRegion()))
+    if (!box.IsInside(cut.GetGeometry()->VoxelToWorld(voxel)))
+      seeds[voxel] = itk::segmentation::kBackgroundSeed<T>;
+}
+
 /// The graph cut takes the layer next to its image's border for background when it learns the grey values, and a
 /// lesion may fill that layer where the scan ends: a dark one would then teach it that its own grey is background. So
 /// the cut gets two more layers beyond each end of the scan, unmarked and of the darkest background seed's grey, which
@@ -208,8 +218,8 @@ Image::Pointer MaskOnGrid(const Image& mask, const Image& grid)
   return result;
 }
 
-Image::Pointer CalculateSeeds(const Image& cut, const Image& scan, const Image& outline, unsigned axis,
-                              const Vector3D& diameter)
+Image::Pointer CalculateSeeds(const Image& cut, const Image& scan, const BoundingObject& box, const Image& outline,
+                              unsigned axis, const Vector3D& diameter)
 {
   const OutlineCore core(outline, axis);
   Image::Pointer seeds;
@@ -223,6 +233,7 @@ Image::Pointer CalculateSeeds(const Image& cut, const Image& scan, const Image& 
     if (!CanTeachGreyValues(KeepObjectSeedsIn(core, result), result.GetBufferedRegion()))
       return;
     UnmarkTheEndsOfTheScan(result, ScanEnds(cut, scan));
+    MarkWhatLiesOutside(box, cut, result);
     seeds = ITKImageImport(&result, cut.GetGeometry());
   });
   return seeds;

@@ -2,6 +2,7 @@
 
 /// What the tool that makes a lesion and the tool that corrects it have in common.
 
+#include "platform/data/BoundingObject.h"
 #include "platform/data/Image.h"
 
 namespace vesk::lesion
@@ -21,13 +22,14 @@ Image::Pointer MaskOnGrid(const Image& mask, const Image& grid);
 
 /// Seeds of the cut's pixel type, for a homogeneous lesion of which one slice across `axis` is known. `outline` is a
 /// `MaskOnGrid` of that slice's region; `diameter` is the region's longest chord, in world millimetres. All object
-/// seeds lie in the `OutlineCore`. `scan` is the volume that the cut comes from: the background seeds lie on the cut's
-/// faces but where the cut ends with the scan.
+/// seeds lie in the `OutlineCore`. `scan` is the volume that the cut comes from, and `box` the box that it was cut to:
+/// the background seeds lie on the cut's faces but where the cut ends with the scan, and on the voxels whose centres
+/// lie outside the box.
 ///
 /// Null when no object seed results. Null with a warning when all lie in the cut's two outer layers, as they do in a
 /// cut of under five slices, and for an unsupported pixel type.
-Image::Pointer CalculateSeeds(const Image& cut, const Image& scan, const Image& outline, unsigned axis,
-                              const Vector3D& diameter);
+Image::Pointer CalculateSeeds(const Image& cut, const Image& scan, const BoundingObject& box, const Image& outline,
+                              unsigned axis, const Vector3D& diameter);
 
 enum class MaskType
 {

@@ -104,12 +104,13 @@ void CorrectSeedsSlice(Image& seedsSlice, const Image& difference)
   PrintSeeds(*object, *background);
 }
 
-Image::Pointer CalculateSeedsForNewCut(const Image& cut, const Image& scan, const Image& lesionMask)
+Image::Pointer CalculateSeedsForNewCut(const Image& cut, const Image& scan, const BoundingObject& box,
+                                       const Image& lesionMask)
 {
   const Image::Pointer outline = MaskOnGrid(lesionMask, cut);
   const std::optional<SliceDiameter> span = DiameterOfSlice(*outline, KeepLargestSlice(*outline));
   const Geometry3D& grid = *cut.GetGeometry();
-  return CalculateSeeds(cut, scan, *outline, /*axis=*/2,
+  return CalculateSeeds(cut, scan, box, *outline, /*axis=*/2,
                         span ? grid.VoxelToWorld(span->from) - grid.VoxelToWorld(span->to) : MakeVector(0, 0, 0));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/BoundingObject.h"
 #include "platform/data/Image.h"
 
 /// New seeds for a lesion that the user has corrected.
@@ -11,8 +12,9 @@ namespace vesk::lesion
 /// counts and radii are printed to standard output.
 void CorrectSeedsSlice(Image& seedsSlice, const Image& difference);
 
-/// Seeds for a new cut of `scan`, from the largest slice that the lesion has in it along the third axis. Null as for
-/// `CalculateSeeds`.
-Image::Pointer CalculateSeedsForNewCut(const Image& cut, const Image& scan, const Image& lesionMask);
+/// Seeds for a new cut of `scan` to `box`, from the largest slice that the lesion has in it along the third axis. Null
+/// as for `CalculateSeeds`.
+Image::Pointer CalculateSeedsForNewCut(const Image& cut, const Image& scan, const BoundingObject& box,
+                                       const Image& lesionMask);
 
 } // namespace vesk::lesion

@@ -258,13 +258,14 @@ bool SeedPointCorrectionTool::CalculateNewSegmentationForChangedBoundingBox(Acti
 
   const std::optional<LesionImages> images = GetLesionImages();
   const Image::Pointer scan = images ? GetLesionScan() : nullptr;
-  const Image::Pointer cut = images ? CutScanToBox(scan) : nullptr;
+  const BoundingObject* box = images ? GetBoxInHand() : nullptr;
+  const Image::Pointer cut = images ? lesion::CutToBox(box, scan) : nullptr;
   if (!cut || !CheckPixelType(*cut))
     return false;
   if (HaveSameGrid(*cut, *images->cut))
     return true;
 
-  const Image::Pointer seeds = lesion::CalculateSeedsForNewCut(*cut, *scan, *images->mask);
+  const Image::Pointer seeds = lesion::CalculateSeedsForNewCut(*cut, *scan, *box, *images->mask);
   if (!seeds)
   {
     VESK_ERROR << "The new box holds too little of the lesion for a seed, so the lesion stays as it was.";
@@ -281,12 +282,12 @@ Image::Pointer SeedPointCorrectionTool::GetLesionScan() const
   return hasVolume ? reference->GetTimeStepImage(timeStep) : nullptr;
 }
 
-Image::Pointer SeedPointCorrectionTool::CutScanToBox(const Image* scan) const
+const BoundingObject* SeedPointCorrectionTool::GetBoxInHand() const
 {
   const DataStorage* storage = GetDataStorage();
   const DataNode* boxNode =
     storage ? storage->GetNamedDerivedNode(kBoxNodeName, m_WorkingNode) : m_BoundingBoxNode.GetPointer();
-  return lesion::CutToBox(DataOf<BoundingObject>(boxNode), scan);
+  return DataOf<BoundingObject>(boxNode);
 }
 
 bool SeedPointCorrectionTool::SegmentAgain(Image& cut, const Image& seeds, const Image* scan)

@@ -72,8 +72,8 @@ private:
   Image::Pointer FindDifference(const Image& workingSlice) const;
   /// The time step of the reference image in which the lesion was outlined. Null when it is gone.
   Image::Pointer GetLesionScan() const;
-  /// Null, with an error in the log, when there is no scan or no part of it in the box.
-  Image::Pointer CutScanToBox(const Image* scan) const;
+  /// The box that the user drags. Null when its node is gone.
+  const BoundingObject* GetBoxInHand() const;
   /// `scan` may be null; see `lesion::Segment`.
   bool SegmentAgain(Image& cut, const Image& seeds, const Image* scan);
   void AddBelowLesion(DataNode* node) const;

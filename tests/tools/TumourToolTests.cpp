@@ -205,6 +205,37 @@ TEST(TumourContourTool, FindsALesionUpToTheLastSliceOfTheScan)
   }
 }
 
+TEST(TumourContourTool, KeepsTheLesionInItsBoxOnATiltedScan)
+{
+  // A tube of the lesion's grey runs along x through the lesion and beyond its box.
+  const Solid ball = Ball(kCenter, 8);
+  const Solid tube = [](const Point3D& point) { return std::hypot(point[1] - kCenter[1], point[2] - kCenter[2]) < 3; };
+  for (const double tilt : {0.3, 0.7})
+  {
+    SCOPED_TRACE(testing::Message() << tilt << " radians");
+    const auto grid = GridAround(kCenter, 64, kFineSpacing);
+    grid->Compose(AffineTransform3D::Rotation(kCenter, MakeVector(1, 2, 0.5), tilt));
+    ToolBench bench;
+    bench.AddReference(NoisyScan(*grid, [&](const Point3D& point) { return ball(point) || tube(point) ? 100 : 0; }));
+    bench.Activate<HomogeneousTumorSegmentationContourTool>();
+    ViewDriver view = bench.View(kCenter);
+    ASSERT_TRUE(view.Drag(Outline(view, 8.5)));
+    const DataNode::Pointer lesion = bench.tools->GetWorkingData(0);
+    const auto outsideTheBox = [&] {
+      const BoundingObject& box = *lesion->GetPointerProperty<BoundingObject>("BoundingBox Object");
+      return std::ranges::count_if(VoxelsOf(*lesion->GetDataAs<Image>()),
+                                   [&](const Point3D& point) { return !box.IsInside(point); });
+    };
+    EXPECT_EQ(outsideTheBox(), 0);
+
+    ASSERT_NE(bench.Activate<SeedPointCorrectionTool>(), nullptr);
+    const Image::Pointer before = lesion->GetDataAs<Image>();
+    bench.View(kCenter).Drag({At(12.85, 1), At(10, 1)});
+    ASSERT_NE(lesion->GetDataAs<Image>(), before);
+    EXPECT_EQ(outsideTheBox(), 0);
+  }
+}
+
 TEST(TumourContourTool, RefusesABoxTooThinToLearnTheGreyValuesFrom)
 {
   ToolBench bench;
