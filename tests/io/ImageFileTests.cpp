@@ -9,6 +9,10 @@
 #include <itkImageFileReader.h>
 #include <itkImageFileWriter.h>
 #include <itkMetaDataObject.h>
+#include <vtkImageData.h>
+#include <vtkMatrix4x4.h>
+#include <vtkNIFTIImageReader.h>
+#include <vtkNew.h>
 
 #include <random>
 
@@ -89,6 +93,115 @@ TEST_F(ImageFiles, NiftiFollowsTheUnitsInItsHeader)
   const Point3D inMetres = ReadImageFile(folder / "a.nii")->GetGeometry()->VoxelToWorld({{1, 1, 1}});
   for (const unsigned axis : {0, 1, 2})
     EXPECT_NEAR(inMetres[axis] / 1000, inMillimetres[axis], kFilePrecisionMM);
+}
+
+/// A header as another program would write it, for 2x3x4 shorts that follow it.
+struct ForeignFile
+{
+  const char* name;
+  std::string header;
+};
+
+std::string CountingShorts(unsigned count)
+{
+  std::string bytes;
+  for (short value = 0; value < static_cast<short>(count); ++value)
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+  return bytes;
+}
+
+/// The fields that place a NIfTI-1 image, at their offsets in the header; the rest stays 0.
+struct NiftiPlacement
+{
+  short qformCode = 0, sformCode = 0;
+  std::array<float, 3> quaternion{}, offset{};
+  float qfac = 1;
+  std::array<float, 12> sform{};
+};
+
+std::string NiftiHeader(const NiftiPlacement& placement)
+{
+  std::string header(352, '\0');
+  const auto put = [&](std::size_t offset, const auto& value) { std::memcpy(&header[offset], &value, sizeof value); };
+  put(0, 348);
+  put(40, std::array<short, 8>{3, 2, 3, 4, 1, 1, 1, 1});
+  put(70, short{4}); // signed 16 bits
+  put(72, short{16});
+  put(76, std::array<float, 4>{placement.qfac, 0.5f, 0.75f, 2});
+  put(108, 352.0f);
+  header[123] = 2; // millimetres
+  put(252, placement.qformCode);
+  put(254, placement.sformCode);
+  put(256, placement.quaternion);
+  put(268, placement.offset);
+  put(280, placement.sform);
+  std::memcpy(&header[344], "n+1", 4);
+  return header;
+}
+
+std::string NrrdHeader(const char* space)
+{
+  return VESK_TEXT("NRRD0004\ntype: short\ndimension: 3\nsizes: 2 3 4\nendian: little\nencoding: raw\nspace: "
+                   << space << "\nspace directions: (0,0.5,0) (-0.75,0,0) (0,0,2)\nspace origin: (10,20,30)\n\n");
+}
+
+TEST_F(ImageFiles, FilesOfOtherProgramsAreReadInThePatientsAxes)
+{
+  // NIfTI and the first NRRD count millimetres towards the patient's right, front and head; our world, like the last
+  // NRRD, towards the left, back and head. The rotation of the quaternion (0.5, 0.5, 0.5) takes x to y, y to z and z to
+  // x, and qfac -1 reverses the slices. The sform and both NRRD files step 0.5 mm along the file's second axis for each
+  // voxel along x, and -0.75 mm along its first for each voxel along y.
+  const ForeignFile files[] = {
+    {"qform.nii", NiftiHeader({.qformCode = 1, .quaternion = {0.5f, 0.5f, 0.5f}, .offset = {10, 20, 30}, .qfac = -1})},
+    {"sform.nii", NiftiHeader({.sformCode = 1, .sform = {0, -0.75f, 0, 10, 0.5f, 0, 0, 20, 0, 0, 2, 30}})},
+    {"ras.nrrd", NrrdHeader("right-anterior-superior")},
+    {"lps.nrrd", NrrdHeader("left-posterior-superior")}};
+  const Point3D firstVoxel[] = {MakePoint(-10, -20, 30), MakePoint(-10, -20, 30), MakePoint(-10, -20, 30),
+                                MakePoint(10, 20, 30)};
+  const Point3D lastVoxel[] = {MakePoint(-4, -20.5, 31.5), MakePoint(-8.5, -20.5, 36), MakePoint(-8.5, -20.5, 36),
+                               MakePoint(8.5, 20.5, 36)};
+
+  for (std::size_t file = 0; file < std::size(files); ++file)
+  {
+    SCOPED_TRACE(files[file].name);
+    WriteFile(folder / files[file].name, files[file].header + CountingShorts(24));
+    const auto image = ReadImageFile(folder / files[file].name);
+    ASSERT_THAT(image->GetDimensions(), ElementsAre(2, 3, 4));
+    EXPECT_EQ(image->GetPixelValue({{1, 2, 3}}), 23);
+    EXPECT_LT(image->GetGeometry()->VoxelToWorld({{0, 0, 0}}).EuclideanDistanceTo(firstVoxel[file]), 1e-5);
+    EXPECT_LT(image->GetGeometry()->VoxelToWorld({{1, 2, 3}}).EuclideanDistanceTo(lastVoxel[file]), 1e-5);
+  }
+}
+
+TEST_F(ImageFiles, ASavedNiftiFileLiesWhereVtksReaderPutsIt)
+{
+  const auto image = ObliqueImage({5, 4, 3});
+  WriteImageFile(*image, folder / "a.nii");
+  vtkNew<vtkNIFTIImageReader> reader;
+  reader->SetFileName((folder / "a.nii").c_str());
+  reader->Update();
+  vtkImageData* voxels = reader->GetOutput();
+
+  // VTK keeps its slices in a right-handed order, and its matrices map its voxels' places to the patient's right,
+  // front and head.
+  const unsigned lastSlice = image->GetDimension(2) - 1;
+  for (vtkMatrix4x4* toPatient : {reader->GetQFormMatrix(), reader->GetSFormMatrix()})
+    for (unsigned corner = 0; corner < BoundingBox::kCorners; ++corner)
+    {
+      const Index3D voxel{{corner & 1 ? 4 : 0, corner & 2 ? 3 : 0, corner & 4 ? lastSlice : 0}};
+      const int vtkSlice = reader->GetQFac() < 0 ? lastSlice - voxel[2] : voxel[2];
+      double place[4] = {0, 0, 0, 1};
+      voxels->GetPoint(voxels->ComputePointId(std::array<int, 3>{int(voxel[0]), int(voxel[1]), vtkSlice}.data()),
+                       place);
+      double patient[4];
+      toPatient->MultiplyPoint(place, patient);
+
+      SCOPED_TRACE(voxel);
+      EXPECT_LT(
+        image->GetGeometry()->VoxelToWorld(voxel).EuclideanDistanceTo(MakePoint(-patient[0], -patient[1], patient[2])),
+        kFilePrecisionMM);
+      EXPECT_EQ(voxels->GetScalarComponentAsDouble(voxel[0], voxel[1], vtkSlice, 0), image->GetPixelValue(voxel));
+    }
 }
 
 TEST_F(ImageFiles, AgreeWithItksOwnReaderAndWriter)
