@@ -419,12 +419,13 @@ protected:
   /// Of every pixel, so that it can be checked wherever it ends up.
   static double ValueAt(const Point3D& world) { return 40 * world[0] + 80 * world[1] + 400 * world[2]; }
 
-  /// An axial slice whose pixels are 0.5 mm apart along x and 0.75 mm along y.
-  void WriteSlice(const std::string& name, int series, const Point3D& position, const char* imageType = "AXIAL")
+  /// A slice whose pixels are 0.5 mm apart along its rows and 0.75 mm along its columns, axial unless turned.
+  void WriteSlice(const std::string& name, int series, const Point3D& position, const char* imageType = "AXIAL",
+                  const Matrix3D& turn = AffineTransform3D().matrix)
   {
     const auto slice = Image::New();
     slice->Initialize(PixelType::Of<short>(), {kWidth, kHeight, 1});
-    slice->GetGeometry()->SetOrigin(position);
+    slice->GetGeometry()->SetIndexToWorldTransform({turn, position.GetVectorFromOrigin()});
     slice->GetGeometry()->SetSpacing(MakeVector(0.5, 0.75, 1));
     for (unsigned pixel = 0; pixel < kWidth * kHeight; ++pixel)
       slice->GetVoxels<short>()[pixel] =
@@ -461,6 +462,26 @@ TEST_F(DicomFolders, SlicesAreStackedByPositionAndTheRestIsPassedOver)
   EXPECT_EQ(volume->GetGeometry()->VoxelToWorld({{2, 1, 2}}), MakePoint(-9.5, 20.75, 7.5));
   EXPECT_EQ(volume->GetPixelValue({{2, 1, 0}}), ValueAt(MakePoint(-9.5, 20.75, 2.5)));
   EXPECT_EQ(volume->GetPixelValue({{2, 1, 2}}), ValueAt(MakePoint(-9.5, 20.75, 7.5)));
+}
+
+TEST_F(DicomFolders, AnObliqueSeriesIsStackedAlongItsNormalWithTheStepBetweenItsPositions)
+{
+  const Matrix3D turn = AffineTransform3D::Rotation(MakePoint(0, 0, 0), MakeVector(1, 2, 3), 1.1).matrix;
+  const Vector3D normal = Column(turn, 2);
+  constexpr double kStepMM = 2.5;
+  for (const int k : {3, 0, 4, 1, 2})
+    WriteSlice(VESK_TEXT("IM" << (7 * k) % 5), 1, MakePoint(-10, 20, 30) + normal * (kStepMM * k), "AXIAL", turn);
+
+  const auto volume = ReadImageFile(folder.Path());
+  ASSERT_THAT(volume->GetDimensions(), ElementsAre(kWidth, kHeight, 5));
+  const Geometry3D& grid = *volume->GetGeometry();
+  const Vector3D diagonal = Column(turn, 0) * 0.5 + Column(turn, 1) * 0.75 + normal * kStepMM;
+  EXPECT_LT((grid.IndexToWorld(MakeVector(1, 1, 1)) - diagonal).GetNorm(), 1e-4);
+  for (long z = 0; z < 5; ++z)
+    for (long y = 0; y < kHeight; ++y)
+      for (long x = 0; x < kWidth; ++x)
+        ASSERT_NEAR(volume->GetPixelValue({{x, y, z}}), ValueAt(grid.VoxelToWorld({{x, y, z}})), 0.5 + 1e-3)
+          << x << " " << y << " " << z;
 }
 
 TEST_F(DicomFolders, ATiltedGantryGivesAnUprightGridWithEverythingInItsPlace)
