@@ -22,8 +22,10 @@
 #include <itkPNGImageIOFactory.h>
 #include <itkTIFFImageIOFactory.h>
 #include <itkVTKImageIOFactory.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <ranges>
@@ -44,6 +46,10 @@ constexpr double kLargestCosine = 0.01;
 
 /// NIfTI keeps the orientation in single precision, which can move the far corner of a large scan by 0.1 mm.
 constexpr double kPlaceToleranceVoxels = 0.25;
+
+/// The largest z component of a unit axis, and the farthest distance in millimetres from z = 0, that still count as
+/// lying in the plane z = 0.
+constexpr double kInPlaneTolerance = 1e-6;
 
 const bool kRegisteredAtLoad = (RegisterImageFormats(), true);
 
@@ -154,6 +160,70 @@ ImageLayout GetLayout(const itk::ImageIOBase& file)
   return layout;
 }
 
+/// Where a NIfTI header keeps what is read here.
+struct NiftiHeader
+{
+  static constexpr std::size_t kBytes = 348;
+  static constexpr std::size_t kAxes = 40, kVoxelOffset = 108, kMagic = 344;
+  static constexpr std::int16_t kMostAxes = 7;
+  /// With the four bytes that say whether extensions follow.
+  static constexpr std::size_t kBytesBeforeVoxels = kBytes + 4;
+};
+
+/// The same header with a third axis of one voxel, in a file of its own; empty when the file is no NIfTI file.
+std::optional<std::string> WithThirdAxis(const std::filesystem::path& path)
+{
+  std::string header(NiftiHeader::kBytes, '\0');
+  const std::unique_ptr<gzFile_s, int (*)(gzFile)> stream(gzopen(path.c_str(), "rb"), gzclose);
+  if (!stream || gzread(stream.get(), header.data(), NiftiHeader::kBytes) != int{NiftiHeader::kBytes})
+    return std::nullopt;
+  const std::string_view magic = std::string_view(header).substr(NiftiHeader::kMagic, 3);
+  if (magic != "n+1" && magic != "ni1")
+    return std::nullopt;
+
+  std::int16_t axes = 0;
+  std::memcpy(&axes, &header[NiftiHeader::kAxes], sizeof axes);
+  const bool swapped = axes < 0 || axes > NiftiHeader::kMostAxes;
+  const auto put = [&](std::size_t offset, auto value) {
+    auto bytes = std::bit_cast<std::array<char, sizeof value>>(value);
+    if (swapped)
+      std::ranges::reverse(bytes);
+    std::ranges::copy(bytes, header.begin() + static_cast<std::ptrdiff_t>(offset));
+  };
+  put(NiftiHeader::kAxes, std::int16_t{3});
+  put(NiftiHeader::kAxes + 3 * sizeof axes, std::int16_t{1});
+  put(NiftiHeader::kVoxelOffset, float{NiftiHeader::kBytesBeforeVoxels});
+  header.replace(NiftiHeader::kMagic, 3, "n+1");
+  return header + std::string(NiftiHeader::kBytesBeforeVoxels - NiftiHeader::kBytes, '\0');
+}
+
+bool LiesInPlaneZ0(const ImageLayout& layout)
+{
+  return std::abs(layout.axes[2].origin) <= kInPlaneTolerance &&
+         std::abs(layout.axes[0].direction[2]) <= kInPlaneTolerance &&
+         std::abs(layout.axes[1].direction[2]) <= kInPlaneTolerance;
+}
+
+/// ITK gives a file of two axes only the first two rows of its placement. A NIfTI slice that lies away from the plane
+/// z = 0, or across it, would thus be put at z = 0 or refused. The same header with a third axis shows where it lies.
+ImageLayout GetPlacedLayout(const itk::ImageIOBase& file)
+{
+  ImageLayout layout = GetLayout(file);
+  if (!dynamic_cast<const itk::NiftiImageIO*>(&file) || layout.axes.size() != 2)
+    return layout;
+  const std::optional<std::string> header = WithThirdAxis(file.GetFileName());
+  if (!header)
+    return layout;
+
+  const TemporaryDirectory apart;
+  WriteFile(apart / "slice.nii", *header);
+  const auto slice = itk::NiftiImageIO::New();
+  slice->SetFileName((apart / "slice.nii").string());
+  slice->ReadImageInformation();
+  const ImageLayout inSpace = GetLayout(*slice);
+  return LiesInPlaneZ0(inSpace) ? layout : inSpace;
+}
+
 void SetLayout(ImageLayout layout, itk::ImageIOBase& file)
 {
   ScaleTime(layout, 1 / UnitsOf(file).milliseconds);
@@ -194,7 +264,7 @@ Image::Pointer ReadAsStored(const std::filesystem::path& path)
     throw std::runtime_error("its voxels are colours or vectors, not grey values");
 
   const auto type = FindComponentType([&](const ComponentType& row) { return row.inFile == file->GetComponentType(); });
-  const Image::Pointer image = GetLayout(*file).MakeImage(type.inMemory);
+  const Image::Pointer image = GetPlacedLayout(*file).MakeImage(type.inMemory);
   RequireRightAngles(*image->GetGeometry());
   SelectWholeImage(*file);
   const auto voxels = std::static_pointer_cast<std::byte>(GetVoxelsAs(*image, type.inMemory, 0, image->GetTimeSteps()));

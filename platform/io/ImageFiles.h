@@ -15,7 +15,8 @@ void RegisterImageFormats();
 bool IsImageFile(const std::filesystem::path& path);
 
 /// Reads an image file, or a folder as by ReadDicomFolder. 64-bit integers become doubles. Times without a unit count
-/// as seconds in NIfTI, and as milliseconds elsewhere. Throws, naming the file, when it is missing, damaged, of an
+/// as seconds in NIfTI, and as milliseconds elsewhere. A NIfTI slice of two axes that lies off the plane z = 0 comes
+/// as one slice of three axes. Throws, naming the file, when it is missing, damaged, of an
 /// unknown format, holds colours or vectors, or has axes that are not at right angles.
 Image::Pointer ReadImageFile(const std::filesystem::path& path);
 

@@ -209,6 +209,17 @@ std::string SmallImageFile()
   return ReadFile(path);
 }
 
+/// A slice in the plane z = 0, which a file keeps with two axes.
+std::string SmallNiftiSlice()
+{
+  const auto slice = Image::New();
+  slice->Initialize(PixelType::Of<short>(), {4, 3});
+  slice->GetGeometry()->SetSpacing(MakeVector(0.5, 0.75, 1));
+  const TemporaryDirectory directory;
+  WriteImageFile(*slice, directory / "file.nii");
+  return ReadFile(directory / "file.nii");
+}
+
 template <Literal Extension>
 std::string SmallSurfaceFile()
 {
@@ -350,6 +361,7 @@ std::vector<Format> Formats()
     {"MetaImage", "a.mha", SmallImageFile<".mha">, Open},
     {"Nrrd", "a.nrrd", SmallImageFile<".nrrd">, Open},
     {"Nifti", "a.nii", SmallImageFile<".nii">, Open},
+    {"NiftiSlice", "a.nii", SmallNiftiSlice, Open},
     {"Stl", "a.stl", SmallSurfaceFile<".stl">, Open},
     {"Obj", "a.obj", SmallSurfaceFile<".obj">, Open, kOpenEnded},
   };

@@ -13,6 +13,7 @@
 #include <vtkMatrix4x4.h>
 #include <vtkNIFTIImageReader.h>
 #include <vtkNew.h>
+#include <zlib.h>
 
 #include <random>
 
@@ -113,6 +114,7 @@ std::string CountingShorts(unsigned count)
 /// The fields that place a NIfTI-1 image, at their offsets in the header; the rest stays 0.
 struct NiftiPlacement
 {
+  std::vector<short> extents{2, 3, 4};
   short qformCode = 0, sformCode = 0;
   std::array<float, 3> quaternion{}, offset{};
   float qfac = 1;
@@ -124,7 +126,9 @@ std::string NiftiHeader(const NiftiPlacement& placement)
   std::string header(352, '\0');
   const auto put = [&](std::size_t offset, const auto& value) { std::memcpy(&header[offset], &value, sizeof value); };
   put(0, 348);
-  put(40, std::array<short, 8>{3, 2, 3, 4, 1, 1, 1, 1});
+  std::array<short, 8> axes{static_cast<short>(placement.extents.size()), 1, 1, 1, 1, 1, 1, 1};
+  std::ranges::copy(placement.extents, axes.begin() + 1);
+  put(40, axes);
   put(70, short{4}); // signed 16 bits
   put(72, short{16});
   put(76, std::array<float, 4>{placement.qfac, 0.5f, 0.75f, 2});
@@ -170,6 +174,40 @@ TEST_F(ImageFiles, FilesOfOtherProgramsAreReadInThePatientsAxes)
     EXPECT_EQ(image->GetPixelValue({{1, 2, 3}}), 23);
     EXPECT_LT(image->GetGeometry()->VoxelToWorld({{0, 0, 0}}).EuclideanDistanceTo(firstVoxel[file]), 1e-5);
     EXPECT_LT(image->GetGeometry()->VoxelToWorld({{1, 2, 3}}).EuclideanDistanceTo(lastVoxel[file]), 1e-5);
+  }
+}
+
+TEST_F(ImageFiles, ANiftiSliceOfTwoAxesKeepsItsPlaceInSpace)
+{
+  // An axial slice 30 mm above the origin, a sagittal one (the quaternion takes x to y and y to z), and an axial one at
+  // the origin, which alone stays flat.
+  const NiftiPlacement slices[] = {
+    {.extents = {4, 6}, .qformCode = 1, .offset = {10, 20, 30}},
+    {.extents = {4, 6}, .qformCode = 1, .quaternion = {0.5f, 0.5f, 0.5f}, .offset = {10, 20, 30}},
+    {.extents = {4, 6}, .qformCode = 1, .offset = {10, 20, 0}}};
+  const Point3D firstVoxel[] = {MakePoint(-10, -20, 30), MakePoint(-10, -20, 30), MakePoint(-10, -20, 0)};
+  const Point3D voxel12[] = {MakePoint(-10.5, -21.5, 30), MakePoint(-10, -20.5, 31.5), MakePoint(-10.5, -21.5, 0)};
+  const unsigned dimension[] = {3, 3, 2};
+
+  for (std::size_t slice = 0; slice < std::size(slices); ++slice)
+  {
+    SCOPED_TRACE(slice);
+    const std::string bytes = NiftiHeader(slices[slice]) + CountingShorts(24);
+    WriteFile(folder / "a.nii", bytes);
+    const gzFile packed = gzopen((folder / "a.nii.gz").c_str(), "wb");
+    gzwrite(packed, bytes.data(), bytes.size());
+    ASSERT_EQ(gzclose(packed), Z_OK);
+    for (const char* name : {"a.nii", "a.nii.gz"})
+    {
+      SCOPED_TRACE(name);
+      const auto image = ReadImageFile(folder / name);
+      ASSERT_EQ(image->GetDimension(), dimension[slice]);
+      ASSERT_EQ(image->GetDimension(0), 4u);
+      ASSERT_EQ(image->GetDimension(1), 6u);
+      EXPECT_EQ(image->GetPixelValue({{1, 2, 0}}), 9);
+      EXPECT_LT(image->GetGeometry()->VoxelToWorld({{0, 0, 0}}).EuclideanDistanceTo(firstVoxel[slice]), 1e-5);
+      EXPECT_LT(image->GetGeometry()->VoxelToWorld({{1, 2, 0}}).EuclideanDistanceTo(voxel12[slice]), 1e-5);
+    }
   }
 }
 
