@@ -58,6 +58,39 @@ Image::Pointer InTime(const Image& scan, unsigned timeStep)
   return series;
 }
 
+/// The same voxels with their rows reversed, on a grid that mirrors them back and then turns them obliquely, so that
+/// each voxel keeps its place in the world but for the turn.
+struct ObliqueMirrored
+{
+  explicit ObliqueMirrored(const Image& upright) : scan(upright.Clone())
+  {
+    ReverseRows<short>(*scan);
+    const AffineTransform3D reversal{MatrixFromColumns(MakeVector(-1, 0, 0), MakeVector(0, 1, 0), MakeVector(0, 0, 1)),
+                                     MakeVector(scan->GetDimension(0) - 1, 0, 0)};
+    scan->GetGeometry()->SetIndexToWorldTransform(turn * upright.GetGeometry()->GetIndexToWorldTransform() * reversal);
+  }
+
+  /// A mask on the scan's grid, with its rows in the upright order.
+  Image::Pointer Upright(const Image& mask, const Image& upright) const
+  {
+    const Image::Pointer copy = mask.Clone();
+    ReverseRows<unsigned char>(*copy);
+    copy->GetGeometry()->SetIndexToWorldTransform(upright.GetGeometry()->GetIndexToWorldTransform());
+    return copy;
+  }
+
+  template <class TPixel>
+  static void ReverseRows(Image& image)
+  {
+    const std::span<TPixel> voxels = image.GetVoxels<TPixel>();
+    for (std::size_t row = 0; row < voxels.size(); row += image.GetDimension(0))
+      std::ranges::reverse(voxels.subspan(row, image.GetDimension(0)));
+  }
+
+  const AffineTransform3D turn = AffineTransform3D::Rotation(MakePoint(300, -200, 50), MakeVector(1, 2, 3), 0.5);
+  const Image::Pointer scan;
+};
+
 // Generators
 
 class OrganGenerators : public OrganTest
@@ -182,27 +215,14 @@ TEST_F(OrganGenerators, DoNotShearTheModelWithATiltedGantry)
 
 TEST_F(OrganGenerators, PutTheMaskOnAnObliqueMirroredScansOwnVoxels)
 {
-  const Image::Pointer scan = phantom.scan->Clone();
-  const unsigned width = scan->GetDimension(0);
-  const auto reverseRows = [width](auto voxels) {
-    for (std::size_t row = 0; row < voxels.size(); row += width)
-      std::ranges::reverse(voxels.subspan(row, width));
-  };
-  reverseRows(scan->GetVoxels<short>());
-  const AffineTransform3D reversal{MatrixFromColumns(MakeVector(-1, 0, 0), MakeVector(0, 1, 0), MakeVector(0, 0, 1)),
-                                   MakeVector(width - 1, 0, 0)};
-  const AffineTransform3D upright = phantom.scan->GetGeometry()->GetIndexToWorldTransform();
-  const auto oblique = AffineTransform3D::Rotation(MakePoint(300, -200, 50), MakeVector(1, 2, 3), 0.5);
-  scan->GetGeometry()->SetIndexToWorldTransform(oblique * upright * reversal);
+  const ObliqueMirrored stored(*phantom.scan);
 
-  Load(*generator, scan);
+  Load(*generator, stored.scan);
   generator->DoSegmentation();
 
   const Image::Pointer mask = generator->GetOutputImage();
-  EXPECT_EQ(mask->GetGeometry()->GetIndexToWorldTransform(), scan->GetGeometry()->GetIndexToWorldTransform());
-  reverseRows(mask->GetVoxels<unsigned char>());
-  mask->GetGeometry()->SetIndexToWorldTransform(upright);
-  EXPECT_GE(DiceOf(mask, *phantom.truth), 0.95);
+  EXPECT_EQ(mask->GetGeometry()->GetIndexToWorldTransform(), stored.scan->GetGeometry()->GetIndexToWorldTransform());
+  EXPECT_GE(DiceOf(stored.Upright(*mask, *phantom.scan), *phantom.truth), 0.95);
 }
 
 TEST_F(OrganGenerators, FindTheirOrganWithEverySchedule)
@@ -453,19 +473,45 @@ TEST_F(OrganTools, SearchFromWhereTheUserDraggedTheModel)
 {
   const Vector3D shift = MakeVector(40, 45, 0);
   const BlobPhantom distant(organs::kHeartLV, shift);
-  const DataNode* scan = Open(distant.scan);
+  const ObliqueMirrored stored(*distant.scan);
+  const struct
+  {
+    const char* name;
+    Image::Pointer scan;
+    unsigned step;
+    AffineTransform3D toScan;
+  } cases[] = {
+    {"upright", distant.scan, 0, {}},
+    {"at a later time step", InTime(*distant.scan, 2), 2, {}},
+    {"oblique and mirrored", stored.scan, 0, stored.turn},
+  };
+  for (const auto& [name, image, step, toScan] : cases)
+  {
+    SCOPED_TRACE(name);
+    for (const DataNode* node : storage->GetAll())
+      storage->Remove(node);
+    const DataNode* scan = Open(image);
+    GoToTimeStep(step);
+    const auto result = [&]() -> Image::ConstPointer {
+      const Image* mask = ResultBelow(scan);
+      if (image == stored.scan)
+        return stored.Upright(*mask, *distant.scan);
+      return mask;
+    };
 
-  Activate<HeartTool>()->RunSegmentation();
-  EXPECT_LT(DiceOf(ResultBelow(scan), *distant.truth), 0.5);
+    Activate<HeartTool>()->RunSegmentation();
+    EXPECT_LT(DiceOf(result(), *distant.truth, step), 0.5);
 
-  HeartTool* tool = Activate<HeartTool>();
-  const Point3D start = distant.scan->GetGeometry()->GetCenter();
-  ViewDriver(storage, *distant.scan->GetGeometry(), ViewDirection::Axial, start)
-    .Drag({start, start + shift / 2.0, start + shift}, ViewDriver::kControlLeft);
-  tool->RunSegmentation();
+    HeartTool* tool = Activate<HeartTool>();
+    const Point3D start = toScan.TransformPoint(distant.scan->GetGeometry()->GetCenter());
+    ViewDriver(storage, *image->GetGeometry(), ViewDirection::Axial, start)
+      .Drag({start, start + toScan.TransformVector(shift / 2.0), start + toScan.TransformVector(shift)},
+            ViewDriver::kControlLeft);
+    tool->RunSegmentation();
 
-  ASSERT_THAT(NodeNames(), ElementsAre("scan", "Heart LV"));
-  EXPECT_GE(DiceOf(ResultBelow(scan), *distant.truth), 0.9);
+    ASSERT_THAT(NodeNames(), ElementsAre("scan", "Heart LV"));
+    EXPECT_GE(DiceOf(result(), *distant.truth, step), 0.9);
+  }
 }
 
 TEST_F(OrganTools, OfferTheModelForDraggingOnlyWhileItIsShown)
