@@ -139,17 +139,19 @@ TEST_F(CurveView, ASliceShowsWhereTheRingCrossesIt)
 
 TEST_F(CurveView, AModelsGeometryMovesItsCurvesAlongWithItsPoints)
 {
-  const auto ring = PlacedRing();
+  const auto ring = PlacedRing(2);
+  ring->PlaceModel(MakePoint(10, 0, 0), MakePoint(30, 0, 0), 1);
   ring->SetSelectedPointId(2);
-  ring->GetGeometry()->SetOrigin(MakePoint(-30, 0, 0));
+  ring->GetGeometry(1)->SetOrigin(MakePoint(-30, 0, 0));
 
   const ViewDriver view = Slice(ViewDirection::Sagittal, MakePoint(-9.7, 0, 0));
+  view.Renderer()->SetTimeStep(1);
   EXPECT_EQ(Painted(MapperOf<CurveModelMapper2D>(ring), view).All<Rectangle>().size(), 2u + 3)
     << "two crossings, and the selected point's marker";
 
   const auto tube = MapperOf<CurveModelVtkMapper3D>(ring);
-  tube->Update(nullptr);
-  tube->UpdateVtkTransform(nullptr);
+  tube->Update(view.Renderer());
+  tube->UpdateVtkTransform(view.Renderer());
   EXPECT_NEAR(tube->GetVtkProp(nullptr)->GetBounds()[0], 10 - 30 - 2.2, 0.2);
 }
 

@@ -41,9 +41,9 @@ struct Projection
   Point2D display;
   double distance; ///< signed, in millimetres from the slice
 
-  Projection(const CurvePoint& point, const BaseData& data, const BaseRenderer& view)
+  Projection(const CurvePoint& point, const BaseData& data, unsigned timeStep, const BaseRenderer& view)
   {
-    const Point3D world = data.GetGeometry()->IndexToWorld(Widen(point));
+    const Point3D world = data.GetGeometry(timeStep)->IndexToWorld(Widen(point));
     display = view.WorldToDisplay(world);
     distance = view.GetCurrentWorldGeometry2D()->SignedDistance(world);
   }
@@ -75,7 +75,7 @@ std::vector<Line> LinesOf(const SubdivisionCurve& curve, const BaseData& owner, 
 {
   std::vector<Projection> points;
   for (const CurvePoint& point : curve.GetCurvePoints(timeStep)->CastToSTLContainer())
-    points.emplace_back(point, owner, view);
+    points.emplace_back(point, owner, timeStep, view);
 
   std::vector<Line> lines;
   for (std::size_t i = 0; i + (curve.GetClosed() ? 0 : 1) < points.size(); ++i)
@@ -115,7 +115,7 @@ void PaintSelectedPoint(Painter& painter, const CurveModel& model, unsigned time
 {
   if (!model.HasSelectedPoint(timeStep))
     return;
-  const Projection point(model.GetSelectedPoint(timeStep), model, view);
+  const Projection point(model.GetSelectedPoint(timeStep), model, timeStep, view);
   if (std::abs(point.distance) < kSelectionDepthMM)
     PaintButton(painter, point.display, kSelectedButton);
 }
@@ -132,7 +132,7 @@ void PaintEditablePoints(Painter& painter, const CurveModel& model, unsigned tim
 
   for (const int id : ids)
   {
-    const Point2D centre = Projection(model.GetPoint(id, timeStep), model, view).display;
+    const Point2D centre = Projection(model.GetPoint(id, timeStep), model, timeStep, view).display;
     const int level = model.GetCurveSegmentsContainer(timeStep)->GetPointLevel(id);
     if (model.GetInteractionMode() == 0 || level == model.GetInteractionLevel())
       PaintButton(painter, centre, id == model.GetSelectedPointId() ? kSelectedButton : kEditableButton);
