@@ -155,6 +155,37 @@ TEST_F(CurveView, AModelsGeometryMovesItsCurvesAlongWithItsPoints)
   EXPECT_NEAR(tube->GetVtkProp(nullptr)->GetBounds()[0], 10 - 30 - 2.2, 0.2);
 }
 
+TEST_F(CurveView, APointIsGrabbedAndDraggedWhereTheModelsGeometryShowsIt)
+{
+  // Turned a quarter about z and shifted: the ring's point 2, (20, −5, 3), is shown at (−25, 20, 3).
+  AffineTransform3D placement = AffineTransform3D::Rotation(MakePoint(0, 0, 0), MakeVector(0, 0, 1), 90 * kDegree);
+  placement.offset = MakeVector(-30, 0, 0);
+  const auto geometry = Geometry3D::New();
+  geometry->SetIndexToWorldTransform(placement);
+
+  for (const int mode : {CurveVisualization::kEditing, CurveVisualization::kCrossings})
+  {
+    SCOPED_TRACE(mode);
+    const auto ring = PlacedRing(3);
+    ring->PlaceModel(MakePoint(10, 0, 0), MakePoint(30, 0, 0), 2);
+    ring->SetGeometry(geometry.GetPointer());
+    m_Node->SetData(ring);
+    m_Node->SetIntProperty(CurveVisualization::kProperty, mode);
+    if (mode == CurveVisualization::kCrossings)
+      ring->SetSelectedPointId(2);
+
+    const auto interactor = CurveModelInteractor::New(Pattern::kCurveModel, m_Node);
+    GlobalInteraction::GetInstance()->AddInteractor(interactor);
+    ViewDriver view = Slice(ViewDirection::Axial, MakePoint(0, 0, 0));
+    view.Press(MakePoint(-24.5, 20, 0));
+    view.Move(MakePoint(-25, 25, 0));
+    view.Release(MakePoint(-25, 25, 0));
+    GlobalInteraction::GetInstance()->RemoveInteractor(interactor);
+    EXPECT_EQ(ring->GetSelectedPointId(), 2);
+    EXPECT_THAT(ring->GetPoint(2, 0), IsAt(25, -5, 3));
+  }
+}
+
 TEST_F(CurveView, EditingShowsThePointsOfTheInteractionCurveByLevel)
 {
   const auto ring = PlacedRing();

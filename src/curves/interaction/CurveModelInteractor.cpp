@@ -21,6 +21,12 @@ bool MayBePicked(const CurveModel& model, int id, unsigned timeStep)
           model.GetCurveSegmentsContainer(timeStep)->GetPointLevel(id) == model.GetInteractionLevel());
 }
 
+/// Where the view shows a point of the model.
+Point3D InWorld(const CurveModel& model, const CurvePoint& point, unsigned timeStep)
+{
+  return model.GetGeometry(timeStep)->IndexToWorld(Widen(point));
+}
+
 void AnnounceMove(CurveModel& model)
 {
   model.InvokeEvent(CurveModelMoveEvent());
@@ -43,7 +49,8 @@ float CurveModelInteractor::CanHandleEvent(const StateEvent* stateEvent) const
   if (scene.mode == CurveVisualization::kEditing)
     isNear = PointNear(scene, event->GetWorldPosition()) != -1;
   else if (scene.mode == CurveVisualization::kCrossings && scene.model->HasSelectedPoint(scene.timeStep))
-    isNear = event->GetWorldPosition().SquaredEuclideanDistanceTo(scene.model->GetSelectedPoint(scene.timeStep)) <
+    isNear = event->GetWorldPosition().SquaredEuclideanDistanceTo(
+               InWorld(*scene.model, scene.model->GetSelectedPoint(scene.timeStep), scene.timeStep)) <
              SquaredPickRadius(m_Precision);
   return isNear ? 1.0f : plainBid;
 }
@@ -105,7 +112,7 @@ void CurveModelInteractor::Pick(const Scene& scene, const StateEvent* stateEvent
     scene.model->SetSelectedPointId(id);
     const Point3D& pressed = event->GetWorldPosition();
     const PositionEvent atPoint(event->GetSender(), {}, MakePoint(pressed[0], pressed[1]),
-                                scene.model->GetPoint(id, scene.timeStep));
+                                InWorld(*scene.model, scene.model->GetPoint(id, scene.timeStep), scene.timeStep));
     const StateEvent found(EventId::kYes, &atPoint);
     HandleEvent(&found);
     return;
@@ -125,9 +132,11 @@ bool CurveModelInteractor::Drag(const Scene& scene, const StateEvent* stateEvent
 
   if (scene.model->HasSelectedPoint(scene.timeStep))
   {
-    const Point3D from = scene.plane->Project(scene.model->GetSelectedPoint(scene.timeStep));
+    const Point3D from =
+      scene.plane->Project(InWorld(*scene.model, scene.model->GetSelectedPoint(scene.timeStep), scene.timeStep));
     const Point3D to = scene.plane->Project(event->GetWorldPosition());
-    scene.model->MovePoint(scene.model->GetSelectedPointId(), to - from, scene.timeStep);
+    const Vector3D delta = scene.model->GetGeometry(scene.timeStep)->WorldToIndex(to - from);
+    scene.model->MovePoint(scene.model->GetSelectedPointId(), CurveVector(delta), scene.timeStep);
   }
   scene.model->RebuildCurve(scene.timeStep);
   AnnounceMove(*scene.model);

@@ -195,7 +195,7 @@ int CurveModel::SearchPoint(const CurvePoint& position, float distance, int maxL
                             unsigned timeStep) const
 {
   const CurveSegmentsContainer* curves = GetCurveSegmentsContainer(timeStep);
-  return curves ? curves->SearchPoint(position, distance, maxLevel, plane) : -1;
+  return curves ? curves->SearchPoint(position, distance, maxLevel, plane, GetGeometry(timeStep)) : -1;
 }
 
 void CurveModel::PlaceModel(const CurvePoint& anchor0, const CurvePoint& anchor1, unsigned timeStep)

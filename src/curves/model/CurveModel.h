@@ -18,6 +18,9 @@ itkEventMacroDeclaration(CurveModelPointSelectedEvent, CurveModelEvent);
 /// and edits it in some time steps, and the others are interpolated; the step after the last is step 0. Point and curve
 /// ids are the template's in every step.
 ///
+/// Points, frames and the positions that the calls take are in the model's own coordinates, which the geometry of each
+/// step maps to the world: they are world millimetres while it is the identity, as it is unless a caller moves it.
+///
 /// A new model has no time steps of its own, although `GetTimeSteps` is never below 1. For a step or a curve that does
 /// not exist, a flag is false, a count 0 and a pointer null; what returns a reference throws `itk::ExceptionObject`.
 class CurveModel : public BaseData
@@ -80,7 +83,8 @@ public:
   /// Whether the curve passes through the point. It does not pass through the support points of a split segment.
   bool HasPoint(int curveId, int id) const;
 
-  /// See `CurveSegmentsContainer::SearchPoint`.
+  /// See `CurveSegmentsContainer::SearchPoint`. The position is a world position, and the step's points lie where
+  /// its geometry puts them.
   int SearchPoint(const CurvePoint& position, float distance, int maxLevel, const Geometry2D* plane,
                   unsigned timeStep) const;
 

@@ -52,10 +52,13 @@ void CurveSegmentsContainer::SetInteractable(int id, bool interactable)
 }
 
 int CurveSegmentsContainer::SearchPoint(const CurvePoint& position, float distance, int maxLevel,
-                                        const Geometry2D* plane) const
+                                        const Geometry2D* plane, const Geometry3D* placement) const
 {
-  const auto asSeen = [plane](const CurvePoint& point) { return plane ? plane->Project(Widen(point)) : Widen(point); };
-  const Point3D target = asSeen(position);
+  const auto inWorld = [placement](const CurvePoint& point) {
+    return placement ? placement->IndexToWorld(Widen(point)) : Widen(point);
+  };
+  const auto asSeen = [plane](const Point3D& point) { return plane ? plane->Project(point) : point; };
+  const Point3D target = asSeen(Widen(position));
 
   int nearest = -1;
   float least = SquaredPickRadius(distance);
@@ -63,7 +66,8 @@ int CurveSegmentsContainer::SearchPoint(const CurvePoint& position, float distan
   {
     if (maxLevel >= 0 && GetPointDataContainer()[id].level > maxLevel)
       continue;
-    if (const float squared = target.SquaredEuclideanDistanceTo(asSeen(GetPointsContainer()[id])); squared < least)
+    if (const float squared = target.SquaredEuclideanDistanceTo(asSeen(inWorld(GetPointsContainer()[id])));
+        squared < least)
     {
       least = squared;
       nearest = id;

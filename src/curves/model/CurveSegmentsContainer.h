@@ -10,6 +10,7 @@ namespace vesk
 {
 
 class Geometry2D;
+class Geometry3D;
 
 /// The curves of a curve model at one time step, or those of its template, with all their points.
 ///
@@ -72,8 +73,10 @@ public:
   bool IsInteractable(int id) const { return GetInteractable(id); }
 
   /// The lowest id among the nearest points closer than `distance`, interactable or not; −1 when there is none.
-  /// A negative `maxLevel` admits all levels. With a plane, only the distance within that plane counts.
-  int SearchPoint(const CurvePoint& position, float distance, int maxLevel, const Geometry2D* plane) const;
+  /// A negative `maxLevel` admits all levels. With a plane, only the distance within that plane counts. With a
+  /// placement, the points lie where it puts them in the world, and `position` is a world position.
+  int SearchPoint(const CurvePoint& position, float distance, int maxLevel, const Geometry2D* plane,
+                  const Geometry3D* placement = nullptr) const;
 
 protected:
   CurveSegmentsContainer();
