@@ -149,6 +149,19 @@ TEST_F(CurveFiles, ValveModelsReloadWithTheSameCurvesAtEveryStep)
   }
 }
 
+TEST_F(CurveFiles, AModelWhoseFrameChangedAfterPlacingReloadsTheSame)
+{
+  const auto model = PlacedRing(3);
+  model->PlaceModel(MakePoint(10, 0, 0), MakePoint(30, 10, 0), 2);
+  const auto& [x, y, z] = Pose().axes;
+  model->SetLocalCoordinateSystem(MakePoint(100, 0, 0), x, y, z, 1);
+
+  const auto loaded = Load<CurveModelReader>(Saved<CurveModelWriter>(model));
+  ASSERT_TRUE(loaded);
+  for (unsigned t = 0; t < 3; ++t)
+    EXPECT_EQ(PointsOf(loaded->GetSubdivisionCurve(0), t), PointsOf(model->GetSubdivisionCurve(0), t)) << t;
+}
+
 TEST_F(CurveFiles, OfTwoModelsForOneStepTheLaterHoldsAlone)
 {
   const auto ring = PlacedRing();

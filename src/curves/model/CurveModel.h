@@ -90,7 +90,7 @@ public:
 
   // Local frames. Models are placed relative to the z axis, and interpolated in the x-y plane.
 
-  /// Both interpolate the other steps' frames anew.
+  /// Both interpolate the other steps' frames anew, and then the models between those that are user-defined.
   void SetLocalCoordinateSystem(const CurvePoint& origin, const CurveVector& xAxis, const CurveVector& yAxis,
                                 const CurveVector& zAxis, unsigned timeStep);
   void SetLocalCoordinateSystemToAuto(unsigned timeStep);
@@ -196,6 +196,7 @@ private:
   const Step& GetStep(unsigned timeStep) const;
   bool Flag(unsigned timeStep, bool Step::*flag) const { return timeStep < m_Steps.size() && m_Steps[timeStep].*flag; }
   std::vector<unsigned> StepsWith(bool Step::*flag) const;
+  void CarryFramesAndModels();
   void CollectControlPoints(int curveId, SmoothCurve& smooth, unsigned timeStep);
 
   CurveSegmentsContainer::Pointer m_Template;

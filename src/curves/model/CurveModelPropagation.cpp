@@ -83,14 +83,22 @@ void CurveModel::SetLocalCoordinateSystem(const CurvePoint& origin, const CurveV
   Step& step = m_Steps.at(timeStep);
   step.frame = frame;
   step.hasFrame = step.frameIsUserDefined = true;
-  ComputePoseInterpolations();
+  CarryFramesAndModels();
 }
 
 void CurveModel::SetLocalCoordinateSystemToAuto(unsigned timeStep)
 {
   Expand(timeStep + 1);
   m_Steps.at(timeStep).frameIsUserDefined = false;
+  CarryFramesAndModels();
+}
+
+void CurveModel::CarryFramesAndModels()
+{
   ComputePoseInterpolations();
+  // The steps between user-defined models were interpolated in the frames that they had.
+  ComputeModelInterpolations();
+  RebuildCurves();
 }
 
 void CurveModel::ComputePoseInterpolations()
