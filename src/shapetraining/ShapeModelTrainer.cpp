@@ -9,6 +9,8 @@
 #include "shapetraining/ShapeAnalysis.h"
 #include "shapetraining/TemplateFit.h"
 
+#include <itkConnectedComponentImageFilter.h>
+
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -63,6 +65,18 @@ void RequireContrast(const SearchImage& scan)
     VESK_THROW_FROM(kOrigin, "As whole numbers, the scan's grey values span only " << lowest << " to " << highest);
 }
 
+/// One closed surface cannot follow a mask in several pieces, but it can bridge them and still overlap them well.
+void RequireOnePiece(const itk::Image<unsigned char, 3>& mask)
+{
+  const auto components =
+    itk::ConnectedComponentImageFilter<itk::Image<unsigned char, 3>, itk::Image<unsigned, 3>>::New();
+  components->SetInput(&mask);
+  components->FullyConnectedOn();
+  components->Update();
+  if (const auto pieces = components->GetObjectCount(); pieces > 1)
+    VESK_THROW_FROM(kOrigin, "The mask is in " << pieces << " pieces, and the template can follow only one");
+}
+
 double CheckedDice(const TriangleMesh& mesh, const itk::Image<unsigned char, 3>& mask)
 {
   const auto filled = RasteriseMesh(mesh, mask);
@@ -110,6 +124,7 @@ double ShapeModelTrainer::AddCase(const SearchImage& scan, const itk::Image<unsi
 
   TriangleMesh mesh = FitTemplate(m_Sphere, mask);
   const double dice = CheckedDice(mesh, mask);
+  RequireOnePiece(mask);
   RequireContrast(scan);
 
   const std::vector<BoundarySite> sites = ChooseSites(mesh);

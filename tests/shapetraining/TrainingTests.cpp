@@ -164,10 +164,15 @@ TEST(ShapeModelTrainer, RefusesWhatItCannotLearnFrom)
   const auto twoBalls = [](const Point3D& p) {
     return std::min(p.EuclideanDistanceTo(Point3D(30.0)), p.EuclideanDistanceTo(Point3D(95.0))) < 15;
   };
+  // Two pieces, of which the larger alone covers more than nine tenths of the mask.
+  const auto ballAndPebble = [](const Point3D& p) {
+    return p.EuclideanDistanceTo(MakePoint(50, 64, 64)) < 28 || p.EuclideanDistanceTo(MakePoint(90, 64, 64)) < 9;
+  };
   const std::pair<MaskImage::Pointer, const char*> masks[] = {
     {phantoms::MaskOf(kGrid, [](const Point3D&) { return false; }), "empty"},
     {phantoms::MaskOf({kGrid.size, Vector3D(1.0)}, twoBalls), "grid"},
     {phantoms::MaskOf(kGrid, twoBalls), "Dice of only"},
+    {phantoms::MaskOf(kGrid, ballAndPebble), "2 pieces"},
     {phantoms::MaskOf(kGrid, [](const Point3D& p) { return p.EuclideanDistanceTo(Point3D(60.0)) < 30; }), "0 to 0"}};
   for (const auto& [mask, text] : masks)
     EXPECT_THAT([&] { trainer.AddCase(*phantoms::UniformScan(kGrid, 0), *mask); }, ThrowsError(text));
