@@ -10,8 +10,10 @@
 #include "shapetraining/TemplateFit.h"
 
 #include <itkConnectedComponentImageFilter.h>
+#include <itkImageRegionConstIteratorWithIndex.h>
 
 #include <algorithm>
+#include <bitset>
 #include <map>
 #include <numeric>
 #include <random>
@@ -77,6 +79,24 @@ void RequireOnePiece(const itk::Image<unsigned char, 3>& mask)
     VESK_THROW_FROM(kOrigin, "The mask is in " << pieces << " pieces, and the template can follow only one");
 }
 
+/// An organ that the scan holds whole cannot reach all six of its sides, but the background can, as can a mask that
+/// is inverted or is the scan itself. The template would still fit that well, and the model then find the background.
+void RequireSomeSideFree(const itk::Image<unsigned char, 3>& mask)
+{
+  const itk::ImageRegion<3>& region = mask.GetBufferedRegion();
+  std::bitset<6> sidesReached;
+  for (itk::ImageRegionConstIteratorWithIndex voxel(&mask, region); !voxel.IsAtEnd(); ++voxel)
+    if (voxel.Get())
+      for (unsigned int axis = 0; axis < 3; ++axis)
+      {
+        sidesReached[2 * axis] = sidesReached[2 * axis] || voxel.GetIndex()[axis] == region.GetIndex(axis);
+        sidesReached[2 * axis + 1] =
+          sidesReached[2 * axis + 1] || voxel.GetIndex()[axis] == region.GetUpperIndex()[axis];
+      }
+  if (sidesReached.all())
+    VESK_THROW_FROM(kOrigin, "The mask reaches all six sides of the scan, as its background would");
+}
+
 double CheckedDice(const TriangleMesh& mesh, const itk::Image<unsigned char, 3>& mask)
 {
   const auto filled = RasteriseMesh(mesh, mask);
@@ -125,6 +145,7 @@ double ShapeModelTrainer::AddCase(const SearchImage& scan, const itk::Image<unsi
   TriangleMesh mesh = FitTemplate(m_Sphere, mask);
   const double dice = CheckedDice(mesh, mask);
   RequireOnePiece(mask);
+  RequireSomeSideFree(mask);
   RequireContrast(scan);
 
   const std::vector<BoundarySite> sites = ChooseSites(mesh);

@@ -48,7 +48,8 @@ public:
 
   /// The organ is the mask's voxels other than 0. Gives the Dice overlap of the fitted template with them.
   /// Throws, and learns nothing, for a mask that is empty, lies on another grid than the scan, is in more than one
-  /// piece or fits too badly, and for a scan whose grey values span fewer than 16 whole numbers.
+  /// piece, reaches all six sides of the scan or fits too badly, and for a scan whose grey values span fewer than 16
+  /// whole numbers.
   double AddCase(const SearchImage& scan, const itk::Image<unsigned char, 3>& mask);
 
   std::size_t GetNumberOfCases() const { return m_Meshes.size(); }

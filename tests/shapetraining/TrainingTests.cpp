@@ -173,6 +173,8 @@ TEST(ShapeModelTrainer, RefusesWhatItCannotLearnFrom)
     {phantoms::MaskOf({kGrid.size, Vector3D(1.0)}, twoBalls), "grid"},
     {phantoms::MaskOf(kGrid, twoBalls), "Dice of only"},
     {phantoms::MaskOf(kGrid, ballAndPebble), "2 pieces"},
+    {phantoms::MaskOf(kGrid, [](const Point3D& p) { return p.EuclideanDistanceTo(Point3D(64.0)) > 20; }),
+     "all six sides"},
     {phantoms::MaskOf(kGrid, [](const Point3D& p) { return p.EuclideanDistanceTo(Point3D(60.0)) < 30; }), "0 to 0"}};
   for (const auto& [mask, text] : masks)
     EXPECT_THAT([&] { trainer.AddCase(*phantoms::UniformScan(kGrid, 0), *mask); }, ThrowsError(text));
