@@ -112,6 +112,38 @@ TEST_F(Wrappers, MakeTheMaskSurfaceAndTreeOfAForkedTubeInItsPlace)
   EXPECT_LT(MakePoint(fork.x, fork.y, fork.z).EuclideanDistanceTo(motion.TransformPoint(kFork)), 3);
 }
 
+TEST_F(Wrappers, MeasureALabelledBoxInWorldMillimetresOnAnAnisotropicMirroredGrid)
+{
+  // Voxels of 0.5 x 1 x 3 mm, turned about z, with z mirrored.
+  const double c = std::cos(0.6), s = std::sin(0.6);
+  const AffineTransform3D indexToWorld{
+    MatrixFromColumns(MakeVector(0.5 * c, 0.5 * s, 0), MakeVector(-s, c, 0), MakeVector(0, 0, -3)),
+    MakeVector(10, -20, 5)};
+  labels->Initialize(PixelType::Of<short>(), {14, 12, 9});
+  labels->GetGeometry()->SetIndexToWorldTransform(indexToWorld);
+  for (int z = 2; z <= 5; ++z)
+    for (int y = 3; y <= 8; ++y)
+      for (int x = 2; x <= 11; ++x)
+        labels->GetVoxels<short>()[labels->ComputeOffset({x, y, z})] = x <= 9 ? 3 : 4;
+  surfaces->SetThresholdsLabeledImage(3, 3);
+  surfaces->GenerateData();
+
+  const auto mesh = MeshUtil::TrianglesFromPolyData(Node("surface")->GetDataAs<Surface>()->GetVtkPolyData());
+  double area = 0;
+  for (const auto& [a, b, c] : mesh.triangles)
+    area += itk::CrossProduct(mesh.points[b] - mesh.points[a], mesh.points[c] - mesh.points[a]).GetNorm() / 2;
+  Vector3D centre = MakeVector(0, 0, 0);
+  for (const Point3D& point : mesh.points)
+    centre += point.GetVectorFromOrigin() / static_cast<double>(mesh.points.size());
+
+  // The box of 8 x 6 x 4 voxels is 4 x 6 x 12 mm: 288 mm^3 and 288 mm^2. The surface halfway between its voxels and
+  // the rest cuts each edge, where a voxel's spacings across it are a and b, by a triangle of legs a/2 and b/2: that
+  // takes 13.5 mm^3 and 21.4 mm^2 off. The smoothing rounds the edges a little further.
+  EXPECT_NEAR(EnclosedVolume(mesh.points, mesh.triangles), 274.5, 0.03 * 274.5);
+  EXPECT_NEAR(area, 266.6, 0.08 * 266.6);
+  EXPECT_LT((centre - indexToWorld.TransformPoint(MakePoint(5.5, 5.5, 3.5)).GetVectorFromOrigin()).GetNorm(), 1e-3);
+}
+
 TEST_F(Wrappers, LeaveOneNodeOfEachKind)
 {
   trees->GenerateData();
