@@ -6,6 +6,7 @@
 
 #include <itkIndexRange.h>
 #include <itkLineCell.h>
+#include <itkVersorRigid3DTransform.h>
 
 #include <numbers>
 
@@ -63,16 +64,51 @@ std::vector<double> Radii(const Mesh::Pointer& mesh)
   return radii;
 }
 
+/// Where an image's voxels lie in the world, centred on the origin.
+struct Grid
+{
+  itk::Size<3> size;
+  itk::Vector<double, 3> spacing;
+  itk::Matrix<double, 3, 3> direction;
+};
+
 /// 1 mm voxels from -32 to 32 mm.
+Grid UnitGrid()
+{
+  Grid grid{itk::Size<3>::Filled(65), Vector(1.0), {}};
+  grid.direction.SetIdentity();
+  return grid;
+}
+
+/// Anisotropic, turned about an oblique axis and mirrored, and about 60 mm wide along every axis.
+Grid ObliqueGrid()
+{
+  Grid grid{{86, 47, 61}, MakeVector(0.7, 1.3, 1.0), {}};
+  const auto turn = itk::VersorRigid3DTransform<double>::New();
+  itk::Versor<double> versor;
+  versor.Set(MakeVector(1, 2, 3), 0.7);
+  turn->SetRotation(versor);
+  grid.direction = turn->GetMatrix();
+  for (int row = 0; row < 3; ++row)
+    grid.direction(row, 1) *= -1.0;
+  return grid;
+}
+
+/// Samples `valueAt` at the world position of each voxel.
 template <typename TImage, typename TFunction>
-typename TImage::Pointer Sampled(TFunction valueAt)
+typename TImage::Pointer Sampled(TFunction valueAt, const Grid& grid = UnitGrid())
 {
   const auto image = TImage::New();
-  image->SetRegions(itk::Size<3>::Filled(65));
-  image->SetOrigin(Point(-32.0));
+  image->SetRegions(grid.size);
+  image->SetSpacing(grid.spacing);
+  image->SetDirection(grid.direction);
+  Vector halfExtent;
+  for (int axis = 0; axis < 3; ++axis)
+    halfExtent[axis] = grid.spacing[axis] * (static_cast<double>(grid.size[axis]) - 1.0) / 2.0;
+  image->SetOrigin(kOrigin - grid.direction * halfExtent);
   image->Allocate();
   for (const auto& voxel : itk::ImageRegionIndexRange<3>(image->GetBufferedRegion()))
-    image->SetPixel(voxel, valueAt(MakeVector(voxel[0] - 32, voxel[1] - 32, voxel[2] - 32)));
+    image->SetPixel(voxel, valueAt(image->template TransformIndexToPhysicalPoint<double>(voxel) - kOrigin));
   return image;
 }
 
@@ -100,11 +136,11 @@ protected:
     ensemble.AddSimplexMesh(2, second = SimplexSphere(secondRadius));
   }
 
-  void SetImages(const std::function<Vector(const Vector&)>& gradient, double speed)
+  void SetImages(const std::function<Vector(const Vector&)>& gradient, double speed, const Grid& grid = UnitGrid())
   {
     filter->SetGradientImage(Sampled<Filter::GradientImageType>(
-      [&](const Vector& at) { return Record::CovariantVectorType(gradient(at).GetDataPointer()); }));
-    filter->SetSpeedImage(Sampled<Filter::SpeedImageType>([=](const Vector&) { return speed; }));
+      [&](const Vector& at) { return Record::CovariantVectorType(gradient(at).GetDataPointer()); }, grid));
+    filter->SetSpeedImage(Sampled<Filter::SpeedImageType>([=](const Vector&) { return speed; }, grid));
   }
 
   void Couple(int mesh, int partner, double distance, double tolerance, int relationship)
@@ -223,11 +259,14 @@ TEST_F(SimplexDeformation, SpeedInflatesTheFirstMesh)
 
 TEST_F(SimplexDeformation, GradientDrawsTheFirstMeshToAnEdge)
 {
-  SetSpheres(15.0, 25.0);
-  // The filter scales the gradient to length 1. Unit vectors in the voxels would put the edge on a staircase.
-  SetImages([](const Vector& at) { return at * (20.0 - at.GetNorm()); }, 0.0);
-  Iterate(100);
-  EXPECT_THAT(Radii(first), Each(DoubleNear(20.0, 0.3)));
+  for (const Grid& grid : {UnitGrid(), ObliqueGrid()})
+  {
+    SetSpheres(15.0, 25.0);
+    // The filter scales the gradient to length 1. Unit vectors in the voxels would put the edge on a staircase.
+    SetImages([](const Vector& at) { return at * (20.0 - at.GetNorm()); }, 0.0, grid);
+    Iterate(100);
+    EXPECT_THAT(Radii(first), Each(DoubleNear(20.0, 0.3))) << grid.spacing;
+  }
 }
 
 TEST_F(SimplexDeformation, CouplingHoldsTheSecondMeshAtItsDistance)
