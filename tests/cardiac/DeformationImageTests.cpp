@@ -65,7 +65,7 @@ Surface::Pointer MovingSphere(const std::vector<Motion>& steps, int count = 300)
   return surface;
 }
 
-/// Turned and anisotropic. Time step t holds the voxels whose x index is above t.
+/// Turned, mirrored and anisotropic. Time step t holds the voxels whose x index is above t.
 Image::Pointer Mask(unsigned int timeSteps)
 {
   const auto mask = Image::New();
@@ -74,6 +74,8 @@ Image::Pointer Mask(unsigned int timeSteps)
   grid->SetSpacing(MakeVector(1, 2, 1.5));
   grid->SetOrigin(kCenter - MakeVector(7.3, 15, 11));
   grid->Compose(AffineTransform3D::Rotation(kCenter, MakeVector(1, 2, 3), 0.7));
+  grid->Compose(AffineTransform3D::About(
+    kCenter, MatrixFromColumns(MakeVector(1, 0, 0), MakeVector(0, -1, 0), MakeVector(0, 0, 1))));
   mask->SetGeometry(grid);
   for (unsigned int timeStep = 0; timeStep < timeSteps; ++timeStep)
     for (unsigned int voxel = 0; voxel < mask->GetNumberOfVoxels(); ++voxel)
