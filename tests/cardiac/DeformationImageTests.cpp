@@ -152,6 +152,15 @@ TEST_F(DeformationImage, FollowsTheGeometryOfEachInput)
   filter->Update();
   ExpectLengths(0, Shift);
 
+  const auto twoSteps = MovingSphere({Rest, Rest});
+  twoSteps->GetGeometry(1)->Translate(MakeVector(3, 4, 0));
+  EXPECT_EQ(twoSteps->GetGeometry(0)->GetOrigin(), Point3D(0.0));
+  filter = SurfaceToDeformationImageFilter::New();
+  filter->SetInput(twoSteps);
+  filter->SetMaskImage(Mask(2));
+  filter->Update();
+  ExpectLengths(0, Shift);
+
   std::ranges::fill(filter->GetMaskImage()->GetVoxels<short>(), 0);
   filter->GetMaskImage()->Modified();
   filter->Update();
