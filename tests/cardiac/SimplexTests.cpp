@@ -269,6 +269,36 @@ TEST_F(SimplexDeformation, GradientDrawsTheFirstMeshToAnEdge)
   }
 }
 
+TEST_F(SimplexDeformation, ModelForceFindsAnEdgeAlikeOnEitherSide)
+{
+  Grid slices{{65, 65, 23}, MakeVector(1.0, 1.0, 3.0), {}};
+  slices.direction.SetIdentity();
+  SetSpheres(2.0, 18.0);
+  // Unit vectors towards the shell r = 20, and none on it.
+  SetImages(
+    [](const Vector& at) {
+      const double gap = 20.0 - at.GetNorm();
+      return at * (((gap > 0.0) - (gap < 0.0)) / at.GetNorm());
+    },
+    0.0, slices);
+  filter->SetMeshToDeformLV(2);
+  filter->SetKappa(0.0);
+  Iterate(600);
+
+  // Each vertex reads the voxel nearest to it, so the mesh stops as far from the edge on either side of the centre.
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    double low = 0.0, high = 0.0;
+    for (const auto& [vertex, point] : second->GetPoints()->CastToSTLConstContainer())
+    {
+      low = std::min(low, point[axis]);
+      high = std::max(high, point[axis]);
+    }
+    EXPECT_NEAR(high, 20.0, slices.spacing[axis]) << axis;
+    EXPECT_NEAR(-low, high, 0.1) << axis;
+  }
+}
+
 TEST_F(SimplexDeformation, CouplingHoldsTheSecondMeshAtItsDistance)
 {
   SetSpheres(20.0, 22.0);

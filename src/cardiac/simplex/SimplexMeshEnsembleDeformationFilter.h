@@ -139,7 +139,8 @@ protected:
   static double L_Func(double r, double d, double phi);
   /// Towards the rest position among the neighbours, and towards the mean simplex angle of the neighbourhood.
   static void ComputeInternalForce(Record& record, const MeshType* mesh);
-  /// The model force: towards where the gradients around the vertex point. Outside the image the old force stays.
+  /// The model force: towards where the gradients around the voxel nearest to the vertex point. Outside the image the
+  /// old force stays.
   void ComputeExternalForce(int meshId, Record& record) const;
   /// The classic force: along the gradient at the vertex, and outward at the speed there.
   void ComputeExternalForceOriginal(int meshId, Record& record) const;

@@ -56,6 +56,20 @@ std::optional<itk::Index<3>> TruncatedVoxel(const Position& position, const itk:
   return voxel;
 }
 
+/// The voxel whose centre lies nearest. Empty outside the image, which includes positions that are not finite.
+std::optional<itk::Index<3>> NearestVoxel(const Position& position, const itk::Size<3>& size)
+{
+  itk::Index<3> voxel;
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    const double rounded = std::floor(position[axis] + 0.5);
+    if (!(rounded >= 0.0 && rounded < static_cast<double>(size[axis])))
+      return std::nullopt;
+    voxel[axis] = static_cast<itk::IndexValueType>(rounded);
+  }
+  return voxel;
+}
+
 /// Sums, over a ball around a voxel, the parts of the gradients that point away from it, and divides by the number of
 /// voxels in the cube around the ball.
 Vector OutwardGradientFlow(const GradientImage& image, const itk::Index<3>& center, int radius)
@@ -174,7 +188,7 @@ void Filter::ComputeInternalForce(Record& record, const MeshType* mesh)
 void Filter::ComputeExternalForce(int /*meshId*/, Record& record) const
 {
   const auto voxel =
-    TruncatedVoxel(PositionIn(*m_GradientImage, record.pos), m_GradientImage->GetBufferedRegion().GetSize());
+    NearestVoxel(PositionIn(*m_GradientImage, record.pos), m_GradientImage->GetBufferedRegion().GetSize());
   if (!voxel)
     return;
 
