@@ -164,8 +164,11 @@ Image::Pointer TumorSegmentationContourTool::CropImage(const BoundingObject* box
 void TumorSegmentationContourTool::AddSegmentationImageToNode(Image* segmentation, DataNode& node, DataNode* reference)
 {
   DataStorage* storage = GetDataStorage();
-  const std::size_t siblings = storage ? storage->GetDerivations(reference).size() : 0;
-  node.SetName("Lesion_" + std::to_string(siblings + 1));
+  // After a lesion was removed the count alone would repeat a name that is on show, and the two would be mixed up.
+  std::size_t number = (storage ? storage->GetDerivations(reference).size() : 0) + 1;
+  while (storage && storage->GetNamedDerivedNode("Lesion_" + std::to_string(number), reference))
+    ++number;
+  node.SetName("Lesion_" + std::to_string(number));
   node.SetBoolProperty("binary", true);
   node.SetBoolProperty("segmentation", true);
   node.SetData(segmentation);

@@ -11,8 +11,9 @@ namespace vesk
 ///
 /// On release the reference image, at the view's time step, is cut to a box around the outline and handed to the two
 /// steps of the subclass. The result becomes the node "Lesion_k" below the reference node, with the properties of
-/// `tools/Lesion.h`, and the working data; then the tool switches itself off. When a step fails, nothing is stored and
-/// the tool stays active.
+/// `tools/Lesion.h`, and the working data; then the tool switches itself off. k is one more than the number of the
+/// reference node's children, or the next number that none of them is named with. When a step fails, nothing is stored
+/// and the tool stays active.
 class TumorSegmentationContourTool : public FeedbackContourTool
 {
 public:

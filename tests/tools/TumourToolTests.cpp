@@ -272,6 +272,18 @@ TEST(TumourContourTool, BoxesTheMeanOfTheVerticesAndCountsAllChildren)
   EXPECT_EQ(announcements, 1);
 }
 
+// With two lesions of which the first was removed, the number of children would name the next one as the second.
+TEST(TumourContourTool, NamesANewLesionAfterNoneOfItsScansOthers)
+{
+  ToolBench bench;
+  DataNode* reference = bench.AddReference(BallScan(*GridAround(kCenter, 48, kFineSpacing)));
+  bench.Add(Cuboid::New(), reference)->SetName("Lesion_2");
+
+  bench.Activate<HomogeneousTumorSegmentationContourTool>();
+  ASSERT_TRUE(bench.View(kCenter).Drag({At(-10, -5), At(10, -5), At(10, 5), At(-10, 5)}));
+  EXPECT_EQ(bench.tools->GetWorkingData(0)->GetName(), "Lesion_3");
+}
+
 TEST(TumourContourTool, StoresNothingAndStaysActiveWhenItCannotSegment)
 {
   const auto grid = GridAround(kCenter, 48, kFineSpacing);
