@@ -229,15 +229,13 @@ void Workspace::FollowNewResult()
   m_Selected = *newest;
 }
 
-/// The node itself if it is a scan, or else the nearest scan above it; null when there is none.
+/// As `ScanShownWith`, but null also when the node or its scan has left the storage.
 DataNode* Workspace::ScanOf(DataNode* node) const
 {
   if (!m_Storage->Exists(node))
     return nullptr;
-  if (IsScan(*node))
-    return node;
-  const DataStorage::Nodes parents = m_Storage->GetSources(node);
-  return parents.empty() ? nullptr : ScanOf(parents.front());
+  DataNode* scan = ScanShownWith(node);
+  return m_Storage->Exists(scan) ? scan : nullptr;
 }
 
 /// As `ScanOf`; but a file does not say which scan it describes, so its nodes go with the one that was then on show.

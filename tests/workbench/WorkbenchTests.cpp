@@ -154,6 +154,15 @@ TEST_F(Workbench, ShowsOnlyTheScanThatTheToolsWorkOn)
     EXPECT_EQ(GetWorkspace().GetToolManager().GetReferenceData(0), &Node("scan"));
     EXPECT_TRUE(Node("scan").IsVisible() && Node("Lesion_1").IsVisible() && Node("ball").IsVisible());
     EXPECT_FALSE(Node("other").IsVisible());
+
+    // A mask from a file has no parent, and goes with the scan that was on show when it was opened.
+    AnswerFileDialog(Scan("third.nii"));
+    ChooseFromMenu("Open…");
+    SelectNode("ball");
+    EXPECT_EQ(GetWorkspace().GetToolManager().GetReferenceData(0), &Node("scan"));
+    EXPECT_EQ(GetWorkspace().GetToolManager().GetWorkingData(0), &Node("ball"));
+    EXPECT_TRUE(Node("scan").IsVisible() && Node("ball").IsVisible());
+    EXPECT_FALSE(Node("third").IsVisible());
   });
 }
 
