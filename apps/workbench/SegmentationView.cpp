@@ -95,9 +95,12 @@ void SegmentationView::Refresh()
   editable.insert(editable.begin(), nullptr);
   m_Working->Show(editable, manager.GetWorkingData(0));
 
+  // A tool at work keeps its scan, while the selected node may belong to another. One of no known scan is seen
+  // against that on show.
   const unsigned timeStep = RenderingManager::GetInstance()->GetTimeStepper().GetPos();
-  const std::string measures =
-    m_MeasureCache.Describe(m_Workspace.GetSelected(), manager.GetReferenceData(0), timeStep);
+  DataNode* selected = m_Workspace.GetSelected();
+  DataNode* scan = m_Workspace.ScanOf(selected);
+  const std::string measures = m_MeasureCache.Describe(selected, scan ? scan : manager.GetReferenceData(0), timeStep);
   ShowIfAny(*m_Measures, QString::fromStdString(measures));
 }
 

@@ -229,7 +229,6 @@ void Workspace::FollowNewResult()
   m_Selected = *newest;
 }
 
-/// As `ScanShownWith`, but null also when the node or its scan has left the storage.
 DataNode* Workspace::ScanOf(DataNode* node) const
 {
   if (!m_Storage->Exists(node))

@@ -55,6 +55,10 @@ public:
   DataNode* GetSelected() const { return m_Selected; }
   void Select(DataNode* node);
 
+  /// The scan that the node was made on or, for one from a file, opened beside; the node itself if it is a scan. Null
+  /// when there is none in the storage.
+  DataNode* ScanOf(DataNode* node) const;
+
   /// Whether a tool is in the middle of a long run, from which it lets the GUI handle events. Nothing that changes
   /// nodes or tools may be called then.
   bool IsBusy() const { return !m_BusyMarker.isNull(); }
@@ -83,7 +87,6 @@ private:
   void ChooseAmong(const DataStorage::Nodes& nodes);
   void ShowAlone(DataNode* scan);
   void FollowNewResult();
-  DataNode* ScanOf(DataNode* node) const;
   DataNode* ScanShownWith(DataNode* node) const;
 
   Warnings m_Warnings;

@@ -357,6 +357,14 @@ TEST_F(Workbench, WarnsOfAMaskThatTheScanCutsOff)
       Settle();
       EXPECT_EQ(Measures().find("reaches the edge of the scan") != std::string::npos, isCut) << shift;
     }
+
+    // Seen against a scan that reaches 30 mm lower, and on which a tool is at work, it would lie well inside.
+    const Image::Pointer lower = Paint({kBall}, 30, 110);
+    lower->GetGeometry()->SetOrigin(MakePoint(0, 0, -30));
+    GetWorkspace().Open(Write(*lower, "lower.nii"));
+    Click("Fast Marching");
+    SelectNode("organ");
+    EXPECT_THAT(Measures(), HasSubstr("reaches the edge of the scan"));
   });
 }
 
