@@ -97,8 +97,8 @@ private:
 
 /// A configuration, with the seven templates that it is compared with: template n has n marked corners.
 ///
-/// The 24 rotations are always visited in one order: the six base orientations identity, X, XX, XXX, Y and YYY, each
-/// followed by none to three quarter turns about z.
+/// The 24 rotations are always visited in one order: six base orientations (none, one, two and three quarter turns
+/// about x, then one and three quarter turns about y), each followed by none to three quarter turns about z.
 template <typename TConfiguration>
 class Symmetry
 {

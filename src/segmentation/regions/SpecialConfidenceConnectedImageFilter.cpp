@@ -76,7 +76,7 @@ ModifiedTimeType SpecialConfidenceConnectedImageFilter<TInputImage, TOutputImage
 template <typename TInputImage, typename TOutputImage>
 void SpecialConfidenceConnectedImageFilter<TInputImage, TOutputImage>::GenerateData()
 {
-  // The first region is told from the background by a value above 0: with any other it would look empty.
+  // Only voxels above 0 count as the first region, so a replace value of 0 or below would leave nothing to measure.
   if (m_ConfidenceConnectedFilter->GetReplaceValue() <= 0)
     VESK_THROW("The replace value must be positive.");
   const auto input = Detached(*this->GetInput());

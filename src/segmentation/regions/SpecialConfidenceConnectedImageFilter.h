@@ -10,8 +10,9 @@ class ConfidenceConnectedImageFilter;
 
 /// Region growing whose final window also reflects the small gaps in the region.
 ///
-/// ITK's confidence-connected filter grows a first region. That is closed, its mean and variance are measured without
-/// the marker voxels, and the seeds are grown once more over the mean plus or minus the multiplier times the standard
+/// The seeds first grow a region by its own mean and deviation (`ConfidenceConnectedImageFilter`). That region is
+/// closed with a unit ball and measured, leaving out the voxels below `kLowestIntensity` that mark what lies outside a
+/// region of interest, and the seeds grow once more over the mean plus or minus the multiplier times the standard
 /// deviation. The output holds the replace value on the final region and 0 elsewhere; it is all 0 when the first
 /// region holds nothing to measure.
 template <typename TInputImage, typename TOutputImage>
