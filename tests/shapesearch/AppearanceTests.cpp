@@ -328,6 +328,7 @@ TEST(RegionEvaluators, DifferOverVoxelsOutsideTheImage)
   EXPECT_EQ(probe.Cost(onBorder), 1);
   histograms.histograms = {{1, 0}, {0, 1}};
   EXPECT_FLOAT_EQ(probe.Cost(onBorder), 6 / 7.0f);
+  EXPECT_FLOAT_EQ(probe->GetLikelihood(onBorder, kAlongX), 1 / 7.0f);
 }
 
 TEST(CubeTexture, AgreesWithItk)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <optional>
 
 namespace itk
@@ -120,12 +119,6 @@ float LandmarkHistogramRegionEvaluator::Compare(Features features)
     nearest = std::min(nearest, distance);
   }
   return nearest;
-}
-
-double LandmarkHistogramRegionEvaluator::GetLikelihood(const PointType&, const VectorType&)
-{
-  std::cout << "GetLikelihood() not implemented for LandmarkHistogramRegionEvaluator!" << std::endl;
-  return 0;
 }
 
 } // namespace itk

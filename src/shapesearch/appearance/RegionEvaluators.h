@@ -41,8 +41,11 @@ public:
   Features Measure(const PointType& point, const VectorType& normal) override;
   float Compare(Features features) override;
 
-  /// Always 0, with a line on standard output.
-  double GetLikelihood(const PointType& point, const VectorType& normal) override;
+  /// 1 − the cost, as for the other evaluators whose cost is a distance mapped onto [0, 1].
+  double GetLikelihood(const PointType& point, const VectorType& normal) override
+  {
+    return 1.0 - GetCost(point, normal);
+  }
 
 private:
   const Directed3DRegionSampler* m_Sampler = nullptr;
