@@ -1,6 +1,7 @@
 #include "curves/io/CurveFiles.h"
 #include "platform/io/DataNodeFactory.h"
 #include "tests/curves/CurveFixtures.h"
+#include "tests/formatfiles/FormatFiles.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
@@ -15,43 +16,6 @@ namespace
 {
 
 using testing::HasSubstr;
-
-constexpr std::string_view kModel = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
-<curve_model_file file_version="0.1">
-  <header number_of_time_steps="2">
-    <coordinate_system time_step="1">
-      <cs_origin x="0.150000006" y="0" z="1234.5"/>
-      <cs_xaxis x="1" y="0" z="0"/>
-      <cs_yaxis x="0" y="1" z="0"/>
-      <cs_zaxis x="0" y="0" z="1"/>
-    </coordinate_system>
-  </header>
-  <template curve_anchor0="0" curve_anchor1="1">
-    <curve curve_closed="0">
-      <starting_point x="0" y="0" z="0"/>
-      <end_point x="1" y="0" z="0"/>
-      <curve_segment>
-        <support_point x="0.5" y="0.25" z="0"/>
-      </curve_segment>
-    </curve>
-  </template>
-  <curve_model time_step="0" curve_anchor0="0" curve_anchor1="1">
-    <curve curve_closed="0">
-      <starting_point x="10" y="0" z="0"/>
-      <end_point x="30" y="0" z="0"/>
-      <curve_segment>
-        <curve_property scalar="0" delimiters="0.25">
-          <curve_property scalar="4" delimiters="">
-          </curve_property>
-          <curve_property scalar="5" delimiters="">
-          </curve_property>
-        </curve_property>
-        <support_point x="20" y="-5" z="0"/>
-      </curve_segment>
-    </curve>
-  </curve_model>
-  <parameter index="-1" parameter="-3"/>
-</curve_model_file>)";
 
 constexpr std::string_view kCurve = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
 <subdivision_curve_file file_version="0.1">
@@ -113,13 +77,13 @@ TEST_F(CurveFiles, LoadThroughTheAdapterAndAreWrittenBackByteForByte)
     return DataNode::Pointer(factory->GetOutput());
   };
 
-  const auto modelNode = open("a.vcm", kModel);
+  const auto modelNode = open("a.vcm", kCurveModelFile);
   auto* model = modelNode->GetDataAs<CurveModel>();
   EXPECT_THAT(PointsOf(model->GetSubdivisionCurve(0))[32], IsAt(20, -5, 0));
   EXPECT_EQ(model->GetSubdivisionCurve(0)->GetCurveData(0)->ElementAt(32).scalar, 5);
   EXPECT_THAT(model->GetLocalOrigin(0), IsAt(0.15, 0, 1234.5));
   const std::string saved = Saved<CurveModelWriter>(model);
-  EXPECT_EQ(saved, kModel);
+  EXPECT_EQ(saved, kCurveModelFile);
   TiXmlDocument document;
   document.Parse(saved.c_str());
   EXPECT_FALSE(document.Error()) << document.ErrorDesc();
@@ -190,7 +154,7 @@ TEST_F(CurveFiles, UnsoundDocumentsAreRefusedWithoutAThrow)
                                       {"</template>", "<curve/></template>"},
                                       {"</curve_model>", "</curve_model><template/>"},
                                       {R"(index="-1")", ""}})
-    EXPECT_FALSE(Load<CurveModelReader>(Replaced(kModel, from, to))) << from << " -> " << to;
+    EXPECT_FALSE(Load<CurveModelReader>(Replaced(kCurveModelFile, from, to))) << from << " -> " << to;
 
   std::string crowded = Replaced(kCurve, R"(subdivisions="2")", R"(subdivisions="20")");
   for (int i = 0; i < 7; ++i)
@@ -205,9 +169,9 @@ TEST_F(CurveFiles, UnsoundDocumentsAreRefusedWithoutAThrow)
 
 TEST_F(CurveFiles, AModelWithoutLabelsLoads)
 {
-  const std::size_t from = kModel.find("        <curve_property scalar=\"0\"");
-  const std::size_t to = kModel.find("        <support_point", from);
-  const auto model = Load<CurveModelReader>(std::string(kModel).erase(from, to - from));
+  const std::size_t from = kCurveModelFile.find("        <curve_property scalar=\"0\"");
+  const std::size_t to = kCurveModelFile.find("        <support_point", from);
+  const auto model = Load<CurveModelReader>(std::string(kCurveModelFile).erase(from, to - from));
   ASSERT_TRUE(model);
   EXPECT_THAT(PointsOf(model->GetSubdivisionCurve(0))[32], IsAt(20, -5, 0));
   EXPECT_EQ(PointsOf(model->GetSubdivisionCurve(0)).size(), 2 * 32 + 1u) << "two stretches of an open curve";
@@ -249,19 +213,19 @@ TEST_F(CurveFiles, AMissingOrBrokenFileGivesAWarning)
   EXPECT_FALSE(reader->GetSuccess());
   EXPECT_THAT(warnings.Text(), HasSubstr("Sorry, can't read file " + m_Path.string() + "!"));
 
-  EXPECT_FALSE(Load<CurveModelReader>(kModel.substr(0, kModel.find("<parameter"))));
+  EXPECT_FALSE(Load<CurveModelReader>(kCurveModelFile.substr(0, kCurveModelFile.find("<parameter"))));
   EXPECT_THAT(warnings.Text(), HasSubstr("Sorry, an error occurred during parsing!"));
   EXPECT_FALSE(CurveModelReader::CanReadFile("a.Vcm", "", ""));
 }
 
 TEST_F(CurveFiles, ASaveThatLosesItsLastByteKeepsTheEarlierFile)
 {
-  const auto model = Load<CurveModelReader>(kModel);
+  const auto model = Load<CurveModelReader>(kCurveModelFile);
   WriteFile(m_Path, "earlier");
 
   rlimit unlimited;
   getrlimit(RLIMIT_FSIZE, &unlimited);
-  const rlimit limited{kModel.size() - 1, unlimited.rlim_max};
+  const rlimit limited{kCurveModelFile.size() - 1, unlimited.rlim_max};
   const auto handler = std::signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &limited);
   const bool threw =

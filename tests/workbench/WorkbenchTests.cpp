@@ -7,6 +7,7 @@
 #include "platform/qt/QveskSceneView.h"
 #include "platform/qt/QveskStdMultiWidgetEditor.h"
 #include "platform/rendering/RenderingManager.h"
+#include "tests/formatfiles/FormatFiles.h"
 #include "tests/workbench/WorkbenchFixture.h"
 #include "vessels/data/VesselTreeData.h"
 
@@ -168,43 +169,14 @@ TEST_F(Workbench, ShowsOnlyTheScanThatTheToolsWorkOn)
 
 TEST_F(Workbench, ShowsAndSavesACurveModel)
 {
-  constexpr std::string_view kModel = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
-<curve_model_file file_version="0.1">
-  <header number_of_time_steps="2">
-    <coordinate_system time_step="1">
-      <cs_origin x="32" y="32" z="20"/>
-      <cs_xaxis x="1" y="0" z="0"/>
-      <cs_yaxis x="0" y="1" z="0"/>
-      <cs_zaxis x="0" y="0" z="1"/>
-    </coordinate_system>
-  </header>
-  <template curve_anchor0="0" curve_anchor1="1">
-    <curve curve_closed="0">
-      <starting_point x="0" y="0" z="0"/>
-      <end_point x="1" y="0" z="0"/>
-      <curve_segment>
-        <support_point x="0.5" y="0.25" z="0"/>
-      </curve_segment>
-    </curve>
-  </template>
-  <curve_model time_step="0" curve_anchor0="0" curve_anchor1="1">
-    <curve curve_closed="0">
-      <starting_point x="22" y="32" z="20"/>
-      <end_point x="42" y="32" z="20"/>
-      <curve_segment>
-        <support_point x="32" y="27.5" z="20"/>
-      </curve_segment>
-    </curve>
-  </curve_model>
-</curve_model_file>)";
-  WriteFile(m_Directory / "ring.vcm", kModel);
+  WriteFile(m_Directory / "ring.vcm", kCurveModelFile);
 
   Launch({.demo = {}, .others = {Scan(), m_Directory / "ring.vcm"}}, [&] {
     EXPECT_THAT(ListedNodes(), ElementsAre("scan", "ring"));
     SelectNode("ring");
     AnswerFileDialog(m_Directory / "saved");
     ChooseFromMenu("Save…");
-    EXPECT_EQ(ReadFile(m_Directory / "saved.vcm"), kModel);
+    EXPECT_EQ(ReadFile(m_Directory / "saved.vcm"), kCurveModelFile);
   });
 }
 
