@@ -126,6 +126,22 @@ TEST_F(CurveFiles, AModelWhoseFrameChangedAfterPlacingReloadsTheSame)
     EXPECT_EQ(PointsOf(loaded->GetSubdivisionCurve(0), t), PointsOf(model->GetSubdivisionCurve(0), t)) << t;
 }
 
+TEST_F(CurveFiles, SourcesGraftTheGeometryButNotTheCurves)
+{
+  const auto graft = Load<CurveModelReader>(kCurveModelFile);
+  ASSERT_TRUE(graft);
+  graft->GetGeometry()->SetOrigin(MakePoint(3, -4, 12));
+  const auto reader = CurveModelReader::New();
+
+  reader->GraftOutput(graft);
+  reader->GraftNthOutput(1, graft);
+  reader->GraftOutput(nullptr);
+
+  EXPECT_EQ(reader->GetOutput()->GetGeometry()->GetOrigin(), MakePoint(3, -4, 12));
+  EXPECT_EQ(reader->GetOutput()->GetNumberOfPoints(0), 0u);
+  EXPECT_GT(graft->GetNumberOfPoints(0), 0u);
+}
+
 TEST_F(CurveFiles, OfTwoModelsForOneStepTheLaterHoldsAlone)
 {
   const auto ring = PlacedRing();

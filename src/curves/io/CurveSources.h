@@ -10,11 +10,13 @@ template <class TOutput, class TMade>
 class CurveSource : public DataSource<TOutput, TMade>
 {
 public:
-  /// Curves cannot be grafted: these only warn.
+  /// Gives the output the geometry of `graft`, but not its curves, as the vessel tree sources do. Ignores null, and an
+  /// output that does not exist.
   void GraftOutput(TOutput* graft) { GraftNthOutput(0, graft); }
-  virtual void GraftNthOutput(unsigned, TOutput*)
+  virtual void GraftNthOutput(unsigned index, TOutput* graft)
   {
-    itkWarningMacro("GraftNthOutput(): This method is not yet implemented for vesk. Implement it before using!!");
+    if (TOutput* output = this->GetOutput(index); output && graft)
+      output->SetGeometry(graft->GetTimeSlicedGeometry());
   }
 
 protected:
