@@ -88,7 +88,7 @@ TEST_F(SceneFile, AddsParentsBeforeChildrenAndReportsWhatIsLeftOut)
   EXPECT_THAT(NamesOf(m_Storage->GetSources(m_Storage->GetNamedNode("plan"))), ElementsAre("lesion", "liver"));
   EXPECT_EQ(m_Storage->GetNamedNode("liver")->GetDataAs<Surface>()->GetVtkPolyData()->GetNumberOfPoints(), 50);
   EXPECT_EQ(m_Storage->GetNamedNode("lesion")->GetData(), nullptr);
-  EXPECT_THAT(m_Output.Text(), HasSubstr("not empty after loading. Unable to load 4 objects.\n"));
+  EXPECT_THAT(m_Output.Text(), HasSubstr("still waiting for their parents after loading. Unable to load 4 objects.\n"));
   EXPECT_THAT(m_Errors.Text(), HasSubstr("Error during attempt to read '" + (m_Directory / "lost.vtp").string() +
                                          "'. Exception says:\n"));
   EXPECT_THAT(log.Messages(LogLevel::Error),

@@ -159,8 +159,8 @@ void MorvaneSceneReaderV1::AddToStorage(const DataStorage::Nodes& nodes, DataSto
     hasAdvanced = pending.remove_if([&](const UID& uid) { return AddBelowSources(uid, storage, added); }) > 0;
 
   if (!pending.empty())
-    std::cout << "ERROR: TODO list of MorvaneSceneReaderV1 not empty after loading. Unable to load " << pending.size()
-              << " objects." << std::endl;
+    std::cout << "ERROR: objects of MorvaneSceneReaderV1 still waiting for their parents after loading. Unable to load "
+              << pending.size() << " objects." << std::endl;
   for (const UID& uid : pending)
     LogLeftOut(m_NodeForID.at(uid)->GetName(), "An object that it belongs to is missing.");
 }
