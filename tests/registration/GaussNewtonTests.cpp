@@ -13,34 +13,21 @@ using Vector = vnl_vector<double>;
 using Array = itk::Array<double>;
 using vesk::test::ThrowsError;
 
-/// The residuals A p − y.
+/// The residuals A p − y, with a parameter for each column of A.
 class LinearResiduals : public itk::GaussNewtonOptimizedCostFunction
 {
 public:
   VESK_CLASS(LinearResiduals, GaussNewtonOptimizedCostFunction);
   VESK_NEW();
 
-  unsigned GetNumberOfParameters() const override { return 2; }
-  unsigned GetNumberOfValues() const override { return 3; }
+  unsigned GetNumberOfParameters() const override { return a.columns(); }
+  unsigned GetNumberOfValues() const override { return a.rows(); }
   MeasureType GetValue(const ParametersType& p) const override { return MeasureType(a * p - y); }
   void GetDerivative(const ParametersType&, DerivativeType& d) const override { d = transposed ? a.transpose() : a; }
 
   Matrix a{std::array{1.0, 2.0, -3.0, 0.5, 4.0, 1.0}.data(), 3, 2};
   Vector y{std::array{7.0, -1.0, 2.0}.data(), 3};
   bool transposed = false;
-};
-
-/// Residuals that no parameter changes.
-class NoParameters : public itk::GaussNewtonOptimizedCostFunction
-{
-public:
-  VESK_CLASS(NoParameters, GaussNewtonOptimizedCostFunction);
-  VESK_NEW();
-
-  unsigned GetNumberOfParameters() const override { return 0; }
-  unsigned GetNumberOfValues() const override { return 3; }
-  MeasureType GetValue(const ParametersType&) const override { return MeasureType(3, 1.0); }
-  void GetDerivative(const ParametersType&, DerivativeType& d) const override { d.SetSize(3, 0); }
 };
 
 Vector Pair(double first, double second)
@@ -137,7 +124,8 @@ TEST_F(GaussNewton, RefusesSizesThatDoNotFit)
   m_Optimizer->SetInitialPosition(Array(Vector(3, 0.0)));
   ExpectRefusal("The position has 3 parameters");
 
-  m_Optimizer->SetCostFunction(NoParameters::New());
+  m_Residuals->transposed = false;
+  m_Residuals->a = Matrix(3, 0);
   m_Optimizer->SetInitialPosition(Array(0));
   SetPrior(Matrix(0, 0), Vector(0));
   ExpectRefusal("no parameters");
