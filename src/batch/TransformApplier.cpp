@@ -34,8 +34,6 @@ std::string FirstLineOf(const std::string& path)
   std::ifstream file(path, std::ios::binary);
   std::string line;
   std::getline(file, line);
-  if (line.ends_with('\r'))
-    line.pop_back();
   return line;
 }
 
@@ -178,17 +176,20 @@ void TransformApplier::WriteWarped(const ImageType* image, const std::string& ba
 
 Array<double> TransformApplier::ReadAffineParameters(const std::string& folder, const std::string& baseName)
 {
-  const std::string line = FirstLineOf(CheckSlash(folder) + "Affine" + baseName + ".txt");
+  const std::string stored = FirstLineOf(CheckSlash(folder) + "Affine" + baseName + ".txt");
+  const std::string_view line = vesk::Trim(stored);
   std::vector<std::string> tokens;
   if (IsEnclosed(line))
-    Tokenize(line.substr(1, line.size() - 2), tokens, ", ");
+    Tokenize(std::string(line.substr(1, line.size() - 2)), tokens, ", ");
   if (tokens.size() != Affine::ParametersDimension)
     return {};
 
+  // As the C library reads a number: the finite number at the start of a token, whatever follows it.
   Array<double> parameters(tokens.size());
   for (std::size_t i = 0; i < tokens.size(); ++i)
   {
-    const std::optional<double> number = vesk::ParseNumber<double>(tokens[i]);
+    std::string_view token = tokens[i];
+    const std::optional<double> number = vesk::ConsumeNumber<double>(token);
     if (!number || !std::isfinite(*number))
       return {};
     parameters[i] = *number;

@@ -46,7 +46,10 @@ public:
 protected:
   TransformApplier() = default;
 
-  /// The matrix row by row and then the translation; empty when the file is missing or malformed.
+  /// The matrix row by row and then the translation, from the file's first line: twelve numbers between two enclosing
+  /// characters, such as "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0]", with white space allowed around them. A number is read
+  /// from the start of its token, as the C library reads it. Empty when the file is missing or malformed, or a number
+  /// is not finite.
   static Array<double> ReadAffineParameters(const std::string& folder, const std::string& baseName);
 
   /// Logs the reason and returns null when there is no reference image or no usable transform.

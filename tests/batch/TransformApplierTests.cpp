@@ -114,12 +114,17 @@ TEST_F(StoredTransforms, AnAffineResultLiesOnTheReferenceGrid)
 
 TEST_F(StoredTransforms, ParametersAreReadInAnyLocaleAndWithEitherLineEnd)
 {
-  StoreAffine("(1.0 0 0,0 1 0 ,, 0 0 1e0 +0.52e1 0 0)\r\nignored\r\n");
+  for (const char* text : {"(1.0 0 0,0 1 0 ,, 0 0 1e0 +0.52e1 0 0)\r\nignored\r\n",
+                           "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0] \n", "  [1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0]\t \r\n",
+                           "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5mm, 0, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5-2, 0x, 0]"})
   {
-    const vesk::test::DecimalCommaLocale german;
-    ASSERT_TRUE(m_Applier->ApplyAffine());
+    StoreAffine(text);
+    {
+      const vesk::test::DecimalCommaLocale german;
+      ASSERT_TRUE(m_Applier->ApplyAffine()) << text;
+    }
+    ExpectResult("sub01AffineTransformed.mhd", ScanShiftedBy(5));
   }
-  ExpectResult("sub01AffineTransformed.mhd", ScanShiftedBy(5));
 }
 
 TEST_F(StoredTransforms, AFileWithoutAUsableTransformIsSkipped)
@@ -130,8 +135,8 @@ TEST_F(StoredTransforms, AFileWithoutAUsableTransformIsSkipped)
   StoreField({0, 0, 0});
   EXPECT_FALSE(m_Applier->ApplyAffine()) << "no file";
   for (const char* line : {"", "[", "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0, 0]",
-                           "[1, 0, 0, 0, 1, 0, 0, 0, 1, x, 0, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5x, 0, 0]",
-                           "[1, 0, 0, 0, 1, 0, 0, 0, 1, 5-2, 0, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, nan, 0, 0]",
+                           "[1, 0, 0, 0, 1, 0, 0, 0, 1, x, 0, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, -x, 0, 0]",
+                           "[1, 0, 0, 0, 1, 0, 0, 0, 1, nan, 0, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1, inf5, 0, 0]",
                            "1.02, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 12", "[1, 0, 0, 2, 0, 0, 0, 0, 1, 5, 0, 0]"})
   {
     const vesk::test::LogCapture log;
