@@ -157,7 +157,6 @@ TEST_F(TransformFile, ReadsMatricesAndQuaternions)
 {
   const std::tuple<std::string, std::string, Point3D> cases[] = {
     {kMatrix, R"(<VnlMatrix d12="-2" d21="2" d33="2"/><Translation x="10"/>)", MakePoint(8, 1, 3)},
-    {kMatrix, R"(<VnlMatrix d11="-1" d22="1" d33="1"/><Translation z="0.5"/>)", MakePoint(-1, 2, 3.5)},
     {kQuaternion, R"(<Quaternion x="0" y="0" z="0" r="2"/><Translation/>)", MakePoint(1, 2, 3)},
     {kQuaternion, R"(<Quaternion x="-1" y="0" z="0" r="-1"/><Translation y="1"/>)", MakePoint(1, -2, 2)},
     {R"(TransformType="Spline")", R"(<Translation x="10"/>)", MakePoint(1, 2, 3)},
@@ -166,6 +165,21 @@ TEST_F(TransformFile, ReadsMatricesAndQuaternions)
     EXPECT_LT(Parse(type, children)->TransformPoint(MakePoint(1, 2, 3)).EuclideanDistanceTo(expected), 1e-9)
       << children;
   EXPECT_THAT(m_Output.Text(), testing::EndsWith("TransformTypeQuaternionTransformTransformTypeSpline"));
+}
+
+TEST_F(TransformFile, AReadMatrixTurnsAlikeInItsParametersAndAfterWritingAgain)
+{
+  const Rigid::Pointer read = Parse(kMatrix, R"(<VnlMatrix d12="-2" d21="2" d33="2"/><Translation x="10" z="0.5"/>)");
+  const auto copy = Rigid::New();
+  copy->SetParameters(read->GetParameters());
+  Rigid::Pointer again;
+  m_IO->ParseTransform(again, m_IO->SerializeTransform(copy, false, false).get());
+  for (const Rigid* transform : {read.GetPointer(), copy.GetPointer(), again.GetPointer()})
+    EXPECT_LT(transform->TransformPoint(MakePoint(1, 2, 3)).EuclideanDistanceTo(MakePoint(8, 1, 3.5)), 1e-5);
+
+  for (const char* mirror : {R"(<VnlMatrix d11="-1" d22="1" d33="1"/><Translation z="0.5"/>)",
+                             R"(<VnlMatrix d12="1" d21="1" d33="3"/><Translation/>)"})
+    EXPECT_THAT([&] { Parse(kMatrix, mirror); }, ThrowsError("mirrors")) << mirror;
 }
 
 TEST_F(TransformFile, RefusesToReadWhatIsIncomplete)

@@ -200,6 +200,10 @@ void XMLTransformsIO::ParseTransform(RigidTransformType::Pointer& transform, con
   if (type == "MatrixTransform")
   {
     Matrix3D matrix = ParseMatrix(RequiredChild(*element, "VnlMatrix"));
+    // A versor cannot hold a mirror: the transform would mirror while its parameters, and every copy made from them,
+    // turn the other way.
+    if (Determinant(matrix) < 0)
+      VESK_THROW("The matrix mirrors, which no rotation does.");
     PolarDecomposition(matrix, kPolarIterations);
     parsed->SetMatrix(matrix);
     parsed->SetTranslation(ParseTranslation(RequiredChild(*element, "Translation")));

@@ -52,9 +52,10 @@ public:
   ElementPointer SerializeTransform(const AffineTransformType* transform, const std::string& name) const;
 
   /// Makes a new transform from a "Transform" element; the identity for an unknown "TransformType". A matrix loses its
-  /// scale and shear, but one that mirrors still does. A missing number of a matrix or a translation is 0.
+  /// scale and shear. A missing number of a matrix or a translation is 0.
   ///
-  /// Throws `itk::ExceptionObject` when anything else is missing or damaged, or the rotation is undefined.
+  /// Throws `itk::ExceptionObject` for a matrix that mirrors, and when anything else is missing or damaged, or the
+  /// rotation is undefined.
   void ParseTransform(RigidTransformType::Pointer& transform, const TiXmlElement* element) const;
   /// From the first "Transform" in the element of that name at document level.
   void ParseTransform(RigidTransformType::Pointer& transform, const std::string& name) const;
