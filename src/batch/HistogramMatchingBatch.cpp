@@ -117,4 +117,11 @@ float HistogramMatchingBatch::FindRightPeak(const vesk::Image* image)
   return static_cast<float>(histogram->GetMeasurement(peak, /*dimension=*/0));
 }
 
+void HistogramMatchingBatch::PrintHistogram(const Statistics::Histogram<double>* histogram)
+{
+  for (unsigned bin = 0; bin < histogram->GetSize(0); ++bin)
+    std::cout << bin << ", " << histogram->GetFrequency(bin, 0) << ", " << histogram->GetMeasurement(bin, 0) << '\n';
+  std::cout << std::flush;
+}
+
 } // namespace itk

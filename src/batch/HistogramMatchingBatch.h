@@ -2,6 +2,8 @@
 
 #include "batch/Batch.h"
 
+#include <itkHistogram.h>
+
 namespace itk
 {
 
@@ -34,6 +36,10 @@ protected:
   /// The intensity of the right-most of 256 bins that tops the three on either side and is more than half as high as
   /// the highest bin outside the background. Without such a bin, the centre of the lowest one. NaN is not counted.
   static float FindRightPeak(const vesk::Image* image);
+
+  /// Prints one line for each bin of the first dimension to standard output: the bin's index, its frequency and its
+  /// centre, as "3, 120, 7.5". Nothing in a run calls it; it shows what FindRightPeak saw.
+  static void PrintHistogram(const Statistics::Histogram<double>* histogram);
 
 private:
   Outcome Match(const InputFile& file, std::ostream& outliers) const;

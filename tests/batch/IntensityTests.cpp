@@ -158,6 +158,12 @@ TEST_F(Atrophy, WithoutAnOutputFolderIndicesAreOnlyLoggedAndMapsThrow)
 class HistogramMatching : public BatchFixture
 {
 protected:
+  using Histogram = Statistics::Histogram<double>;
+  struct OpenMatching : HistogramMatchingBatch
+  {
+    using HistogramMatchingBatch::PrintHistogram;
+  };
+
   using Peaks = std::vector<std::pair<float, int>>;
 
   /// Voxels from 1000 to 1510, which the batch rescales to 0 to 255: both ends, then so many of each rescaled value.
@@ -216,6 +222,21 @@ TEST_F(HistogramMatching, ABackgroundOfNaNDoesNotHideThePeak)
   values.resize(100, NAN);
   ASSERT_TRUE(BatchOf<HistogramMatchingBatch>({Input("masked", MakeRow(values))})->StartMatching());
   EXPECT_NEAR(ValuesOf(Result("maskedHistogramMatched.mhd"))[2], 100, 0.5);
+}
+
+TEST_F(HistogramMatching, PrintsEachBinWithItsFrequencyAndCentre)
+{
+  const auto measurement = [](double value) { return Histogram::MeasurementVectorType(1, value); };
+  auto histogram = Histogram::New();
+  histogram->SetMeasurementVectorSize(1);
+  Histogram::MeasurementVectorType lowest = measurement(-1.5), highest = measurement(4.5);
+  histogram->Initialize(Histogram::SizeType(1, 3), lowest, highest);
+  for (const double value : {-1.0, 0.4, 4.4, 4.0})
+    histogram->IncreaseFrequencyOfMeasurement(measurement(value), 1);
+
+  const vesk::test::StreamCapture printed(std::cout);
+  OpenMatching::PrintHistogram(histogram);
+  EXPECT_EQ(printed.Text(), "0, 2, -0.5\n1, 0, 1.5\n2, 2, 3.5\n");
 }
 
 TEST_F(HistogramMatching, AConstantImageIsListedButNotWritten)
