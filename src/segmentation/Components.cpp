@@ -9,6 +9,14 @@ namespace itk::segmentation
 
 Components::Components(const ByteVolume& mask)
 {
+  // ITK's labelling divides by the image's extent.
+  if (mask.GetBufferedRegion().GetNumberOfPixels() == 0)
+  {
+    m_Labels = NewVolumeOn<Label>(mask);
+    m_Sizes = {0};
+    return;
+  }
+
   const auto filter = ConnectedComponentImageFilter<ByteVolume, Volume<Label>>::New();
   filter->SetInput(Detached(mask));
   filter->Update();
@@ -22,6 +30,8 @@ Components::Components(const ByteVolume& mask)
 
 void Components::DropThoseAtTheCorners()
 {
+  if (m_Labels->GetBufferedRegion().GetNumberOfPixels() == 0)
+    return;
   const Index<3> first = m_Labels->GetBufferedRegion().GetIndex();
   const Index<3> last = m_Labels->GetBufferedRegion().GetUpperIndex();
   for (const auto x : {first[0], last[0]})

@@ -149,6 +149,11 @@ TEST_F(Items, ChangeNothingWhenAParameterIsFaulty)
   expectRefusal("TextureAnalysisFFI", {-5, 2, kCentre, kOutside});
   expectRefusal("TextureAnalysisFFI", {5, -2, kCentre, kOutside});
   expectRefusal("GradientAnisotropicDiffusionFFI", {-4, 0.05f, 3.0f});
+  expectRefusal("GraphCutGridGraph", {0, 100, 64, 0, 90, 15, -8, 60});
+  expectRefusal("BrainTumorSegmentation", {0, -100, 64, 0, 90, 15, 8, 60, true, 25.0, 150.0, 4.0});
+  expectRefusal("HypodenseTumorSegmentationFFI", {3, 0.05f, 0.5f, -10.0f, 180.0f, 100, -4, 0, 0, 0, 1, 0, 1.0f, 8.0f});
+  EXPECT_TRUE(Configure("GraphCutGridGraph", Item("GraphCutGridGraph").CreateFilter(), {0, 100, 64, -3, 90, 15, 8, 60}))
+    << "the polarity weight has a sign";
 }
 
 TEST_F(Items, EqualItksFiltersConfiguredByHand)

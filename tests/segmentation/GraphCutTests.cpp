@@ -39,6 +39,8 @@ TEST(EdgeWeight, MatchesHandCalculations)
     {"exponent 8", gradientOnly(8), halfSteep, halfSteep, 1.0f / 256},
     {"exponent 2.9", gradientOnly(2.9f), halfSteep, halfSteep, 0.25f},
     {"exponent below 2", gradientOnly(-3), flat, halfSteep, 0.75f},
+    {"exponent 1e17", gradientOnly(1e17f), halfSteep, halfSteep, 1e-13f},
+    {"exponent 1e17 where flat", gradientOnly(1e17f), flat, flat, 1},
     {"negative sum", {}, {0, 40, -1}, {900, 40, 1}, 1e-13f},
     {"no term", {.m_IntensityWeight = 0, .m_GradientWeight = -1, .m_ZeroCrossingWeight = 0}, flat, flat, 1e-13f},
     {"zero sigma", {.m_IntensitySigmaSquared = 0}, flat, flat, 1e-13f},

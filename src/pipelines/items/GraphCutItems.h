@@ -11,7 +11,8 @@
 namespace vesk
 {
 
-/// Seven ints from `firstId` on, in the order of the table. See `CostWeights` for their units.
+/// Seven ints from `firstId` on, in the order of the table. See `CostWeights` for their units. All but the polarity
+/// weight are counts, which are refused when negative.
 template <class TFilter>
 FilterSettings<TFilter> ReadCostWeights(ParameterReader& parameters, int firstId)
 {
@@ -19,10 +20,14 @@ FilterSettings<TFilter> ReadCostWeights(ParameterReader& parameters, int firstId
     &TFilter::SetIntensityWeight,   &TFilter::SetIntensitySigmaSquared, &TFilter::SetPolarityWeight,
     &TFilter::SetGradientWeight,    &TFilter::SetGradientMaximum,       &TFilter::SetGradientExponent,
     &TFilter::SetZeroCrossingWeight};
+  constexpr std::size_t kPolarity = 2;
 
   std::array<float, kSetters.size()> weights;
-  for (int id = firstId; float& weight : weights)
-    weight = static_cast<float>(parameters.Value<int>(id++));
+  for (std::size_t i = 0; i < weights.size(); ++i)
+  {
+    const int id = firstId + static_cast<int>(i);
+    weights[i] = static_cast<float>(i == kPolarity ? parameters.Value<int>(id) : parameters.Count(id));
+  }
   return [=](TFilter& filter) {
     for (std::size_t i = 0; i < weights.size(); ++i)
       (filter.*kSetters[i])(weights[i]);

@@ -8,6 +8,8 @@ template <typename TInputImage, typename TOutputImage>
 void ConstrainedGraphCutSegmentationGridGraphFilter<TInputImage, TOutputImage>::VerifyImages() const
 {
   Superclass::VerifyImages();
+  if (this->GetInput()->GetLargestPossibleRegion().GetNumberOfPixels() == 0)
+    VESK_THROW("The input has no voxels.");
   if (!m_ConstraintImage)
     VESK_THROW("The constraint image is not set.");
   if (!m_ConstraintImage->GetBufferedRegion().IsInside(this->GetInput()->GetLargestPossibleRegion()))

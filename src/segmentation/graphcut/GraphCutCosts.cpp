@@ -35,10 +35,8 @@ float GradientTerm(const CostWeights& weights, float gradientMinimum, float p, f
   const auto flatness = [&](float gradient) { return 1 - (gradient - gradientMinimum) / range; };
   const float base = std::max((flatness(q) + flatness(p)) * 0.5f, 0.0f);
 
-  float term = base;
-  for (double power = 2; power <= weights.m_GradientExponent; ++power)
-    term *= base;
-  return term;
+  const double power = weights.m_GradientExponent >= 2 ? std::trunc(weights.m_GradientExponent) : 1;
+  return static_cast<float>(std::pow(base, power));
 }
 
 bool ChangesSign(float p, float q)

@@ -2,6 +2,8 @@
 
 #include "segmentation/Volumes.h"
 
+#include <cmath>
+
 /// What it costs to cut between two neighbouring voxels.
 namespace itk::segmentation
 {
@@ -17,6 +19,12 @@ struct CostWeights
   float m_GradientMaximum = 15;       ///< the gradient at which the gradient term reaches 0
   float m_GradientExponent = 8;       ///< its whole part, and at least 1, is the power of the gradient term
 };
+
+/// Finite, and not negative unless `isSigned`. A weight beyond these has no meaning in the cost.
+inline bool IsValidCostWeight(float value, bool isSigned)
+{
+  return std::isfinite(value) && (isSigned || value >= 0);
+}
 
 /// The curve that maps intensities to the range from 0 to 1024 before they are compared.
 struct SigmoidShape

@@ -49,14 +49,21 @@ public:
   itkSetMacro(RebuildGraph, bool);
   itkGetConstMacro(RebuildGraph, bool);
 
-  /// See `CostWeights`.
-  void SetPolarityWeight(float value) { ChangeWeight(m_Weights.m_PolarityWeight, value); }
-  void SetIntensitySigmaSquared(float value) { ChangeWeight(m_Weights.m_IntensitySigmaSquared, value); }
-  void SetIntensityWeight(float value) { ChangeWeight(m_Weights.m_IntensityWeight, value); }
-  void SetGradientWeight(float value) { ChangeWeight(m_Weights.m_GradientWeight, value); }
-  void SetZeroCrossingWeight(float value) { ChangeWeight(m_Weights.m_ZeroCrossingWeight, value); }
-  void SetGradientMaximum(float value) { ChangeWeight(m_Weights.m_GradientMaximum, value); }
-  void SetGradientExponent(float value) { ChangeWeight(m_Weights.m_GradientExponent, value); }
+  /// See `CostWeights`. Each throws `ExceptionObject` for a value that is not finite, and all but the signed polarity
+  /// weight for a negative one.
+  void SetPolarityWeight(float value) { ChangeCostWeight(m_Weights.m_PolarityWeight, value, "polarity weight"); }
+  void SetIntensitySigmaSquared(float value)
+  {
+    ChangeCostWeight(m_Weights.m_IntensitySigmaSquared, value, "intensity sigma squared");
+  }
+  void SetIntensityWeight(float value) { ChangeCostWeight(m_Weights.m_IntensityWeight, value, "intensity weight"); }
+  void SetGradientWeight(float value) { ChangeCostWeight(m_Weights.m_GradientWeight, value, "gradient weight"); }
+  void SetZeroCrossingWeight(float value)
+  {
+    ChangeCostWeight(m_Weights.m_ZeroCrossingWeight, value, "zero-crossing weight");
+  }
+  void SetGradientMaximum(float value) { ChangeCostWeight(m_Weights.m_GradientMaximum, value, "gradient maximum"); }
+  void SetGradientExponent(float value) { ChangeCostWeight(m_Weights.m_GradientExponent, value, "gradient exponent"); }
   const segmentation::CostWeights& GetCostWeights() const { return m_Weights; }
 
   /// Intensities are compared after a sigmoid. Off (the default), its centre lies midway between the brightest object
@@ -121,6 +128,13 @@ protected:
   void ChangeWeight(T& field, const T& value)
   {
     Change(field, value, m_CostWeightsChanged);
+  }
+
+  void ChangeCostWeight(float& field, float value, const char* name)
+  {
+    if (!segmentation::IsValidCostWeight(value, /*isSigned=*/&field == &m_Weights.m_PolarityWeight))
+      VESK_THROW("The " << name << " cannot be " << value << ".");
+    ChangeWeight(field, value);
   }
 
   static constexpr float kSeedCapacity = 100000;

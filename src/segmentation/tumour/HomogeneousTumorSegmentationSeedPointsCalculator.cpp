@@ -68,8 +68,15 @@ void HomogeneousTumorSegmentationSeedPointsCalculator<TInputImage, TOutputImage>
 {
   using Pixel = typename TOutputImage::PixelType;
 
+  const Size<3> imageSize = this->GetInput()->GetLargestPossibleRegion().GetSize();
+  const Vector<float, 3>& regionSize = this->GetMaxDistanceVector();
+  for (int axis = 0; axis < 3; ++axis)
+    if (!(std::abs(regionSize[axis]) <= static_cast<double>(imageSize[axis])))
+      VESK_THROW("The drawn region cannot measure " << regionSize[axis] << " voxels along axis " << axis
+                                                    << " of an image of " << imageSize[axis] << ".");
+
   const auto drawn = MapVoxels<unsigned char>(*this->GetInput(), [](auto value) { return value == 1; });
-  const auto seeds = MapVoxels<Pixel>(*FindObjectSeeds(*drawn, this->GetMaxDistanceVector()),
+  const auto seeds = MapVoxels<Pixel>(*FindObjectSeeds(*drawn, regionSize),
                                       [](unsigned char label) { return label != 0 ? kObjectSeed<Pixel> : 0; });
   PaintFaces(*seeds, kBackgroundSeed<Pixel>);
   this->GraftOutput(seeds);

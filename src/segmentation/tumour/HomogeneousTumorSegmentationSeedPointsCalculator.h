@@ -34,6 +34,8 @@ private:
 /// of the size vector: 0.2 for the region, 0.3 and 0.4 for the nearer and the farther copies. A component of 0 erodes
 /// nothing along its axis, and a copy narrower than its ball leaves no seed. The six faces of the box are background
 /// seeds. A run prints the region's own erosion radii to standard output.
+///
+/// The update throws `ExceptionObject` for a size that is not finite, or larger than the image along its axis.
 template <typename TInputImage, typename TOutputImage>
 class HomogeneousTumorSegmentationSeedPointsCalculator
   : public TumorSegmentationSeedPointsCalculator<TInputImage, TOutputImage>
