@@ -103,6 +103,13 @@ TEST(DemoThreadPool, StopsAtItsMaximumAndRefusesForeignTasks)
   pool->Run(2);
   EXPECT_EQ(out.Text(), "Sleeping for 1 seconds...\n");
 
+  const auto sleepless = itk::TPDemoTask::New();
+  sleepless->SetSleepTime(0);
+  pool->SetMaxSleepedSeconds(10);
+  pool->EnqueueTask(sleepless);
+  pool->Run(2);
+  EXPECT_EQ(pool->GetRunnedTasks(), 2u) << "a task that slept 0 s has no follower";
+
   pool->EnqueueTask(itk::TPTask::New());
   EXPECT_THAT([&] { pool->Run(2); }, ThrowsError("itk::ERROR: Command("));
   EXPECT_THAT(out.Text(), HasSubstr("Wrong type of task info!\n"));

@@ -188,6 +188,7 @@ TEST_F(Wrappers, FillASingleSliceButGiveItNoTree)
   for (int y = 1; y < 8; ++y)
     for (int x = 1; x < 8; ++x)
       labels->GetVoxels<float>()[9 * y + x] = x == 1 || x == 7 || y == 1 || y == 7 ? 2 : 0;
+  root->SetPoint(0, MakePoint(1, 1, 0));
   const StreamCapture warnings(std::cerr);
   trees->GenerateData();
 
@@ -230,6 +231,36 @@ TEST_F(Wrappers, ReportTheirStepsAndLeaveTheBarsIdleAfterAnError)
   EXPECT_THAT(texts, ElementsAre("Generating binary image", "Closing binary image", "Dilating binary image",
                                  "Generating surface of bronchialtree", "Generating vesseltree representation", "",
                                  "Generating binary image", ""));
+}
+
+TEST_F(Wrappers, RefuseARootOutsideOrLabelsThatAreNotThereAndKeepTheirNodes)
+{
+  trees->GenerateData();
+  const BaseData* binary = &Binary();
+  const DataNode* surface = Node("surface");
+  const DataNode* tree = Node("tree");
+
+  const struct
+  {
+    const char* name;
+    Point3D root;
+    int lower, upper;
+    std::string error;
+  } cases[] = {
+    {"root beyond the image", MakePoint(500, 24, 8), 2, 2, "lies outside the labelled image."},
+    {"root half a voxel beyond the last one", MakePoint(32, 47.6, 8), 2, 2, "lies outside the labelled image."},
+    {"labels that are not there", kRoot, 7, 9, "No voxel of the labelled image has a label from 7 to 9."},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    root->SetPoint(0, c.root);
+    trees->SetThresholdsLabeledImage(c.lower, c.upper);
+    EXPECT_THAT([&] { trees->GenerateData(); }, ThrowsError(c.error));
+    EXPECT_EQ(&Binary(), binary);
+    EXPECT_EQ(Node("surface"), surface);
+    EXPECT_EQ(Node("tree"), tree);
+  }
 }
 
 } // namespace

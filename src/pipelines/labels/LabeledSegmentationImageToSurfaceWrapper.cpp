@@ -20,13 +20,18 @@ constexpr double kSmoothingRadiusEdges = 3.0;
 constexpr Color kSurfaceColor{0.874f, 0.3f, 0.3f};
 constexpr float kSurfaceOpacity = 0.35f;
 
+/// A double holds every label and every bound exactly, so neither wraps around.
+auto InRange(int lower, int upper)
+{
+  return [=](double label) { return lower <= label && label <= upper; };
+}
+
 Image::Pointer SelectLabels(const Image& labels, int lower, int upper)
 {
   const auto mask = Image::New();
   mask->Initialize(PixelType::Of<unsigned char>(), *labels.GetTimeStepImage(0));
 
-  // A double holds every label and every bound exactly, so neither wraps around.
-  const auto isSelected = [=](double label) { return lower <= label && label <= upper; };
+  const auto isSelected = InRange(lower, upper);
   labels.VisitVoxels(
     [&](auto voxels) { std::ranges::transform(voxels, mask->GetVoxels<unsigned char>().begin(), isSelected); });
   return mask;
@@ -92,6 +97,14 @@ void Wrapper::ProcessBinaryImage()
     StoreBinaryImage(mask);
   }
   ReportProgress();
+}
+
+bool Wrapper::SelectsAnyVoxel(const Image& labels) const
+{
+  bool any = false;
+  labels.VisitVoxels(
+    [&](auto voxels) { any = std::ranges::any_of(voxels, InRange(m_LowerThreshold, m_UpperThreshold)); });
+  return any;
 }
 
 void Wrapper::ProcessMorphology(MorphologyOperation operation)

@@ -48,6 +48,9 @@ protected:
   void ProcessOpeningBinaryImage() { ProcessMorphology(MorphologyOperation::Opening); }
   void GenerateSurface();
 
+  /// Whether a voxel of the first time step has a label of the range.
+  bool SelectsAnyVoxel(const Image& labels) const;
+
   struct Step
   {
     const char* status;

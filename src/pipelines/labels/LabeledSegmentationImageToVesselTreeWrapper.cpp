@@ -1,5 +1,6 @@
 #include "pipelines/labels/LabeledSegmentationImageToVesselTreeWrapper.h"
 
+#include "platform/common/Error.h"
 #include "platform/pipeline/PixelConversion.h"
 #include "vessels/filters/PruneVesselTreeFilter.h"
 #include "vessels/filters/SkeletonizationBasedImageToVesselTreeFilter.h"
@@ -54,11 +55,28 @@ void Wrapper::SetDataNodeNamesSetDataNodeNames(std::string labeledImage, std::st
 
 void Wrapper::GenerateData()
 {
+  CheckTreeInputs();
   RunSteps({{"Generating binary image", [this] { ProcessBinaryImage(); }},
             {"Closing binary image", [this] { ProcessClosingBinaryImage(); }},
             {"Dilating binary image", [this] { ProcessDilateBinaryImage(); }},
             {"Generating surface of bronchialtree", [this] { GenerateSurface(); }},
             {"Generating vesseltree representation", [this] { GenerateVesselTree(); }}});
+}
+
+void Wrapper::CheckTreeInputs() const
+{
+  const Image* labels = FindData<Image>(m_LabeledImageNodeName);
+  const PointSet* rootPoints = FindData<PointSet>(m_RootPointSetNodeName);
+  const std::optional<Point3D> root = rootPoints ? rootPoints->GetPointIfExists(0) : std::nullopt;
+  // Without one of them the steps are skipped, and a reversed range has its own message.
+  if (!labels || !root || m_LowerThreshold > m_UpperThreshold)
+    return;
+
+  if (!labels->GetGeometry()->IsInside(*root))
+    VESK_THROW("The root point " << *root << " lies outside the labelled image.");
+  if (!SelectsAnyVoxel(*labels))
+    VESK_THROW("No voxel of the labelled image has a label from " << m_LowerThreshold << " to " << m_UpperThreshold
+                                                                  << ".");
 }
 
 void Wrapper::GenerateVesselTree()

@@ -17,7 +17,9 @@ public:
   void SetDataNodeNamesSetDataNodeNames(std::string labeledImage, std::string binaryImage, std::string surface,
                                         std::string vesselTree, std::string rootPointSet, std::string parent);
 
-  /// Also throws what the extraction does: `std::runtime_error` for a mask without a skeleton line.
+  /// Throws `itk::ExceptionObject`, before any node has changed, for a root point outside the labelled image and for a
+  /// range that holds no voxel's label. Also throws what the extraction does: `std::runtime_error` for a mask without
+  /// a skeleton line.
   void GenerateData() override;
 
 protected:
@@ -25,6 +27,9 @@ protected:
 
   /// For a mask that is not 3-D and of `unsigned char`, warns and gives the node an empty tree.
   void GenerateVesselTree();
+
+private:
+  void CheckTreeInputs() const;
 
   std::string m_VesselTreeNodeName;
   std::string m_RootPointSetNodeName;

@@ -3,7 +3,9 @@
 #include "platform/common/Error.h"
 
 #include <chrono>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 namespace itk
@@ -28,10 +30,12 @@ void DemoThreadPool::CreateNewTasks(TPTaskInfo& info)
   }
 
   const unsigned int seconds = static_cast<TPDemoTaskInfo&>(info).GetSleepedSeconds();
-  if (seconds >= m_MaxSleepedSeconds)
+  // A task that slept 0 s would be followed by such tasks for ever.
+  const auto twice = 2 * std::int64_t{seconds};
+  if (seconds >= m_MaxSleepedSeconds || seconds == 0 || twice > std::numeric_limits<int>::max())
     return;
   const auto next = TPDemoTask::New();
-  next->SetSleepTime(static_cast<int>(2 * seconds));
+  next->SetSleepTime(static_cast<int>(twice));
   EnqueueTask(next);
 }
 

@@ -49,7 +49,7 @@ public:
   VESK_CLASS_TYPES(DemoThreadPool, tasks::ThreadPool);
   VESK_NEW();
 
-  /// No task follows one that has slept this long.
+  /// No task follows one that has slept this long, nor one that slept 0 s.
   itkSetMacro(MaxSleepedSeconds, unsigned int);
   itkGetConstMacro(MaxSleepedSeconds, unsigned int);
 
