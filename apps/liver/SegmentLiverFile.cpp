@@ -4,9 +4,11 @@
 #include "mesh/Overlap.h"
 #include "mesh/ScanEdge.h"
 #include "platform/common/Error.h"
+#include "platform/common/Files.h"
 #include "platform/common/Log.h"
 #include "platform/common/Settings.h"
 #include "platform/common/Stopwatch.h"
+#include "platform/io/ImageFileSet.h"
 #include "platform/io/ImageFiles.h"
 #include "platform/io/StandardFileLocations.h"
 #include "platform/pipeline/ImageCast.h"
@@ -61,6 +63,19 @@ void Segment(ShapeBasedPellisFilter& driver, const Image& scan)
   driver.Update();
 }
 
+/// Before any work, since a save would replace what it reads without a word.
+void RequireMaskApart(const fs::path& ct, const fs::path& mask, const fs::path& models)
+{
+  const std::vector<fs::path> written = FilesWrittenAs(mask);
+  if (const auto clash = FindOverwritten(FilesReadFrom(ct), written))
+    VESK_THROW_FROM(kOrigin, "The mask would overwrite the CT's file " << clash->string());
+  if (const auto clash =
+        FindOverwritten({models / kLiverModel.shapeFileAlias, models / kLiverModel.appearanceFile}, written))
+    VESK_THROW_FROM(kOrigin, "The mask would overwrite the liver model's file " << clash->string());
+  for (const fs::path& file : written)
+    RequireWritable(file);
+}
+
 } // namespace
 
 bool HasLiverModel(const fs::path& directory)
@@ -71,12 +86,12 @@ bool HasLiverModel(const fs::path& directory)
 
 Mask::Pointer SegmentLiverFile(const fs::path& ct, const fs::path& mask, const std::optional<fs::path>& models)
 {
-  if (std::error_code missing; fs::equivalent(ct, mask, missing))
-    VESK_THROW_FROM(kOrigin, "The mask would overwrite the CT " << ct);
+  const fs::path modelDirectory = models.value_or(settings::OptionDirectory());
+  RequireMaskApart(ct, mask, modelDirectory);
 
   const ScopedLogSink sink(PrintUnlessInfo);
   const auto driver = ShapeBasedPellisFilter::New();
-  LoadModel(*driver, models.value_or(settings::OptionDirectory()));
+  LoadModel(*driver, modelDirectory);
 
   std::cout << "Reading " << ct.string() << std::endl;
   const Image::Pointer scan = ReadImageFile(ct);

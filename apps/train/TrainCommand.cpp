@@ -1,9 +1,13 @@
 #include "apps/train/TrainCommand.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Files.h"
+#include "platform/io/ImageFileSet.h"
 #include "platform/io/ImageFiles.h"
 #include "platform/pipeline/ImageCast.h"
 #include "shapetraining/ShapeModelTrainer.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -13,6 +17,7 @@ namespace vesk
 namespace
 {
 
+namespace fs = std::filesystem;
 using Mask = itk::Image<unsigned char, 3>;
 
 constexpr const char* kOrigin = "train";
@@ -88,8 +93,38 @@ void TryCase(ShapeModelTrainer& trainer, const Case& files, std::optional<int> l
   }
 }
 
+/// The model's files may be written where the command asks, and none of them is a case's file.
+void RequireOutputApart(const Request& request)
+{
+  const std::vector<fs::path> written = ModelFiles(request.organ, request.directory);
+  std::vector<fs::path> read;
+  for (const Case& files : request.cases)
+    for (const std::string& file : {files.image, files.mask})
+      std::ranges::copy(FilesReadFrom(file), std::back_inserter(read));
+  if (const auto clash = FindOverwritten(read, written))
+    VESK_THROW_FROM(kOrigin, "The model would overwrite " << clash->string() << ", which is a case's file");
+
+  std::error_code error;
+  if (fs::is_directory(request.directory, error))
+  {
+    for (const fs::path& file : written)
+      RequireWritable(file);
+    return;
+  }
+  fs::path existing = fs::absolute(request.directory);
+  while (!fs::exists(existing, error) && existing.has_relative_path())
+    existing = existing.parent_path();
+  if (!fs::is_directory(existing, error))
+    VESK_THROW_FROM(kOrigin, "Cannot make the directory " << request.directory << ": " << existing << " is a file");
+  if (access(existing.c_str(), W_OK) != 0)
+    VESK_THROW_FROM(kOrigin, "Cannot make the directory " << request.directory << ": "
+                                                          << std::generic_category().message(errno));
+}
+
 void Train(const Request& request)
 {
+  RequireOutputApart(request);
+
   const std::size_t count = request.cases.size();
   ShapeModelTrainer trainer(TrainingSettings::For(request.organ));
   for (std::size_t i = 0; i < count; ++i)

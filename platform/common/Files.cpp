@@ -78,14 +78,26 @@ std::string ReadFile(const fs::path& path)
   return bytes;
 }
 
+void RequireWritable(const fs::path& target)
+{
+  try
+  {
+    RequireReplaceable(target);
+    if (access(fs::absolute(target).parent_path().c_str(), W_OK) != 0)
+      CannotWrite(target, LastSystemError());
+  }
+  catch (const fs::filesystem_error& error)
+  {
+    CannotWrite(target, error.code().message());
+  }
+}
+
 void WriteSafely(const fs::path& target, const std::function<void(const fs::path&)>& write)
 {
   try
   {
     const fs::path directory = fs::absolute(target).parent_path();
-    RequireReplaceable(target);
-    if (access(directory.c_str(), W_OK) != 0)
-      CannotWrite(target, LastSystemError());
+    RequireWritable(target);
 
     const TemporaryDirectory staging(directory);
     const fs::path draft = staging / target.filename();

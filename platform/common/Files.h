@@ -19,6 +19,10 @@ std::string ReadFile(const std::filesystem::path& path);
 /// else it puts there, such as the ".raw" file of a ".mhd", moves along.
 void WriteSafely(const std::filesystem::path& target, const std::function<void(const std::filesystem::path&)>& write);
 
+/// Throws as WriteSafely would before it writes: when the target is there but may not be replaced, or its directory
+/// may not be written. A command calls this before its work, so as not to lose that work at the end.
+void RequireWritable(const std::filesystem::path& target);
+
 /// Makes `bytes` the content of `target`, in the safe way.
 void WriteFile(const std::filesystem::path& target, std::string_view bytes);
 

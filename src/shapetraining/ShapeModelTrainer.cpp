@@ -112,6 +112,15 @@ double CheckedDice(const TriangleMesh& mesh, const itk::Image<unsigned char, 3>&
 
 } // namespace
 
+std::vector<std::filesystem::path> ModelFiles(const OrganModel& organ, const std::filesystem::path& directory)
+{
+  std::vector<std::filesystem::path> paths;
+  for (const char* name : {organ.shapeFile, organ.shapeFileAlias, organ.appearanceFile})
+    if (name)
+      paths.push_back(directory / name);
+  return paths;
+}
+
 std::vector<std::filesystem::path> TrainedShapeModel::Write(const OrganModel& organ,
                                                             const std::filesystem::path& directory) const
 {

@@ -26,6 +26,9 @@ struct TrainingSettings
   }
 };
 
+/// Where TrainedShapeModel::Write puts the organ's files in the directory.
+std::vector<std::filesystem::path> ModelFiles(const OrganModel& organ, const std::filesystem::path& directory);
+
 struct TrainedShapeModel
 {
   ShapeStatistics shape;

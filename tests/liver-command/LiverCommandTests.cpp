@@ -11,6 +11,8 @@
 #include <itkImageFileWriter.h>
 #include <itkMetaDataObject.h>
 
+#include <regex>
+
 namespace vesk
 {
 namespace
@@ -146,6 +148,56 @@ TEST_F(LiverCommand, FailsWithOneLineAndNoMask)
     EXPECT_THAT(errors.Text(), HasSubstr(text));
     EXPECT_EQ(std::ranges::count(errors.Text(), '\n'), 1) << errors.Text();
     EXPECT_FALSE(fs::exists(mask));
+  }
+}
+
+/// All bytes of the files that the folder holds, by name.
+std::map<std::string, std::string> Contents(const fs::path& folder)
+{
+  std::map<std::string, std::string> contents;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    contents[entry.path().filename()] = entry.is_symlink()     ? "-> " + fs::read_symlink(entry).string()
+                                        : entry.is_directory() ? "folder"
+                                                               : ReadFile(entry);
+  return contents;
+}
+
+TEST_F(LiverCommand, RefusesBeforeAnyWorkAMaskThatWouldReplaceWhatItReads)
+{
+  struct Clash
+  {
+    const char* ct;
+    const char* mask;
+    const char* refusal;
+  };
+  const Clash cases[] = {
+    {"ct.hdr", "ct.img", "the CT's file"},         {"ct.img", "ct.hdr", "the CT's file"},
+    {"ct.hdr.gz", "ct.img.gz", "the CT's file"},   {"ct.mhd", "ct.nhdr", "the CT's file"},
+    {"named.mhd", "mask.mhd", "the CT's file"},    {"ct.nii", "link.nii", "the CT's file"},
+    {"link.nii", "ct.nii", "the CT's file"},       {"ct.nii", "missing/mask.nii", "No such file or directory"},
+    {"ct.nii", "folder.nii", "Not a regular file"}};
+
+  const auto scan = ITKImageImport(phantoms::UniformScan({{6, 5, 4}, MakeVector(0.7, 0.7, 3)}, 40));
+  for (const char* name : {"ct.hdr", "ct.hdr.gz", "ct.mhd", "ct.nii"})
+    WriteImageFile(*scan, directory / name);
+  WriteFile(directory / "named.mhd",
+            std::regex_replace(ReadFile(directory / "ct.mhd"), std::regex("ElementDataFile = .*"),
+                               "ElementDataFile = mask.raw"));
+  fs::copy_file(directory / "ct.raw", directory / "mask.raw");
+  fs::create_symlink("ct.nii", directory / "link.nii");
+  fs::create_directory(directory / "folder.nii");
+  const auto before = Contents(directory.Path());
+
+  for (const auto& [ct, mask, refusal] : cases)
+  {
+    SCOPED_TRACE(std::string(ct) + " to " + mask);
+    const test::StreamCapture errors(std::cerr);
+    const std::size_t printed = output.Text().size();
+    EXPECT_EQ(RunLiverCommand({directory / ct, directory / mask}), 1);
+    EXPECT_THAT(errors.Text(), HasSubstr(refusal));
+    EXPECT_EQ(std::ranges::count(errors.Text(), '\n'), 1) << errors.Text();
+    EXPECT_EQ(output.Text().size(), printed) << "it went to work";
+    EXPECT_EQ(Contents(directory.Path()), before);
   }
 }
 

@@ -57,6 +57,9 @@ TEST_F(TrainCommand, WritesTheOrgansFilesAndNamesTheCaseThatItLeavesOut)
 TEST_F(TrainCommand, FailsWithAReasonAndWritesNothing)
 {
   const std::string scan = WriteCase(1);
+  const std::string bytes = ReadFile(scan);
+  // The model's shape file would be the case itself.
+  std::filesystem::create_symlink(scan, directory / "LV_L750_T23.bsm");
   const std::pair<Arguments, const char*> cases[] = {
     {{"liver", scan, scan}, "usage:"},
     {{"liver", "--out", models, scan, scan, scan}, "usage:"},
@@ -65,14 +68,20 @@ TEST_F(TrainCommand, FailsWithAReasonAndWritesNothing)
     {{"spleen", "--out", models, scan, scan}, "choose from: liver heart-lv"},
     {{"liver", "--out", models, "--label", "x", scan, scan}, "not a whole number"},
     {{"liver", "--out", models, "--label", "7", scan, scan}, "The mask is empty"},
-    {{"prostate", "--out", scan, "--label", "300", scan, scan}, "Cannot make the directory"}};
+    {{"prostate", "--out", scan, "--label", "300", scan, scan}, "Cannot make the directory"},
+    {{"prostate", "--out", scan + "/models", "--label", "300", scan, scan}, "is a file"},
+    {{"heart-lv", "--out", directory.Path(), "--label", "300", scan, scan}, "which is a case's file"}};
 
   for (const auto& [arguments, text] : cases)
   {
+    SCOPED_TRACE(arguments.at(2));
     const test::StreamCapture message(std::cerr);
+    const test::StreamCapture progress(std::cout);
     EXPECT_EQ(RunTrainCommand(arguments), 1);
     EXPECT_THAT(message.Text(), HasSubstr(text));
+    EXPECT_THAT(progress.Text(), testing::Not(HasSubstr("the template fits"))) << "it trained first";
     EXPECT_FALSE(std::filesystem::exists(models));
+    EXPECT_EQ(ReadFile(scan), bytes);
   }
 }
 
