@@ -1,10 +1,15 @@
 #include "benchmarks/Comparison.h"
 #include "cardiac/motion/BlockMatching.h"
 #include "cardiac/motion/ThinPlateSpline.h"
+#include "platform/common/Error.h"
 
 #include <itkImageRegionConstIterator.h>
 #include <itkIndexRange.h>
+#include <itk_eigen.h>
 
+#include ITK_EIGEN(QR)
+
+#include <memory>
 #include <random>
 
 namespace vesk::bench
@@ -52,26 +57,83 @@ Contestants SearchOneBlock()
           .peer = [=] { SearchWithIterators(*moving, *reference, start, *costs); }};
 }
 
-Contestants SolveOneSpline()
+using Landmarks = ThinPlateSpline::Landmarks;
+using Point = Landmarks::value_type;
+
+/// Points of 80 mm across, and targets moved by up to a millimetre along each axis.
+std::pair<Landmarks, Landmarks> RandomLandmarks(std::size_t count)
 {
   std::mt19937 random(1);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  ThinPlateSpline::Landmarks sources(400), targets(sources.size());
-  for (std::size_t i = 0; i < sources.size(); ++i)
+  Landmarks sources(count), targets(count);
+  for (std::size_t i = 0; i < count; ++i)
     for (int axis = 0; axis < 3; ++axis)
     {
       sources[i][axis] = 40.0 * uniform(random);
       targets[i][axis] = sources[i][axis] + uniform(random);
     }
+  return {sources, targets};
+}
 
-  const auto peer = ThinPlateSpline::Superclass::New();
-  peer->GetModifiableSourceLandmarks()->GetPoints()->CastToSTLContainer() = sources;
-  peer->GetModifiableTargetLandmarks()->GetPoints()->CastToSTLContainer() = targets;
-  return {.ours = [=] { ThinPlateSpline::New()->Fit(sources, targets); }, .peer = [=] { peer->ComputeWMatrix(); }};
+/// The spline's system as `ThinPlateSpline` builds it: the kernel is the distance, bordered by x, y, z and 1.
+Eigen::MatrixXd SplineSystem(const Landmarks& sources)
+{
+  const auto count = static_cast<Eigen::Index>(sources.size());
+  Eigen::MatrixXd system = Eigen::MatrixXd::Zero(count + 4, count + 4);
+  for (Eigen::Index i = 0; i < count; ++i)
+  {
+    for (Eigen::Index j = 0; j < count; ++j)
+      system(i, j) = sources[i].EuclideanDistanceTo(sources[j]);
+    for (int term = 0; term < 4; ++term)
+      system(i, count + term) = system(count + term, i) = term < 3 ? sources[i][term] : 1.0;
+  }
+  return system;
+}
+
+/// Evaluates the spline of one row of weights for each row of the system.
+Point Transform(const Eigen::MatrixXd& weights, const Landmarks& sources, const Point& point)
+{
+  const auto count = static_cast<Eigen::Index>(sources.size());
+  Eigen::RowVector3d moved = weights.row(count + 3);
+  for (Eigen::Index i = 0; i < count; ++i)
+    moved += point.EuclideanDistanceTo(sources[i]) * weights.row(i);
+  for (int axis = 0; axis < 3; ++axis)
+    moved += point[axis] * weights.row(count + axis);
+  Point result = point;
+  for (int axis = 0; axis < 3; ++axis)
+    result[axis] += moved[axis];
+  return result;
+}
+
+/// The peer builds the same system and solves it with Eigen's blocked Householder QR.
+Contestants SolveOneSpline(std::size_t count)
+{
+  const auto [sources, targets] = RandomLandmarks(count);
+  const auto ours = ThinPlateSpline::New();
+  const auto weights = std::make_shared<Eigen::MatrixXd>();
+  const auto solveByQr = [=] {
+    Eigen::MatrixXd displacements = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(count) + 4, 3);
+    for (std::size_t i = 0; i < count; ++i)
+      for (int axis = 0; axis < 3; ++axis)
+        displacements(static_cast<Eigen::Index>(i), axis) = targets[i][axis] - sources[i][axis];
+    *weights = SplineSystem(sources).householderQr().solve(displacements);
+  };
+  const auto check = [=] {
+    constexpr double kToleranceMm = 1e-9;
+    const auto [between, unused] = RandomLandmarks(100);
+    for (const Point& point : between)
+    {
+      const double distance = ours->TransformPoint(point).EuclideanDistanceTo(Transform(*weights, sources, point));
+      if (!(distance <= kToleranceMm))
+        VESK_THROW_FROM("thin-plate", "The two splines differ by " << distance << " mm at " << point);
+    }
+  };
+  return {.ours = [=] { ours->Fit(sources, targets); }, .peer = solveByQr, .check = check};
 }
 
 const Comparison kBlockMatching("block-matching", /*target=*/0.1, SearchOneBlock);
-const Comparison kThinPlate("thin-plate", /*target=*/0.1, SolveOneSpline);
+const Comparison kThinPlate("thin-plate", /*target=*/1.2, [] { return SolveOneSpline(400); });
+const Comparison kLargeThinPlate("thin-plate-2500", /*target=*/1.2, [] { return SolveOneSpline(2'500); });
 
 } // namespace
 } // namespace vesk::bench

@@ -32,6 +32,8 @@ void Compare(benchmark::State& state, const Contestants& contestants)
     ours = std::min(ours, SecondsOf(contestants.ours));
     peer = std::min(peer, SecondsOf(contestants.peer));
   }
+  if (contestants.check)
+    contestants.check();
   state.counters["ours"] = ours;
   state.counters["peer"] = peer;
 }

@@ -11,6 +11,8 @@ struct Contestants
 {
   std::function<void()> ours;
   std::function<void()> peer;
+  /// Run once after the timing where the two do the same job: throws unless what they made agrees.
+  std::function<void()> check = {};
 };
 
 /// A static object of this type adds a row to the benchmark table.

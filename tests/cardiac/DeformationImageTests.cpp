@@ -5,6 +5,8 @@
 #include <itkIndexRange.h>
 #include <vtkPolyData.h>
 
+#include <random>
+
 namespace vesk
 {
 namespace
@@ -230,10 +232,39 @@ TEST_F(DeformationImage, RefusesInputsThatDoNotAgree)
   }
 }
 
+/// Scattered through a box of 80 mm far from the origin, as the landmarks of a heart can be.
+std::vector<Point3D> ScatteredPoints(int count)
+{
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> uniform(-40.0, 40.0);
+  std::vector<Point3D> points(count);
+  for (Point3D& point : points)
+    point = MakePoint(-150 + uniform(random), 220 + uniform(random), -900 + uniform(random));
+  return points;
+}
+
+TEST(ThinPlateSpline, AgreesWithItkToANanometreWhereTheSystemIsRegular)
+{
+  for (const auto& from : {SpherePoints(4, Rest), SpherePoints(100, Ripple), ScatteredPoints(120)})
+  {
+    std::vector<Point3D> to;
+    std::ranges::transform(from, std::back_inserter(to), Ripple);
+    const auto spline = ThinPlateSpline::New();
+    spline->Fit(from, to);
+    const auto plain = PlainSpline(from, to);
+    for (const auto& points : {from, SpherePoints(10, Grow), ScatteredPoints(10)})
+      for (const Point3D& point : points)
+        EXPECT_LT(spline->TransformPoint(point).EuclideanDistanceTo(plain->TransformPoint(point)), 1e-9)
+          << from.size() << " landmarks, at " << point;
+  }
+}
+
 TEST(ThinPlateSpline, AgreesWithItkWhereTheSystemIsSingular)
 {
   const auto flatten = [](const Point3D& point) { return MakePoint(point[0], point[1], 50.0); };
-  for (const auto& from : {SpherePoints(1, Rest), SpherePoints(3, Rest), SpherePoints(20, flatten)})
+  std::vector<Point3D> twiceInOnePlace = SpherePoints(30, Rest);
+  twiceInOnePlace.push_back(twiceInOnePlace[11]);
+  for (const auto& from : {SpherePoints(1, Rest), SpherePoints(3, Rest), SpherePoints(20, flatten), twiceInOnePlace})
   {
     std::vector<Point3D> to;
     std::ranges::transform(from, std::back_inserter(to), Ripple);

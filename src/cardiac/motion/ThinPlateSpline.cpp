@@ -2,7 +2,10 @@
 
 #include "platform/common/Error.h"
 
+#include <itk_eigen.h>
 #include <vnl/algo/vnl_svd.h>
+
+#include ITK_EIGEN(LU)
 
 namespace vesk
 {
@@ -10,9 +13,14 @@ namespace
 {
 
 using Landmarks = ThinPlateSpline::Landmarks;
+using RowMajorMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
 /// That of ITK's `ComputeWMatrix`.
 constexpr double kSingularValueCutOff = 1e-8;
+/// Below this estimate of its reciprocal condition number, the system is singular in double precision: too few
+/// landmarks, all of them in one plane, or two in one place. Regular systems, even of thousands of landmarks a metre
+/// from the origin, stay near 1e-10 and above, where LU and the SVD agree to a nanometre.
+constexpr double kSingularConditionBound = 1e-12;
 /// x, y, z and 1.
 constexpr unsigned int kAffineTerms = 4;
 
@@ -41,6 +49,23 @@ vnl_matrix<double> Displacements(const Landmarks& sources, const Landmarks& targ
   return displacements;
 }
 
+Eigen::Map<const RowMajorMatrix> AsEigen(const vnl_matrix<double>& matrix)
+{
+  return {matrix.data_block(), matrix.rows(), matrix.cols()};
+}
+
+/// By LU with partial pivoting, a small part of the work of the SVD, wherever the system is regular, as it is for
+/// landmarks in general position; by the SVD's least-norm solution where it is singular.
+vnl_matrix<double> Solve(const vnl_matrix<double>& system, const vnl_matrix<double>& displacements)
+{
+  const Eigen::PartialPivLU<Eigen::MatrixXd> lu(AsEigen(system));
+  if (!(lu.rcond() > kSingularConditionBound))
+    return vnl_svd<double>(system, kSingularValueCutOff).solve(displacements);
+
+  const RowMajorMatrix solution = lu.solve(AsEigen(displacements));
+  return {solution.data(), static_cast<unsigned int>(solution.rows()), static_cast<unsigned int>(solution.cols())};
+}
+
 ThinPlateSpline::PointSetType::Pointer MakePointSet(const Landmarks& landmarks)
 {
   const auto pointSet = ThinPlateSpline::PointSetType::New();
@@ -60,8 +85,7 @@ void ThinPlateSpline::Fit(const Landmarks& sources, const Landmarks& targets)
   if (!displacements.is_finite())
     VESK_THROW("A landmark is not finite");
 
-  const vnl_svd<double> solver(SplineSystem(sources, m_Stiffness), kSingularValueCutOff);
-  const vnl_matrix<double> weights = solver.solve(displacements).transpose();
+  const vnl_matrix<double> weights = Solve(SplineSystem(sources, m_Stiffness), displacements).transpose();
 
   const auto count = static_cast<unsigned int>(sources.size());
   m_DMatrix = weights.get_n_columns(0, count);
