@@ -126,6 +126,23 @@ TEST_F(CurveFiles, AModelWhoseFrameChangedAfterPlacingReloadsTheSame)
     EXPECT_EQ(PointsOf(loaded->GetSubdivisionCurve(0), t), PointsOf(model->GetSubdivisionCurve(0), t)) << t;
 }
 
+TEST_F(CurveFiles, ACurveFilledAndEditedStepByStepReloadsTheSame)
+{
+  const auto curve = FourPointSubdivisionCurve::New();
+  curve->ClosedOn();
+  for (unsigned t = 0; t < 3; ++t)
+    for (unsigned i = 0; i < 4; ++i)
+      curve->GetControlPoints()->SetPoint(i, MakePoint(-120.5 + 10 * i, 80 + t, 300 - i * i), t);
+  curve->GetControlPoints()->SetPoint(2, MakePoint(-95, 70, 290), 2);
+
+  const auto loaded = Load<SubdivisionCurveReader>(Saved<SubdivisionCurveWriter>(curve));
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->GetTimeSteps(), 3u);
+  for (unsigned t = 0; t < 3; ++t)
+    EXPECT_EQ(PointsOf(loaded, t), PointsOf(curve, t)) << t;
+  EXPECT_THAT(PointsOf(loaded, 2)[64], IsAt(-95, 70, 290));
+}
+
 TEST_F(CurveFiles, SourcesGraftTheGeometryButNotTheCurves)
 {
   const auto graft = Load<CurveModelReader>(kCurveModelFile);
@@ -179,6 +196,8 @@ TEST_F(CurveFiles, UnsoundDocumentsAreRefusedWithoutAThrow)
   for (const auto& [from, to] : Edits{{R"(subdivisions="2")", R"(subdivisions="40")"},
                                       {R"(time_step="2")", R"(time_step="3")"},
                                       {R"( curve_closed="1")", ""},
+                                      {R"(scalar="7")", R"(scalar="-2")"},
+                                      {R"(scalar="7")", R"(scalar="4294967296")"},
                                       {"<control_point", "<point"}})
     EXPECT_FALSE(Load<SubdivisionCurveReader>(Replaced(kCurve, from, to))) << from << " -> " << to;
 }
@@ -257,12 +276,12 @@ TEST_F(CurveFiles, WhatCouldNotBeReadAgainIsNotSaved)
 {
   const auto ring = PlacedRing();
   ring->MovePoint(4, MakeVector(NAN, 0, 0), 0);
-  const auto tooFine = FourPointSubdivisionCurve::New();
-  tooFine->SetNumberOfSubdivisions(21);
+  const auto unreadable = FourPointSubdivisionCurve::New();
+  unreadable->GetControlPoints()->GetPoints()[0] = MakePoint(0, INFINITY, 0);
 
   WriteFile(m_Path, "earlier");
   EXPECT_THAT([&] { Saved<CurveModelWriter>(ring); }, ThrowsError("could not be read again"));
-  EXPECT_THAT([&] { Saved<SubdivisionCurveWriter>(tooFine); }, ThrowsError("could not be read again"));
+  EXPECT_THAT([&] { Saved<SubdivisionCurveWriter>(unreadable); }, ThrowsError("could not be read again"));
   EXPECT_EQ(ReadFile(m_Path), "earlier");
 }
 

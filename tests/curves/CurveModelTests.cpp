@@ -214,6 +214,48 @@ TEST(CurveModel, AMovedAnchorTurnsAndScalesEverything)
   }
 }
 
+TEST(CurveModel, AnAnchorOnItsPivotMovesAlone)
+{
+  for (const double gap : {0.0, 1e-40, 1e-5})
+  {
+    SCOPED_TRACE(gap);
+    const CurveModel::Pointer ring = MitralAnnulusCurveModel::New();
+    SetIdentityFrame(*ring);
+    ring->PlaceModel(MakePoint(0, 0, 0), MakePoint(20, 0, 0), 0);
+    ring->GetAnchor1Point(0) = CurvePoint(MakePoint(gap, 0, 0));
+    const std::vector<CurvePoint> before = PointsOf(ring);
+    ring->SetInteractionMode(CurveModel::kHierarchicalInteraction);
+    ring->MovePoint(0, MakeVector(5, 0, 0), 0);
+    ring->RebuildCurve(0);
+
+    EXPECT_THAT(ring->GetAnchor0Point(0), IsAt(5, 0, 0));
+    for (int id = 1; id < std::ssize(before); ++id)
+      EXPECT_EQ(ring->GetPoint(id, 0), before[id]) << id;
+    EXPECT_TRUE(std::isfinite(ring->GetGeometry(0)->GetBounds()[1]));
+  }
+}
+
+TEST(CurveModel, AGeometryOfOneStepServesEveryStep)
+{
+  const auto ring = PlacedRing(3);
+  ring->PlaceModel(MakePoint(10, 0, 0), MakePoint(30, 0, 0), 2);
+  const auto scan = Geometry3D::New();
+  scan->SetOrigin(MakePoint(-100, 50, 200));
+  const auto oneStep = TimeSlicedGeometry::New();
+  oneStep->InitializeEvenlyTimed(scan, 1);
+  ring->SetGeometry(oneStep);
+  EXPECT_EQ(ring->GetTimeSteps(), 3u);
+
+  ring->MovePoint(2, MakeVector(0, -5, 0), 2);
+  ring->RebuildCurve(2);
+  ring->RebuildCurves();
+  EXPECT_THAT(ring->GetGeometry(2)->IndexToWorld(Widen(ring->GetPoint(2, 2))), IsAt(-80, 40, 203));
+
+  ring->GetTimeSlicedGeometry()->InitializeEvenlyTimed(scan, 1);
+  EXPECT_NO_THROW(ring->RebuildCurves());
+  EXPECT_EQ(ring->GetTimeSteps(), 3u);
+}
+
 TEST(CurveModel, AMovedPointTakesAlongOnlyWhatHangsOnIt)
 {
   const auto movedIds = [](unsigned mode, int id) {

@@ -110,11 +110,40 @@ TEST(SubdivisionCurve, PaintsByLengthWhereItHasAList)
   EXPECT_EQ(ScalarsOf(curve)[0], 42);
 }
 
-TEST(SubdivisionCurve, RefusesControlPointsWithOtherTimeSteps)
+TEST(SubdivisionCurve, TakesTheTimeStepsThatItsPointsGainAndGivesThemItsOwn)
 {
   const auto curve = FourPointSubdivisionCurve::New();
-  curve->Expand(2);
-  EXPECT_THAT([&] { curve->RebuildSubdivisions(0); }, ThrowsError("!= m_ControlPoints->GetTimeSteps()"));
+  curve->SetNumberOfSubdivisions(1);
+  for (unsigned t = 0; t < 3; ++t)
+    for (unsigned i = 0; i < 4; ++i)
+    {
+      const double radius = (i < 2 ? 10.0 : -10.0) - t;
+      curve->GetControlPoints()->SetPoint(i, MakePoint(i % 2 ? 0 : radius, i % 2 ? radius : 0, 0), t);
+    }
+  ASSERT_EQ(curve->GetTimeSteps(), 3u);
+  curve->GetControlPoints()->SetPoint(1, MakePoint(0, 20, 5), 2);
+  EXPECT_THAT(PointsOf(curve, 2)[2], IsAt(0, 20, 5));
+  EXPECT_THAT(PointsOf(curve, 1)[2], IsAt(0, 9, 0));
+  EXPECT_THAT(curve->GetGeometry(2)->GetBounds()[5], testing::DoubleNear(5 + 5 * 0.25, 1e-6));
+
+  curve->Expand(5);
+  EXPECT_EQ(curve->GetControlPoints()->GetTimeSteps(), 5u);
+  const auto oneStep = TimeSlicedGeometry::New();
+  oneStep->InitializeEvenlyTimed(Geometry3D::New(), 1);
+  curve->SetGeometry(oneStep);
+  EXPECT_EQ(curve->GetTimeSteps(), 5u);
+  curve->GetControlPoints()->SetPoint(0, MakePoint(1, 2, 3), 6);
+  EXPECT_EQ(curve->GetTimeSteps(), 7u);
+}
+
+TEST(SubdivisionCurve, RefusesMoreSubdivisionsThanItsFilesMayHold)
+{
+  const auto curve = FourPointSubdivisionCurve::New();
+  AddCircle(*curve->GetControlPoints(), 3, 1);
+  curve->SetNumberOfSubdivisions(SubdivisionCurve::kMostSubdivisions);
+  EXPECT_EQ(PointsOf(curve).size(), 2u << 20 | 1);
+  EXPECT_THAT([&] { curve->SetNumberOfSubdivisions(28); }, ThrowsError("at most 20 subdivisions"));
+  EXPECT_EQ(curve->GetNumberOfSubdivisions(), 20u);
 }
 
 TEST(Curve, ItsPointSetMayOutliveIt)

@@ -66,12 +66,13 @@ void SubdivisionCurve::SetControlPoints(PointSet* points)
   if (!points)
     VESK_THROW("A subdivision curve needs a control point set.");
   m_ControlPoints = points;
-  Expand(points->GetTimeSteps());
   InitializeSubdivisionDataStructure();
 }
 
 void SubdivisionCurve::SetNumberOfSubdivisions(unsigned count)
 {
+  if (count > kMostSubdivisions)
+    VESK_THROW("A subdivision curve takes at most " << kMostSubdivisions << " subdivisions, not " << count);
   if (count == 0 || count == m_NumberOfSubdivisions)
     return;
   m_NumberOfSubdivisions = count;
@@ -131,12 +132,17 @@ void SubdivisionCurve::Clear()
   Reset();
 }
 
+void SubdivisionCurve::Expand(unsigned timeSteps)
+{
+  Superclass::Expand(timeSteps);
+  InitializeSubdivisionDataStructure();
+}
+
 void SubdivisionCurve::UpdateOutputInformation()
 {
   Superclass::UpdateOutputInformation();
-  if (GetTimeSteps() != m_ControlPoints->GetTimeSteps())
-    VESK_THROW("timeGeometry->GetTimeSteps() != m_ControlPoints->GetTimeSteps() -- use Initialize(timeSteps) with "
-               "correct number of timeSteps!");
+  // An edit of a step that the points did not have yet adds it to them alone.
+  InitializeSubdivisionDataStructure();
 
   for (unsigned t = 0; t < GetTimeSteps(); ++t)
     GetGeometry(t)->SetBoundingBox(
@@ -146,7 +152,10 @@ void SubdivisionCurve::UpdateOutputInformation()
 
 void SubdivisionCurve::InitializeSubdivisionDataStructure()
 {
-  m_CurvePointSets.resize(m_ControlPoints->GetTimeSteps());
+  const unsigned timeSteps = std::max(GetTimeSteps(), m_ControlPoints->GetTimeSteps());
+  Superclass::Expand(timeSteps);
+  m_ControlPoints->Expand(timeSteps);
+  m_CurvePointSets.resize(timeSteps);
 }
 
 SubdivisionCurve::CurvePointSetType& SubdivisionCurve::CurveOfSize(unsigned timeStep, std::size_t size)

@@ -11,7 +11,8 @@ namespace vesk
 /// A curve through control points, made smooth by inserting a point between all neighbours a fixed number of times.
 ///
 /// The curve follows the edits of the control point set that it was born with. The owner of a set installed with
-/// `SetControlPoints` rebuilds the curve itself.
+/// `SetControlPoints` rebuilds the curve itself. The curve and its control points always have the same time steps: when
+/// one of them gains a step, so does the other.
 class SubdivisionCurve : public Curve
 {
 public:
@@ -39,6 +40,8 @@ public:
   using DelimiterTable = itk::VectorContainer<unsigned long, DelimitersByLabel::Pointer>;
 
   static constexpr unsigned kDefaultSubdivisions = 5;
+  /// Each subdivision doubles the points: 20 of them make a million points of each stretch.
+  static constexpr unsigned kMostSubdivisions = 20;
 
   enum DataMode : unsigned
   {
@@ -46,14 +49,14 @@ public:
     UserDefined = 1  ///< a rebuild leaves them to the caller
   };
 
-  /// Takes the set's number of time steps, but does not rebuild. Throws for null.
+  /// Takes the set's number of time steps, or gives the set the curve's, but does not rebuild. Throws for null.
   void SetControlPoints(PointSet* points);
   PointSet* GetControlPoints() const { return m_ControlPoints; }
 
   /// Does not rebuild. Points for whose time step and label there is no list keep their label.
   void SetPointDelimiters(DelimiterTable* table) { m_PointDelimiters = table; }
 
-  /// 0 is ignored. Rebuilds time step 0 only.
+  /// 0 is ignored; more than `kMostSubdivisions` throws. Rebuilds time step 0 only.
   void SetNumberOfSubdivisions(unsigned count);
   unsigned GetNumberOfSubdivisions() const { return m_NumberOfSubdivisions; }
 
@@ -80,7 +83,10 @@ public:
   /// Resets, and also drops the curve points.
   void Clear() override;
 
-  /// Fits the bounds to the control points. Throws when they have another number of time steps than the curve.
+  /// Also expands the control points.
+  void Expand(unsigned timeSteps) override;
+
+  /// Fits the bounds to the control points, after taking on the time steps that they have gained.
   void UpdateOutputInformation() override;
 
 protected:
@@ -90,6 +96,8 @@ protected:
 
   /// Makes room for every time step of the control points.
   void InitializeSubdivisionDataStructure();
+  /// A geometry of fewer steps is stretched over the steps of the control points.
+  void ConformGeometry() override { InitializeSubdivisionDataStructure(); }
   virtual void GenerateSubdivisions(unsigned timeStep) = 0;
 
   /// The step's curve with `size` points and records: the earlier one if it has that size, or else a new one.

@@ -3,6 +3,8 @@
 #include "curves/data/FourPointSubdivisionCurve.h"
 #include "curves/io/CurveXmlReading.h"
 
+#include <limits>
+
 namespace vesk
 {
 namespace
@@ -47,11 +49,13 @@ bool EvaluateCurve(const TiXmlElement& element, PointSet& controlPoints)
   for (const TiXmlElement* child : ChildElements(element))
   {
     const auto point = ExtractPoint3D(child);
-    if (!point || !IsNamed(*child, Names::XML_CONTROL_POINT))
+    // A label that does not fit would come back as another label.
+    const auto label = NumberAttribute<long long>(*child, Names::ATTRIB_SCALAR).value_or(0);
+    if (!point || !IsNamed(*child, Names::XML_CONTROL_POINT) || label < 0 ||
+        label > std::numeric_limits<unsigned>::max())
       return false;
-    const unsigned label = NumberAttribute<long long>(*child, Names::ATTRIB_SCALAR).value_or(0);
     controlPoints.GetPoints(*timeStep)[id] = *point;
-    controlPoints.GetPointData(*timeStep)[id++] = {.id = label};
+    controlPoints.GetPointData(*timeStep)[id++] = {.id = static_cast<unsigned>(label)};
   }
   return true;
 }

@@ -83,6 +83,12 @@ void CurveModel::Clear()
   InitializeDataStructures(0);
 }
 
+void CurveModel::ConformGeometry()
+{
+  Superclass::Expand(static_cast<unsigned>(m_Steps.size()));
+  Expand(GetTimeSteps());
+}
+
 void CurveModel::SmoothCurve::Expand(unsigned timeSteps)
 {
   sortedPoints->Expand(timeSteps);
@@ -95,9 +101,7 @@ void CurveModel::SmoothCurve::Expand(unsigned timeSteps)
 void CurveModel::UpdateOutputInformation()
 {
   Superclass::UpdateOutputInformation();
-  if (GetTimeSteps() < m_Steps.size())
-    VESK_THROW("timeGeometry->GetTimeSteps() != this->GetTimeSteps() -- use Initialize(timeSteps) with correct number "
-               "of timeSteps!");
+  Superclass::Expand(static_cast<unsigned>(m_Steps.size()));
 
   for (unsigned t = 0; t < m_Steps.size(); ++t)
     GetGeometry(t)->SetBoundingBox(

@@ -46,7 +46,7 @@ public:
   /// Drops all time steps. The template stays.
   void Clear() override;
 
-  /// Fits the bounds of every step to its points.
+  /// Fits the bounds of every step to its points, after stretching a geometry of fewer steps over them.
   void UpdateOutputInformation() override;
 
   // Curves
@@ -168,6 +168,9 @@ protected:
 
   /// Called at each `CurveModelMoveEvent`.
   virtual void OnCurveModelModified() {}
+
+  /// A geometry of fewer steps, such as the one step of a 3-D scan, serves every step; one of more steps adds them.
+  void ConformGeometry() override;
 
 private:
   friend class CurveModelDocument;

@@ -53,11 +53,16 @@ Vector3D AnyPerpendicular(const Vector3D& vector)
   return itk::CrossProduct(vector, leansToX ? MakeVector(0, 1, 0) : MakeVector(1, 0, 0));
 }
 
-/// The least turn, with the scaling, about `pivot` that takes `moving` to `moving + delta`.
+/// Nearer than this, a point gives no direction from its pivot, but the rounding of the two. It is far below what a
+/// scan resolves, and far above the rounding of single-precision millimetres within a metre of the origin.
+constexpr double kShortestLeverMM = 1e-3;
+
+/// The least turn, with the scaling, about `pivot` that takes `moving` to `moving + delta`. None when the two points
+/// (nearly) coincide, as the scaling would grow without bound.
 AffineTransform3D SimilarityAbout(const Point3D& pivot, const Point3D& moving, const Vector3D& delta)
 {
   const Vector3D before = moving - pivot, after = before + delta;
-  if (before.GetNorm() == 0)
+  if (!(before.GetNorm() >= kShortestLeverMM))
     return {};
 
   const Vector3D axis = itk::CrossProduct(before, after);
