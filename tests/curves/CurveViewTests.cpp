@@ -4,6 +4,7 @@
 #include "curves/rendering/CurveMappers3D.h"
 #include "curves/rendering/CurveVisualization.h"
 #include "platform/interaction/GlobalInteraction.h"
+#include "platform/rendering/Renderer3D.h"
 #include "tests/curves/CurveFixtures.h"
 #include "tests/driver/ViewDriver.h"
 #include "tests/painter/RecordingPainter.h"
@@ -11,9 +12,14 @@
 #include <vtkActor.h>
 #include <vtkAssemblyNode.h>
 #include <vtkAssemblyPath.h>
+#include <vtkLookupTable.h>
 #include <vtkMapper.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
+#include <vtkRenderWindow.h>
+#include <vtkUnsignedCharArray.h>
+
+#include <set>
 
 namespace vesk::test
 {
@@ -208,6 +214,59 @@ TEST_F(CurveView, EditingShowsThePointsOfTheInteractionCurveByLevel)
   EXPECT_EQ(count(5, {0, 1, 0}), 1);
   EXPECT_EQ(count(5, {1, 0, 0}), 1);
   EXPECT_EQ(count(2, {0.7, 0.7, 0.7}), 12);
+}
+
+TEST_F(CurveView, ARenderOfTheTubeLeavesTheSliceViewsTheirColours)
+{
+  const auto byte = [](double level) { return std::lround(level * 255); };
+  // The ring's labels run from 0 to 5; the slice views are to spread them over 0 to 10.
+  const auto table = LookupTable::New();
+  table->GetVtkLookupTable()->SetNumberOfTableValues(11);
+  table->GetVtkLookupTable()->SetTableRange(0, 10);
+  for (int entry = 0; entry <= 10; ++entry)
+    table->GetVtkLookupTable()->SetTableValue(entry, entry / 10.0, 1 - entry / 10.0, 0.5);
+  m_Node->SetPropertyValue("LookupTable", table);
+  const auto ring = PlacedRing();
+  m_Node->SetData(ring);
+  const auto slices = CurveModelMapper2D::New();
+  slices->SetDataNode(m_Node);
+  m_Node->SetMapper(BaseRenderer::Standard2D, slices);
+  const auto tube = CurveModelVtkMapper3D::New();
+  tube->SetDataNode(m_Node);
+  m_Node->SetMapper(BaseRenderer::Standard3D, tube);
+  m_Storage->Add(m_Node);
+
+  const ViewDriver slice = Slice(ViewDirection::Axial, MakePoint(0, 0, 3));
+  const auto colours = [&] {
+    std::set<std::array<long, 3>> seen;
+    for (const auto& line : Painted(slices, slice).All<RecordingPainter::Line>())
+      seen.insert({byte(line.color.red), byte(line.color.green), byte(line.color.blue)});
+    return seen;
+  };
+  const auto before = colours();
+  std::set<std::array<long, 3>> firstSixEntries;
+  for (int entry = 0; entry <= 5; ++entry)
+  {
+    const double* rgba = table->GetVtkLookupTable()->GetTableValue(entry);
+    firstSixEntries.insert({byte(rgba[0]), byte(rgba[1]), byte(rgba[2])});
+  }
+  EXPECT_EQ(before, firstSixEntries) << "labels 0 to 5 take the first half of the table";
+
+  vtkNew<vtkRenderWindow> window;
+  window->SetMultiSamples(0);
+  const auto scene = Renderer3D::New("scene", m_Storage, window);
+  scene->ResetCamera(BoundingBox::FromBounds({0, 40, -30, 30, -20, 20}));
+  window->Render();
+  vtkNew<vtkUnsignedCharArray> pixels;
+  const int* size = window->GetSize();
+  window->GetPixelData(0, 0, size[0] - 1, size[1] - 1, /*front=*/1, pixels);
+  std::set<std::array<int, 3>> shades;
+  for (vtkIdType i = 0; i < pixels->GetNumberOfTuples(); ++i)
+    shades.insert({pixels->GetValue(3 * i), pixels->GetValue(3 * i + 1), pixels->GetValue(3 * i + 2)});
+  EXPECT_GT(shades.size(), 1u) << "the tube is drawn";
+
+  EXPECT_EQ(colours(), before);
+  EXPECT_EQ(table->GetVtkLookupTable()->GetRange()[1], 10);
 }
 
 TEST_F(CurveView, TheTubeSurroundsTheCurve)

@@ -149,7 +149,11 @@ void SubdivisionCurveVtkMapper3D::ApplyProperties(BaseRenderer* renderer)
         node->GetPropertyValue<TransferFunction::Pointer>("TransferFunction", renderer).value_or(nullptr))
     m_Tube->GetMapper().SetLookupTable(function->GetColorTransferFunction());
   else
-    m_Tube->GetMapper().SetLookupTable(CurveLookupTable(*node, renderer, m_DefaultLookupTable));
+  {
+    // The tube maps its own range onto the table, which the slice views share with their own range.
+    m_OwnLookupTable->DeepCopy(CurveLookupTable(*node, renderer, m_DefaultLookupTable));
+    m_Tube->GetMapper().SetLookupTable(m_OwnLookupTable);
+  }
   m_Tube->SetRadius(node->GetFloatProperty("Radius").value_or(kDefaultRadiusMM));
 
   const bool showsGlyphs = node->GetBoolProperty(kDisplayVectors).value_or(false);

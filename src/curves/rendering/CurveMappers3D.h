@@ -21,7 +21,8 @@ class ParametricCurve;
 class SubdivisionCurve;
 
 /// Shows a curve as a tube of the node's "Radius" (2.2 mm by default), its scalars coloured by the node's
-/// "TransferFunction", or else its "LookupTable", whose range becomes 0 to 5. With "display vectors" it shows the
+/// "TransferFunction", or else by a copy of its "LookupTable" with the range 0 to 5; the node's own table keeps its
+/// range. With "display vectors" it shows the
 /// records of the curve's points instead: see `CurveGlyphs`.
 class SubdivisionCurveVtkMapper3D : public VtkMapper3D
 {
@@ -49,6 +50,7 @@ private:
   std::unique_ptr<CurveTube> m_Tube;
   std::unique_ptr<CurveGlyphs> m_Glyphs;
   vtkSmartPointer<vtkLookupTable> m_DefaultLookupTable;
+  vtkNew<vtkLookupTable> m_OwnLookupTable;
 };
 
 /// Shows curve 0 of a model, while it is visible, as a `SubdivisionCurveVtkMapper3D` does.
