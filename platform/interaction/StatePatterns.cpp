@@ -70,11 +70,12 @@ constexpr Transition kBoundingBox[] = {
   {"resizing", On::kRelease,   "idle",     {Do::kEndResize}},
 };
 
-// Picking the selected point answers yes and then no, so "dragging" must not react to a no.
+// Picking the selected point answers yes and then no, so "dragging" must not react to a no. A refused pick keeps the
+// selection.
 constexpr Transition kCurveModel[] = {
   {"idle",     On::kLeftPress, "checking", {Do::kPick}},
   {"checking", On::kYes,       "dragging"},
-  {"checking", On::kNo,        "idle",     {Do::kUnselect}},
+  {"checking", On::kNo,        "idle"},
   {"checking", On::kRelease,   "idle"},
   {"dragging", On::kDrag,      "dragging", {Do::kDragPicked}},
   {"dragging", On::kRelease,   "idle",     {Do::kDropPicked}},

@@ -102,30 +102,43 @@ TEST_F(CurveView, ADraggedPointFollowsTheCursorAndKeepsItsDepth)
   }
 }
 
-TEST_F(CurveView, OnlyAdmittedPointsCanBePicked)
+TEST_F(CurveView, OnlyAdmittedPointsCanBePickedAndARefusedPickKeepsTheSelection)
 {
+  constexpr int kSelected = 5;
   struct Case
   {
     int id, curve;
     unsigned mode;
     int level;
+    float bid;
     bool picked;
   };
-  for (const auto [id, curve, mode, level, picked] :
-       {Case{2, -1, 0, 0, true}, Case{17, -1, 0, 0, false}, Case{2, 1, 0, 0, false}, Case{2, 0, 1, 1, true},
-        Case{2, 0, 1, 0, false}})
+  // Point 17 is not interactable, point 2 lies on curve 0 at level 1, and −1 is a press beside every point.
+  for (const auto [id, curve, mode, level, bid, picked] :
+       {Case{2, -1, 0, 0, 1, true}, Case{17, -1, 0, 0, 1, false}, Case{2, 1, 0, 0, 1, false}, Case{2, 0, 1, 1, 1, true},
+        Case{2, 0, 1, 0, 1, false}, Case{-1, -1, 0, 0, 0.5, false}})
   {
+    SCOPED_TRACE(testing::Message() << id << ' ' << curve << ' ' << mode << ' ' << level);
     const auto ring = PlacedRing();
     ring->SetInteractionCurve(curve);
     ring->SetInteractionMode(mode);
     ring->SetInteractionLevel(level);
+    ring->SetSelectedPointId(kSelected);
     m_Node->SetData(ring);
     m_Node->SetIntProperty(CurveVisualization::kProperty, CurveVisualization::kEditing);
     const auto interactor = CurveModelInteractor::New(Pattern::kCurveModel, m_Node);
+    ViewDriver view = Slice(ViewDirection::Axial, MakePoint(0, 0, 0));
+    const Point3D place = id == -1 ? MakePoint(60, 60, 0) : Widen(ring->GetPoint(id, 0));
+
+    const PositionEvent press(view.Renderer(), {.type = EventType::MousePress, .button = MouseButton::Left},
+                              view.Renderer()->WorldToDisplay(place), place);
+    const StateEvent pressed(EventId::kLeftPress, &press);
+    EXPECT_EQ(interactor->CanHandleEvent(&pressed), bid);
+
     GlobalInteraction::GetInstance()->AddInteractor(interactor);
-    Slice(ViewDirection::Axial, MakePoint(0, 0, 0)).Click(ring->GetPoint(id, 0));
+    view.Click(place);
     GlobalInteraction::GetInstance()->RemoveInteractor(interactor);
-    EXPECT_EQ(ring->GetSelectedPointId(), picked ? id : -1) << id << ' ' << curve << ' ' << mode << ' ' << level;
+    EXPECT_EQ(ring->GetSelectedPointId(), picked ? id : kSelected);
   }
 }
 

@@ -179,7 +179,7 @@ TEST_F(Interaction, PatternsTurnADragIntoTheirActions)
     {"BoundingBox Interaction", ViewDriver::kLeft, {1004, 1003}, {5000, 110, 94, 47}},
     {"BoundingBox Interaction", ViewDriver::kLeft, {1003}, {5000, 47}},
     {"CurveModelInteraction", ViewDriver::kLeft, {1004, 1003}, {21, 91, 43}},
-    {"CurveModelInteraction", ViewDriver::kLeft, {1003}, {21, 72}},
+    {"CurveModelInteraction", ViewDriver::kLeft, {1003}, {21}},
     {"AffineInteractor3D", ViewDriver::kLeft, {1004}, {21, 91}},
     {"AffineInteractions ctrl-drag", ViewDriver::kLeft, {}, {}},
     {"AffineInteractions ctrl-drag", ViewDriver::kControlLeft, {}, {ActionId::kBeginPlacing, ActionId::kTranslate}},

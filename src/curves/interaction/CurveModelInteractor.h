@@ -11,7 +11,8 @@ class Geometry2D;
 /// Lets the user drag a point of a curve model within the slice plane. Letting go interpolates the other time steps
 /// anew.
 ///
-/// The node's "VisualizationMode" says what can be grabbed: see `CurveVisualization`.
+/// The node's "VisualizationMode" says what can be grabbed: see `CurveVisualization`. A press that grabs nothing,
+/// beside the points or on one that may not be picked, keeps the selection.
 class CurveModelInteractor : public Interactor
 {
 public:
