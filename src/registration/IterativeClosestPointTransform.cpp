@@ -2,17 +2,13 @@
 
 #include "mesh/ANNkdTree.h"
 #include "platform/common/Error.h"
-#include "platform/common/Object.h"
 
 #include <itkAffineTransform.h>
-#include <itkEuclideanDistancePointMetric.h>
-#include <itkEuler3DTransform.h>
-#include <itkLevenbergMarquardtOptimizer.h>
-#include <itkPointSetToPointSetRegistrationMethod.h>
 #include <itkSimilarity3DTransform.h>
 #include <itkTranslationTransform.h>
+#include <vnl/algo/vnl_svd.h>
+#include <vnl/vnl_inverse.h>
 
-#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <vector>
@@ -23,110 +19,208 @@ namespace
 using Icp = IterativeClosestPointTransform;
 using PointSet = Icp::PointSetType;
 using Transform = Icp::TransformType;
+using Vector = vnl_vector_fixed<double, 3>;
+using Matrix = vnl_matrix_fixed<double, 3, 3>;
+using Points = std::vector<Vector>;
 
-constexpr unsigned int kMaximumEvaluations = 1000;
+constexpr char kOrigin[] = "IterativeClosestPointTransform";
+
+constexpr unsigned kMaximumIterations = 1000;
+/// The fit ends when an iteration lowers the mean squared distance by less than this part.
 constexpr double kTolerance = 1e-5;
-constexpr double kEpsilonFunction = 1e-6;
+/// Below this ratio of the smallest to the largest spread, the moving points lie on a plane or a line.
+constexpr double kFlatSpread = 1e-12;
 
-/// The distances of its base class, found in a kd-tree instead of among all pairs.
-class ClosestPointMetric : public itk::EuclideanDistancePointMetric<PointSet, PointSet>
+/// x ↦ matrix x + translation, in coordinates about the fixed points' centroid.
+struct Motion
+{
+  Matrix matrix = Matrix().set_identity();
+  Vector translation{0.0, 0.0, 0.0};
+
+  Vector operator()(const Vector& point) const { return matrix * point + translation; }
+};
+
+/// The points less the centre, in double precision. Throws for a point that is not finite.
+Points Relative(const PointSet& points, const Vector& centre)
+{
+  Points relative;
+  relative.reserve(points.GetNumberOfPoints());
+  for (const auto& point : points.GetPoints()->CastToSTLConstContainer())
+  {
+    const Vector p(point[0], point[1], point[2]);
+    if (!std::isfinite(p.squared_magnitude()))
+      VESK_THROW_FROM(kOrigin, "A point's coordinate is not a finite number.");
+    relative.push_back(p - centre);
+  }
+  return relative;
+}
+
+Vector Mean(const Points& points)
+{
+  Vector sum(0.0);
+  for (const Vector& point : points)
+    sum += point;
+  return sum / static_cast<double>(points.size());
+}
+
+/// Σ (to − its mean) (from − its mean)ᵀ
+Matrix CrossCovariance(const Points& from, const Points& to)
+{
+  const Vector fromMean = Mean(from), toMean = Mean(to);
+  Matrix sum(0.0);
+  for (std::size_t i = 0; i < from.size(); ++i)
+    sum += outer_product(to[i] - toMean, from[i] - fromMean);
+  return sum;
+}
+
+/// The motion of the kind that maps `from` onto `to` with the least sum of squared distances.
+Motion WithTranslationFor(const Points& from, const Points& to, const Matrix& matrix)
+{
+  return {matrix, Mean(to) - matrix * Mean(from)};
+}
+
+Motion FitTranslation(const Points& from, const Points& to)
+{
+  return WithTranslationFor(from, to, Matrix().set_identity());
+}
+
+/// The rotation of Kabsch and Horn, and for a similarity the scale of Umeyama.
+Motion FitTurn(const Points& from, const Points& to, bool scaled)
+{
+  vnl_svd<double> svd(CrossCovariance(from, to).as_matrix());
+  Matrix sign = Matrix().set_identity();
+  if (vnl_determinant(Matrix(svd.U() * svd.V().transpose())) < 0)
+    sign(2, 2) = -1; // a mirror fits no better than the best turn
+  const Matrix rotation = svd.U() * sign * svd.V().transpose();
+  if (!scaled)
+    return WithTranslationFor(from, to, rotation);
+
+  const Vector fromMean = Mean(from);
+  double spread = 0;
+  for (const Vector& point : from)
+    spread += (point - fromMean).squared_magnitude();
+  if (!(spread > 0))
+    VESK_THROW_FROM(kOrigin, "The moving points all lie at one place, which gives no scale.");
+  const double scale = (svd.W(0) + svd.W(1) + sign(2, 2) * svd.W(2)) / spread;
+  if (!(scale > 0))
+    VESK_THROW_FROM(kOrigin, "The moving points meet only one fixed point, which gives no scale.");
+  return WithTranslationFor(from, to, scale * rotation);
+}
+
+Motion FitRigid(const Points& from, const Points& to)
+{
+  return FitTurn(from, to, /*scaled=*/false);
+}
+
+Motion FitSimilarity(const Points& from, const Points& to)
+{
+  return FitTurn(from, to, /*scaled=*/true);
+}
+
+Motion FitAffine(const Points& from, const Points& to)
+{
+  const Matrix spread = CrossCovariance(from, from);
+  vnl_svd<double> svd(spread.as_matrix());
+  if (!(svd.W(2) > kFlatSpread * svd.W(0)))
+    VESK_THROW_FROM(kOrigin, "The moving points lie on a plane or a line, which gives no affine fit.");
+  return WithTranslationFor(from, to, CrossCovariance(from, to) * vnl_inverse(spread));
+}
+
+// The result is a transform of ITK's, turning about the fixed points' centroid.
+
+Transform::Pointer MakeTranslation(const Motion& motion, const itk::Point<double, 3>&)
+{
+  auto transform = itk::TranslationTransform<double, 3>::New();
+  transform->SetOffset(motion.translation.data_block());
+  return transform;
+}
+
+template <class T>
+Transform::Pointer MakeCentred(const Motion& motion, const itk::Point<double, 3>& centre)
+{
+  auto transform = T::New();
+  transform->SetCenter(centre);
+  transform->SetMatrix(typename T::MatrixType(motion.matrix));
+  transform->SetTranslation(motion.translation.data_block());
+  return transform;
+}
+
+Transform::Pointer MakeSimilarity(const Motion& motion, const itk::Point<double, 3>& centre)
+{
+  auto transform = itk::Similarity3DTransform<double>::New();
+  transform->SetCenter(centre);
+  const double scale = std::cbrt(vnl_determinant(motion.matrix));
+  itk::Versor<double> versor;
+  versor.Set(itk::Matrix<double, 3, 3>(motion.matrix / scale));
+  transform->SetRotation(versor);
+  transform->SetScale(scale);
+  transform->SetTranslation(motion.translation.data_block());
+  return transform;
+}
+
+struct Kind
+{
+  unsigned degreesOfFreedom;
+  Motion (*fit)(const Points& from, const Points& to);
+  Transform::Pointer (*make)(const Motion& motion, const itk::Point<double, 3>& centre);
+};
+
+constexpr Kind kKinds[] = {{3, FitTranslation, MakeTranslation},
+                           {6, FitRigid, MakeCentred<itk::Rigid3DTransform<double>>},
+                           {7, FitSimilarity, MakeSimilarity},
+                           {12, FitAffine, MakeCentred<itk::AffineTransform<double, 3>>}};
+
+/// The fixed points in a kd-tree.
+class FixedPoints
 {
 public:
-  VESK_CLASS(ClosestPointMetric, EuclideanDistancePointMetric);
-  VESK_NEW();
-
-  void Initialize() override
+  explicit FixedPoints(const Points& points)
   {
-    Superclass::Initialize();
-    if (GetFixedPointSet()->GetNumberOfPoints() == 0 || GetMovingPointSet()->GetNumberOfPoints() == 0)
-      VESK_THROW("A point set is empty");
-    if (GetNumberOfValues() < GetNumberOfParameters())
-      VESK_THROW("The fit needs at least " << GetNumberOfParameters() << " moving points");
-
     std::vector<double> coordinates;
-    for (const auto& point : GetFixedPointSet()->GetPoints()->CastToSTLConstContainer())
+    coordinates.reserve(3 * points.size());
+    for (const Vector& point : points)
       coordinates.insert(coordinates.end(), point.begin(), point.end());
-    m_FixedPoints->SetPoints(std::move(coordinates), PointSet::PointDimension);
+    m_Tree->SetPoints(std::move(coordinates), 3);
+    m_Points = points;
   }
 
-  MeasureType GetValue(const TransformParametersType& parameters) const override
+  /// Moves each point and writes the fixed point nearest to it. Gives the mean of the squared distances.
+  double MatchClosest(const Points& moving, const Motion& motion, Points& partners) const
   {
-    SetTransformParameters(parameters);
-    const auto& moving = GetMovingPointSet()->GetPoints()->CastToSTLConstContainer();
-    MeasureType distances(moving.size());
-    std::ranges::transform(moving, distances.begin(), [this](const auto& point) {
-      return DistanceToFixedPoints(m_Transform->TransformPoint(point));
-    });
-    return distances;
+    double sum = 0;
+    for (std::size_t i = 0; i < moving.size(); ++i)
+    {
+      const Vector moved = motion(moving[i]);
+      int closest = 0;
+      double squaredDistance = 0;
+      m_Tree->Search({moved.data_block(), 3}, 1, &closest, &squaredDistance, /*epsilon=*/0.0);
+      partners[i] = m_Points[closest];
+      sum += squaredDistance;
+    }
+    return sum / static_cast<double>(moving.size());
   }
 
 private:
-  double DistanceToFixedPoints(const Transform::OutputPointType& point) const
-  {
-    int closest = 0;
-    double squaredDistance = 0.0;
-    m_FixedPoints->Search({point.begin(), point.end()}, 1, &closest, &squaredDistance, /*eps=*/0.0);
-    return std::sqrt(squaredDistance);
-  }
-
-  itk::ANNkdTree::Pointer m_FixedPoints = itk::ANNkdTree::New();
+  itk::ANNkdTree::Pointer m_Tree = itk::ANNkdTree::New();
+  Points m_Points;
 };
 
-/// What the optimizer varies: a transform that starts as the identity, and a scale for each of its parameters.
-struct Model
+/// Matches each moving point to its closest fixed point and fits the motion to those pairs, in turn, until the mean
+/// squared distance stays nearly the same. `motion` holds the last fit also when one throws.
+void Fit(const Kind& kind, const Points& moving, const Points& fixed, Motion& motion)
 {
-  Transform::Pointer transform;
-  std::vector<double> scales;
-};
-
-Model ModelFor(int kind)
-{
-  switch (kind)
+  const FixedPoints closest(fixed);
+  Points partners(moving.size());
+  double previous = 0;
+  for (unsigned iteration = 0; iteration < kMaximumIterations; ++iteration)
   {
-    case Icp::Translation:
-      return {itk::TranslationTransform<double, 3>::New(), {1, 1, 1}};
-    case Icp::Rigid:
-      // Three angles: a Rigid3DTransform refuses the first step that its nine matrix entries take on their own.
-      return {itk::Euler3DTransform<double>::New(), {1, 1, 1, 1, 1, 1}};
-    case Icp::Similarity:
-      return {itk::Similarity3DTransform<double>::New(), {1, 1, 1, 1, 1, 1, 0.001}};
-    case Icp::Affine:
-      return {itk::AffineTransform<double, 3>::New(),
-              {0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 1000, 1000, 1000}};
-    default:
-      return {};
+    const double meanSquared = closest.MatchClosest(moving, motion, partners);
+    if (iteration > 0 && !(previous - meanSquared > kTolerance * previous))
+      return;
+    previous = meanSquared;
+    motion = kind.fit(moving, partners);
   }
-}
-
-void Fit(const Model& model, const PointSet* moving, const PointSet* fixed)
-{
-  auto optimizer = itk::LevenbergMarquardtOptimizer::New();
-  optimizer->SetUseCostFunctionGradient(false);
-  optimizer->SetNumberOfIterations(kMaximumEvaluations);
-  optimizer->SetValueTolerance(kTolerance);
-  optimizer->SetGradientTolerance(kTolerance);
-  optimizer->SetEpsilonFunction(kEpsilonFunction);
-
-  auto method = itk::PointSetToPointSetRegistrationMethod<PointSet, PointSet>::New();
-  method->SetMetric(ClosestPointMetric::New());
-  method->SetOptimizer(optimizer);
-  method->SetFixedPointSet(fixed);
-  method->SetMovingPointSet(moving);
-  if (model.transform)
-  {
-    optimizer->SetScales(itk::Array<double>(vnl_vector<double>(model.scales.data(), model.scales.size())));
-    method->SetTransform(model.transform);
-    method->SetInitialTransformParameters(model.transform->GetParameters());
-  }
-  method->Update();
-}
-
-Transform::Pointer InMatrixForm(const itk::Euler3DTransform<double>& angles)
-{
-  auto rigid = itk::Rigid3DTransform<double>::New();
-  rigid->SetMatrix(angles.GetMatrix());
-  rigid->SetTranslation(angles.GetTranslation());
-  return rigid;
+  std::cout << "The fit stopped at its limit of " << kMaximumIterations << " iterations." << std::endl;
 }
 
 } // namespace
@@ -134,18 +228,31 @@ Transform::Pointer InMatrixForm(const itk::Euler3DTransform<double>& angles)
 Transform::Pointer IterativeClosestPointTransform::ComputeTransform(PointSetType::ConstPointer moving,
                                                                     PointSetType::ConstPointer fixed, int kind)
 {
-  const Model model = ModelFor(kind);
+  const bool known = kind >= Translation && kind <= Affine;
+  itk::Point<double, 3> centre{0.0};
+  Motion motion;
   try
   {
-    Fit(model, moving, fixed);
+    if (!known)
+      VESK_THROW_FROM(kOrigin, "Transform is not present: the kind " << kind << " is none of 0 to 3.");
+    if (!moving || !fixed || moving->GetNumberOfPoints() == 0 || fixed->GetNumberOfPoints() == 0)
+      VESK_THROW_FROM(kOrigin, "A point set is empty");
+    if (moving->GetNumberOfPoints() < kKinds[kind].degreesOfFreedom)
+      VESK_THROW_FROM(kOrigin, "The fit needs at least " << kKinds[kind].degreesOfFreedom << " moving points");
+
+    // About the world origin, each turn would come with a shift as large as the points' distance from it, and far
+    // from the origin the fit could no longer tell the one from the other.
+    const Points fixedFromOrigin = Relative(*fixed, Vector(0.0));
+    const Vector centroid = Mean(fixedFromOrigin);
+    centre = centroid.data_block();
+    Fit(kKinds[kind], Relative(*moving, centroid), Relative(*fixed, centroid), motion);
   }
   catch (const itk::ExceptionObject& error)
   {
     std::cout << error << std::endl;
   }
 
-  const Transform::Pointer solution =
-    kind == Rigid ? InMatrixForm(static_cast<itk::Euler3DTransform<double>&>(*model.transform)) : model.transform;
+  const Transform::Pointer solution = known ? kKinds[kind].make(motion, centre) : nullptr;
   std::cout << "Solution = " << (solution ? solution->GetParameters() : Transform::ParametersType()) << std::endl;
   return solution;
 }

@@ -20,6 +20,11 @@ public:
 
   /// The transform that maps the moving points onto the fixed ones, by least squares of each moving point's distance
   /// to its closest fixed point. The search is local and starts at the identity, so the sets must be roughly aligned.
+  /// Each kind but the translation turns about the fixed points' centroid, which is the transform's centre, so its
+  /// translation parameters are those about that centre.
+  ///
+  /// The fit matches each moving point to its closest fixed point, and then finds the transform that best maps the
+  /// points onto their matches, in turn, until the mean squared distance no longer falls by a part in 100,000.
   ///
   /// The solution is printed to standard output, and so is any error. A point set that is null, empty or holds a
   /// coordinate that is not finite gives the identity, as do fewer moving points than the fit has parameters. An

@@ -1,5 +1,8 @@
+#include "phantoms/BrainSurface.h"
 #include "registration/IterativeClosestPointTransform.h"
 #include "tests/support/Capture.h"
+
+#include <vnl/vnl_quaternion.h>
 
 #include <cmath>
 #include <numbers>
@@ -73,6 +76,82 @@ TEST(IterativeClosestPoint, MapsTheMovingPointsOntoTheirPartners)
     }
 }
 
+using Vector = itk::Vector<double, 3>;
+using Matrix = itk::Matrix<double, 3, 3>;
+
+using vesk::MakeVector;
+
+Matrix Turn(double degrees, const Vector& axis)
+{
+  return Matrix(vnl_quaternion<double>(axis.GetVnlVector().normalize(), degrees * std::numbers::pi / 180)
+                  .rotation_matrix_transpose()
+                  .transpose());
+}
+
+/// x ↦ centre + matrix (x − centre) + translation
+struct Motion
+{
+  Matrix matrix;
+  Vector translation;
+
+  Point Undo(const Point& point, const Point& centre) const
+  {
+    return centre + Matrix(matrix.GetInverse()) * (point - centre - translation);
+  }
+};
+
+TEST(IterativeClosestPoint, FindsAKnownMotionWhereverTheCloudLies)
+{
+  constexpr double kNoise = 0.3; // mm, in each coordinate of the moving points
+  const Matrix turn = Turn(4, MakeVector(1, 2, 2));
+  const Matrix shear(
+    vnl_matrix_fixed<double, 3, 3>(std::array{1.04, 0.02, 0.0, 0.0, 0.97, 0.03, 0.01, 0.0, 1.02}.data()));
+  const Vector shift = MakeVector(3, -2, 4);
+  const struct
+  {
+    int kind;
+    Motion motion;
+    unsigned count;
+  } cases[] = {{Icp::Translation, {Matrix::GetIdentity(), shift}, 500},
+               {Icp::Rigid, {turn, shift}, 500},
+               {Icp::Rigid, {turn, shift}, 10000},
+               {Icp::Similarity, {turn * 1.04, shift}, 500},
+               {Icp::Affine, {shear * turn, shift}, 2000}};
+
+  const StreamCapture printed(std::cout);
+  double errorAtOrigin = 0;
+  for (const auto& c : cases)
+    for (const double distance : {0.0, 100.0, 1000.0})
+    {
+      SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.count << " points " << distance << " mm away");
+      const Point centre = Point() + MakeVector(0.6, -0.8, 0.3) * distance;
+      const std::vector<Point> surface = vesk::phantoms::BrainSurfacePoints(c.count, centre);
+
+      // The moving points are the fixed ones before the motion, in another order and with noise.
+      std::mt19937 random(2);
+      std::normal_distribution<double> noise(0, kNoise);
+      auto fixed = PointSet::New();
+      auto moving = PointSet::New();
+      for (unsigned id = 0; id < c.count; ++id)
+      {
+        fixed->SetPoint(id, surface[id]);
+        moving->SetPoint(id, c.motion.Undo(surface[c.count - 1 - id], centre) +
+                               MakeVector(noise(random), noise(random), noise(random)));
+      }
+
+      const auto transform = Icp::ComputeTransform(moving, fixed, c.kind);
+      // The fit averages the noise of many points, and should move each point far more truly than the noise.
+      double squaredError = 0;
+      for (const Point& point : surface)
+        squaredError += transform->TransformPoint(c.motion.Undo(point, centre)).SquaredEuclideanDistanceTo(point);
+      const double error = std::sqrt(squaredError / c.count);
+      EXPECT_LT(error, kNoise / 3);
+      if (distance == 0)
+        errorAtOrigin = error;
+      EXPECT_NEAR(error, errorAtOrigin, 1e-4);
+    }
+}
+
 TEST(IterativeClosestPoint, ARigidFitDoesNotScale)
 {
   const StreamCapture printed(std::cout);
@@ -98,11 +177,18 @@ TEST(IterativeClosestPoint, UnusablePointsGiveAnErrorAndTheIdentity)
     }
 }
 
-TEST(IterativeClosestPoint, SaysWhenThereAreTooFewPointsForTheFit)
+TEST(IterativeClosestPoint, SaysWhenThePointsCannotGiveTheFit)
 {
   const StreamCapture printed(std::cout);
   Icp::ComputeTransform(RandomPoints(0, 11), RandomPoints(1), Icp::Affine);
   EXPECT_THAT(printed.Text(), HasSubstr("at least 12 moving points"));
+
+  auto flat = RandomPoints(0);
+  for (unsigned id = 0; id < flat->GetNumberOfPoints(); ++id)
+    flat->SetPoint(id, Point{{flat->GetPoint(id)[0], flat->GetPoint(id)[1], 5}});
+  const auto transform = Icp::ComputeTransform(flat, RandomPoints(0), Icp::Affine);
+  EXPECT_THAT(printed.Text(), HasSubstr("lie on a plane"));
+  EXPECT_TRUE(transform->GetParameters().is_equal(Icp::ComputeTransform(flat, flat, Icp::Affine)->GetParameters(), 0));
 }
 
 TEST(IterativeClosestPoint, AnUnknownKindGivesAnErrorAndNull)
