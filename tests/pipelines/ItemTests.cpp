@@ -1,3 +1,4 @@
+#include "phantoms/LesionPhantom.h"
 #include "pipelines/items/ClassifyingItems.h"
 #include "pipelines/items/GraphCutItems.h"
 #include "pipelines/items/NeighbourhoodItems.h"
@@ -338,6 +339,83 @@ TEST_F(Items, GraphCutKeepsTheCallersSeedsAndRebuildRequest)
   filter->SetRebuildGraph(true);
   Configure("GraphCutGridGraph", filter, kGraphCut);
   EXPECT_TRUE(filter->GetRebuildGraph());
+}
+
+/// Scans of one ball, 7 mm in radius, far from the origin, on grids that lie along the world's axes, are flipped in x
+/// and y, turned by 20 degrees, and turned and mirrored.
+class TurnedScans : public testing::Test
+{
+protected:
+  static constexpr double kRadius = 7;
+  static constexpr short kBall = 200, kAround = 100, kHalfway = 150;
+  static constexpr double kBallVolume = 4.0 / 3 * M_PI * kRadius * kRadius * kRadius;
+  const Point3D centre = MakePoint(-143.2, 61.7, 388.4);
+
+  ShortImage::Pointer Scan(const Matrix3D& direction) const
+  {
+    const phantoms::PlacedGrid grid{
+      {40, 40, 14}, MakeVector(0.7, 0.7, 2.5), centre + MakeVector(0.3, -0.4, 0.9), direction};
+    return phantoms::ScanOf(
+      grid, {[&](const Point3D& p) { return p.EuclideanDistanceTo(centre) <= kRadius; }, kBall, kAround, 10});
+  }
+
+  static std::vector<std::pair<const char*, Matrix3D>> Directions()
+  {
+    const Vector3D oblique = MakeVector(1, 2, 3);
+    return {{"upright", phantoms::TurnedAxes(oblique, 0)},
+            {"flipped in x and y", phantoms::TurnedAxes(MakeVector(0, 0, 1), M_PI)},
+            {"turned 20 degrees", phantoms::TurnedAxes(oblique, 20 * M_PI / 180)},
+            {"turned and mirrored", phantoms::TurnedAxes(oblique, 20 * M_PI / 180, /*mirrored=*/true)}};
+  }
+
+  /// In cubic millimetres.
+  static double Grown(itk::ProcessObject* filter, const ShortImage& scan)
+  {
+    const std::vector<short> voxels = Filtered(filter, &scan);
+    const double voxelVolume = scan.GetSpacing()[0] * scan.GetSpacing()[1] * scan.GetSpacing()[2];
+    return static_cast<double>(std::ranges::count(voxels, kLabel)) * voxelVolume;
+  }
+
+  static WorldPoint ToWorld(const Point3D& point)
+  {
+    return {static_cast<float>(point[0]), static_cast<float>(point[1]), static_cast<float>(point[2])};
+  }
+};
+
+TEST_F(TurnedScans, GrowTheBallFromItsCentreOnEveryGrid)
+{
+  const std::vector<Value> values{kLabel, kHalfway, short{1000}, Points{}, ToWorld(centre)};
+  for (const auto& [name, direction] : Directions())
+  {
+    SCOPED_TRACE(name);
+    const ShortImage::Pointer scan = Scan(direction);
+    const auto filter = Item("ConnectedThresholdFFI").CreateFilter();
+    ASSERT_TRUE(Item("ConnectedThresholdFFI").Configure(filter, Describe(values).get(), VoxelGrid(*scan)));
+    EXPECT_NEAR(Grown(filter, *scan), kBallVolume, 0.05 * kBallVolume);
+  }
+}
+
+TEST_F(TurnedScans, RefuseToIsolateFromASeedOutsideTheScan)
+{
+  const ShortImage::Pointer scan = Scan(Directions()[2].second);
+  const WorldPoint beyond = ToWorld(centre + MakeVector(0, 0, 30));
+  const auto configure = [&](itk::ProcessObject* filter, const WorldPoint& inside, const WorldPoint& outside) {
+    const auto descriptor = Describe({kLabel, inside, outside, kHalfway, short{1000}});
+    return Item("IsolatedConnectedFFI").Configure(filter, descriptor.get(), VoxelGrid(*scan));
+  };
+
+  const auto itksOwn = itk::IsolatedConnectedImageFilter<ShortImage, ShortImage>::New();
+  EXPECT_FALSE(configure(itksOwn, ToWorld(centre), beyond));
+  EXPECT_FALSE(configure(itksOwn, beyond, ToWorld(centre)));
+  EXPECT_EQ(itksOwn->GetSeeds1().size(), 0u);
+
+  // Given only spacing and origin, the item checks against the filter's input.
+  itksOwn->SetInput(scan);
+  const auto described = Describe({kLabel, ToWorld(centre), beyond, kHalfway, short{1000}});
+  EXPECT_FALSE(Item("IsolatedConnectedFFI").Configure(itksOwn, described.get(), kSpacing, kOrigin));
+
+  EXPECT_TRUE(configure(itksOwn, ToWorld(centre), ToWorld(centre + MakeVector(0, 0, 12))));
+  EXPECT_NEAR(Grown(itksOwn, *scan), kBallVolume, 0.05 * kBallVolume);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipelines/items/VoxelGrid.h"
+
 #include <itkImage.h>
 #include <itkProcessObject.h>
 
@@ -30,13 +32,18 @@ public:
   /// A new filter with its default settings.
   virtual itk::ProcessObject::Pointer CreateFilter() = 0;
 
-  /// `spacing` and `origin` are three floats each, in millimetres, of the image that the filter will run on. They turn
-  /// world points into voxels *as if the image lay along the world's axes*.
+  /// `grid` is that of the image that the filter will run on; it turns world points into voxels.
   ///
   /// Returns false, and changes nothing, for a filter of another class, a parameter that is missing or of another
-  /// kind, and a negative count, radius or size.
-  virtual bool Configure(itk::ProcessObject* filter, FilterDescriptor* descriptor, const float* spacing,
-                         const float* origin) = 0;
+  /// kind, a negative count, radius or size, and a seed outside the image of a filter that reads the image there.
+  virtual bool Configure(itk::ProcessObject* filter, FilterDescriptor* descriptor, const VoxelGrid& grid) = 0;
+
+  /// `spacing` and `origin` are three floats each, in millimetres, of the image that the filter will run on. They turn
+  /// world points into voxels *as if the image lay along the world's axes*.
+  bool Configure(itk::ProcessObject* filter, FilterDescriptor* descriptor, const float* spacing, const float* origin)
+  {
+    return Configure(filter, descriptor, VoxelGrid(spacing, origin));
+  }
 
 private:
   std::string m_Name;

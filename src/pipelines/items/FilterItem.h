@@ -19,17 +19,20 @@ class FilterItem : public FilterFactoryItem<typename TFilter::InputImageType>
 {
 public:
   using FilterFactoryItem<typename TFilter::InputImageType>::FilterFactoryItem;
+  using FilterFactoryItem<typename TFilter::InputImageType>::Configure;
 
   itk::ProcessObject::Pointer CreateFilter() override { return TMade::New().GetPointer(); }
 
-  bool Configure(itk::ProcessObject* filter, FilterDescriptor* descriptor, const float* spacing,
-                 const float* origin) override
+  bool Configure(itk::ProcessObject* filter, FilterDescriptor* descriptor, const VoxelGrid& grid) override
   {
     const itk::SmartPointer<TFilter> target = dynamic_cast<TFilter*>(filter);
     if (!target)
       return false;
 
-    ParameterReader parameters(descriptor, spacing, origin);
+    VoxelGrid image = grid;
+    if (const auto* input = target->GetInput())
+      image.SetRegionIfUnknown(input->GetLargestPossibleRegion());
+    ParameterReader parameters(descriptor, image);
     const FilterSettings<TFilter> applyTo = ReadSettings(parameters);
     if (parameters.HasFailed())
       return false;

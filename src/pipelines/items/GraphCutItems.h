@@ -44,11 +44,11 @@ class GraphCutGridGraphFFI : public FilterItem<TFilter>
 {
 public:
   using FilterItem<TFilter>::FilterItem;
+  using FilterItem<TFilter>::Configure;
 
-  bool Configure(itk::ProcessObject* filter, FilterDescriptor* descriptor, const float* spacing,
-                 const float* origin) override
+  bool Configure(itk::ProcessObject* filter, FilterDescriptor* descriptor, const VoxelGrid& grid) override
   {
-    const bool configured = FilterItem<TFilter>::Configure(filter, descriptor, spacing, origin);
+    const bool configured = FilterItem<TFilter>::Configure(filter, descriptor, grid);
     if (configured)
       m_Filter = filter;
     return configured;

@@ -1,23 +1,7 @@
 #include "pipelines/items/ParameterReader.h"
 
-#include <cmath>
-
 namespace vesk
 {
-namespace
-{
-
-/// Outside every image, and still far from overflowing.
-constexpr double kFarIndex = 1 << 30;
-
-itk::IndexValueType ToIndex(float millimetres, float origin, float spacing)
-{
-  const float voxels = (millimetres - origin) / spacing;
-  const double index = std::isnan(voxels) ? -kFarIndex : std::clamp(voxels + 0.5, -kFarIndex, kFarIndex);
-  return static_cast<itk::IndexValueType>(index);
-}
-
-} // namespace
 
 unsigned int ParameterReader::Count(int id)
 {
@@ -28,6 +12,13 @@ unsigned int ParameterReader::Count(int id)
 Index3D ParameterReader::Voxel(int id)
 {
   return ToVoxel(Value<WorldPoint>(id));
+}
+
+Index3D ParameterReader::VoxelInside(int id)
+{
+  const Index3D voxel = Voxel(id);
+  Require(m_Grid.MayHold(voxel));
+  return voxel;
 }
 
 std::vector<Index3D> ParameterReader::Voxels(int id)
@@ -54,11 +45,8 @@ bool ParameterReader::Require(bool condition)
 
 Index3D ParameterReader::ToVoxel(const WorldPoint& point)
 {
-  Index3D voxel{};
-  if (Require(m_Spacing && m_Origin))
-    for (unsigned axis = 0; axis < 3; ++axis)
-      voxel[axis] = ToIndex(point[axis], m_Origin[axis], m_Spacing[axis]);
-  return voxel;
+  const std::optional<Index3D> voxel = m_Grid.VoxelAt(point);
+  return Require(voxel.has_value()) ? *voxel : Index3D{};
 }
 
 } // namespace vesk

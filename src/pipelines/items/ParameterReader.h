@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipelines/items/VoxelGrid.h"
 #include "pipelines/parameters/FilterDescriptor.h"
 #include "pipelines/parameters/Params.h"
 
@@ -13,10 +14,8 @@ namespace vesk
 class ParameterReader
 {
 public:
-  /// `spacing` and `origin` are three floats each. Any of the three may be null as long as no read needs it.
-  ParameterReader(const FilterDescriptor* descriptor, const float* spacing, const float* origin)
-    : m_Descriptor(descriptor), m_Spacing(spacing), m_Origin(origin)
-  {}
+  /// The descriptor may be null as long as no read needs it.
+  ParameterReader(const FilterDescriptor* descriptor, const VoxelGrid& grid) : m_Descriptor(descriptor), m_Grid(grid) {}
 
   bool HasFailed() const { return m_Failed; }
 
@@ -34,6 +33,9 @@ public:
   /// Of a WorldPointParam. The voxel may lie outside the image, and does for a point that is not finite.
   Index3D Voxel(int id);
 
+  /// The same, for a filter that reads the image there: the read fails for a voxel outside the image.
+  Index3D VoxelInside(int id);
+
   /// Of a PointSetParam, in the order of the points' ids.
   std::vector<Index3D> Voxels(int id);
 
@@ -45,8 +47,7 @@ private:
   Index3D ToVoxel(const WorldPoint& point);
 
   const FilterDescriptor* m_Descriptor;
-  const float* m_Spacing;
-  const float* m_Origin;
+  VoxelGrid m_Grid;
   bool m_Failed = false;
 };
 

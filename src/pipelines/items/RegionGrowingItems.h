@@ -131,8 +131,9 @@ protected:
   {
     using Pixel = typename TInputImage::PixelType;
     const auto replaceValue = parameters.Value<Pixel>(0);
-    const auto inside = parameters.Voxel(1);
-    const auto outside = parameters.Voxel(2);
+    // ITK's filter reads the image at both seeds unchecked.
+    const auto inside = parameters.VoxelInside(1);
+    const auto outside = parameters.VoxelInside(2);
     const auto lower = parameters.Value<Pixel>(3);
     const auto upper = parameters.Value<Pixel>(4);
     return [=](TFilter& filter) {
