@@ -14,6 +14,7 @@ using namespace vesk::test;
 using testing::HasSubstr;
 using vesk::kDegree;
 using vesk::MakePoint;
+using vesk::MakeVector;
 using Fitting = itk::PointSetToCircleFitting;
 using Metric = itk::PointSetToCircleMetric;
 using Point = Fitting::PointType;
@@ -143,6 +144,46 @@ TEST_F(CircleFit, NeverPassesAGuessAsAFit)
 
   fitting->SetPointSet(Fitting::PointListType(6, MakePoint(1, std::nan(""), 3)));
   EXPECT_THAT([&] { fitting->StartRegistration(); }, ThrowsError("not finite"));
+}
+
+TEST_F(CircleFit, PointsThatFixNoCircleGiveNone)
+{
+  const auto along = [](const Point& from, const itk::Vector<double, 3>& step, const std::vector<double>& at) {
+    Fitting::PointListType points;
+    for (const double k : at)
+      points.push_back(from + step * k);
+    return points;
+  };
+  const Point far = MakePoint(-212.5, 148, 1031);
+  const struct
+  {
+    const char* what;
+    Fitting::PointListType points;
+  } cases[] = {
+    {"six on a line", along(far, MakeVector(0.6, -0.8, 0.7), {0, 1, 2, 3, 4, 5})},
+    {"eight at one place", Fitting::PointListType(8, far)},
+    {"two places", along(far, MakeVector(3, 0, 0), {0, 1, 0, 1, 0, 1, 1})},
+    {"unevenly on a line", along(far, MakeVector(0, 0, 2.5), {-7, 0.3, 0.31, 2, 11, 40})},
+  };
+  for (const auto& [what, points] : cases)
+  {
+    SCOPED_TRACE(what);
+    fitting->SetPointSet(points);
+    EXPECT_THAT([&] { fitting->StartRegistration(); }, ThrowsError("fix no circle"));
+    const Fitting::FittingStatistics statistics = Statistics();
+    EXPECT_TRUE(std::isnan(statistics.Radius));
+    EXPECT_TRUE(std::isnan(statistics.RMS));
+    EXPECT_EQ(statistics.NumberOfPoints, points.size());
+
+    Fitting::WriteFittingStatistics(statistics, "line.txt", directory / "fit.csv");
+    EXPECT_THAT(vesk::ReadFile(directory / "fit.csv"), HasSubstr("Radius: ;"));
+  }
+
+  // Three points do fix a circle, even when the others repeat them.
+  const Point a = MakePoint(15, 0, 0), b = MakePoint(0, 15, 0), c = MakePoint(-15, 0, 0);
+  fitting->SetPointSet({a, b, c, a, b, c, a});
+  fitting->StartRegistration();
+  EXPECT_NEAR(Statistics().Radius, kRadius, 1e-3);
 }
 
 TEST_F(CircleFit, WritesItsStatisticsInAnyLocale)

@@ -20,6 +20,8 @@ using Metric = PointSetToCircleMetric;
 using Parameters = Metric::ParametersType;
 
 constexpr double kStartTiltRadians = 0.3;
+/// Below this share of the points' spread along their main direction, their spread across it is rounding.
+constexpr double kLeastRelativeWidth = 1e-9;
 
 constexpr double kAngleScale = 1000.0;
 constexpr unsigned int kMaximumEvaluations = 2000;
@@ -103,6 +105,16 @@ Parameters AlgebraicCircle(const Metric::PointListType& points)
   return circle;
 }
 
+/// Whether points, taken about their mean, spread in two directions: three distinct points that are not on one line.
+bool SpanAPlane(const Metric::PointListType& centered)
+{
+  vnl_matrix<double> rows(static_cast<unsigned int>(centered.size()), 3);
+  for (unsigned int i = 0; i < rows.rows(); ++i)
+    rows.set_row(i, centered[i].GetDataPointer());
+  vnl_svd<double> spread(rows);
+  return spread.W(1) > kLeastRelativeWidth * spread.sigma_max();
+}
+
 /// Turns a circle that was fitted to the points minus `center` into the one for the points themselves.
 Parameters Uncentered(Parameters circle, const Metric::PointType& center)
 {
@@ -183,6 +195,12 @@ void PointSetToCircleFitting::StartRegistration()
   PointListType centered = m_PointSet;
   for (PointType& point : centered)
     point -= center.GetVectorFromOrigin();
+  // The optimizer would find a circle all the same: of radius 0 about a single point, or one through a line's points.
+  if (!SpanAPlane(centered))
+  {
+    m_LastTransformParameters[Metric::kRadius] = std::numeric_limits<double>::quiet_NaN();
+    VESK_THROW("The points fix no circle: fewer than three are distinct, or they lie on one line");
+  }
 
   try
   {
