@@ -341,6 +341,30 @@ TEST_F(BullsEyeFilter, RefusesASurfaceWhoseCentreLiesOutsideIt)
   EXPECT_THAT([&] { Map({crescent}); }, ThrowsError("has no base"));
 }
 
+TEST_F(BullsEyeFilter, RefusesAVentricleOpenAtItsValvePlane)
+{
+  // Many meshes end at the valves, here 4 mm short of the base.
+  const auto open = Ellipsoid(AroundAxis);
+  open->BuildLinks();
+  for (vtkIdType cell = 0; cell < open->GetNumberOfCells(); ++cell)
+  {
+    double lowest = std::numeric_limits<double>::max();
+    const vtkIdType* ids = nullptr;
+    vtkIdType count = 0;
+    open->GetCellPoints(cell, count, ids);
+    for (vtkIdType i = 0; i < count; ++i)
+      lowest = std::min(lowest, open->GetPoint(ids[i])[0] - kCenter[0]);
+    if (lowest < -36.0)
+      open->DeleteCell(cell);
+  }
+  open->RemoveDeletedCells();
+  EXPECT_THAT([&] { Map({open}); }, ThrowsError("time step 0 is not closed"));
+  EXPECT_EQ(Segment(1).GetNumberOfValues(), 0);
+
+  Map({Ellipsoid(AroundAxis)});
+  ExpectPlot(*filter->GetOutput(), 0, AroundAxisInPlot, 0.15);
+}
+
 TEST_F(BullsEyeFilter, TracesARunInOneFile)
 {
   const TemporaryDirectory directory;

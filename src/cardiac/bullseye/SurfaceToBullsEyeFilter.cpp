@@ -8,6 +8,7 @@
 #include "platform/pipeline/ImageCast.h"
 
 #include <vtkDataArray.h>
+#include <vtkFeatureEdges.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 
@@ -68,6 +69,19 @@ Point3D WalkOutOfMask(const Image& mask, const Point3D& start, const Vector3D& d
   while (IsInObject(mask, point))
     point += step;
   return mask.IsIndexInside(mask.GetGeometry()->WorldToVoxel(point)) ? point : point - step;
+}
+
+/// Edges on the border of a hole, or shared by more than two polygons.
+vtkIdType CountOpenEdges(vtkPolyData* surface)
+{
+  vtkNew<vtkFeatureEdges> edges;
+  edges->SetInputData(surface);
+  edges->BoundaryEdgesOn();
+  edges->NonManifoldEdgesOn();
+  edges->FeatureEdgesOff();
+  edges->ManifoldEdgesOff();
+  edges->Update();
+  return edges->GetOutput()->GetNumberOfCells();
 }
 
 Point3D NearestVertex(const IndexedMesh& mesh, const Point3D& point)
@@ -141,6 +155,12 @@ void SurfaceToBullsEyeFilter::GenerateData()
     if (values->GetNumberOfComponents() != 1)
       VESK_THROW("The surface of time step " << timeStep << " has " << values->GetNumberOfComponents()
                                              << " values at each point, not one");
+
+    // The inside of an open surface, such as a ventricle cut off at its valves, is not defined, and its axis and base
+    // would be taken from whatever the rasteriser makes of it.
+    if (const vtkIdType openEdges = CountOpenEdges(surfaces[timeStep]))
+      VESK_THROW("The surface of time step " << timeStep << " is not closed: " << openEdges
+                                             << " of its edges border a hole or are shared by more than two polygons");
 
     const auto mesh = MeshUtil::MeshFromPolyData(surfaces[timeStep]);
     m_Image = Rasterise(*mesh, *originImage);
