@@ -2,16 +2,14 @@
 
 #include <itkTranslationTransform.h>
 
-namespace
-{
-
-constexpr double kScales[RegistrationBase::Dimension] = {1.0, 1.0, 0.001};
-
-} // namespace
-
 void TranslationRegistration::initialize()
 {
+  // Each millimetre weighs the same along every axis, unless the caller's optimizer says otherwise.
+  OptimizerType::ScalesType scales(Dimension, 1.0);
+  if (m_Optimizer && m_Optimizer->GetScales().size() == Dimension)
+    scales = m_Optimizer->GetScales();
+
   m_Transform = itk::TranslationTransform<double, Dimension>::New();
-  createOptimizer(OptimizerType::ScalesType(vnl_vector<double>(kScales, Dimension)));
+  createOptimizer(scales);
   createMetric();
 }

@@ -2,11 +2,10 @@
 
 #include "registration/RegistrationBase.h"
 
-/// Fits a translation, chiefly along the world z axis. Every run creates its own components.
+/// Fits a translation. Every run creates its own components.
 ///
-/// The optimizer weighs the gradient along z a thousand times more than those along x and y, so an offset within the
-/// slices is hardly corrected beyond the alignment of the grids' centres. MultiResolutionRegistration treats the
-/// three axes alike.
+/// The optimizer weighs the three axes alike, unless an optimizer set before the run has three scales: those then
+/// hold for the optimizer that the run creates.
 class TranslationRegistration : public RegistrationBase
 {
 protected:

@@ -3,7 +3,10 @@
 #include "tests/support/Capture.h"
 
 #include <itkImageBufferRange.h>
+#include <itkImageFileReader.h>
 #include <itkIndexRange.h>
+#include <itkNiftiImageIO.h>
+#include <itkResampleImageFilter.h>
 #include <itkTranslationTransform.h>
 
 #include <cmath>
@@ -98,16 +101,63 @@ TEST_F(ImageRegistration, StartsByAligningTheCentresOfTheGrids)
   EXPECT_LT(ShiftError(registration, offset + kShift), 0.3);
 }
 
-TEST_F(ImageRegistration, TranslationRunFindsAShiftAlongZAndRepeatsItself)
+TEST_F(ImageRegistration, TranslationRunFindsAShiftAndRepeatsItself)
 {
-  const Vector shift = Mm(0, 0, 3);
-  auto registration = RegistrationOf<TranslationRegistration>(BlobImage(kNoShift), BlobImage(shift));
+  auto registration = RegistrationOf<TranslationRegistration>(BlobImage(kNoShift), BlobImage(kShift));
   ASSERT_TRUE(registration.registerImages());
-  const double error = ShiftError(registration, shift);
+  const double error = ShiftError(registration, kShift);
   EXPECT_LT(error, 0.25);
 
   ASSERT_TRUE(registration.registerImages());
-  EXPECT_EQ(ShiftError(registration, shift), error);
+  EXPECT_EQ(ShiftError(registration, kShift), error);
+}
+
+/// The T1 scan of Debian's mricron-data, 1 mm voxels, skull removed.
+Image::Pointer RealBrain()
+{
+  auto reader = itk::ImageFileReader<Image>::New();
+  reader->SetImageIO(itk::NiftiImageIO::New());
+  reader->SetFileName("/usr/share/mricron/templates/ch2bet.nii.gz");
+  reader->Update();
+  return reader->GetOutput();
+}
+
+/// The brain where it lies after the shift, on the same grid.
+Image::Pointer Shifted(const Image* brain, const Vector& shift)
+{
+  auto back = itk::TranslationTransform<double, 3>::New();
+  back->SetOffset(-shift);
+  auto resampler = itk::ResampleImageFilter<Image, Image>::New();
+  resampler->SetInput(brain);
+  resampler->SetTransform(back);
+  resampler->SetReferenceImage(brain);
+  resampler->UseReferenceImageOn();
+  resampler->Update();
+  return resampler->GetOutput();
+}
+
+TEST_F(ImageRegistration, TranslationRunFindsAShiftOfARealBrainAlongEveryAxis)
+{
+  const Image::Pointer brain = RealBrain();
+  const Vector shift = Mm(4, -3, 2.5);
+  const Image::Pointer moved = Shifted(brain, shift);
+  const Point centre = brain->TransformIndexToPhysicalPoint<double>({90, 108, 90});
+  const auto errorOf = [&](const RegistrationBase& registration) {
+    return registration.GetVtkTransform()->TransformPoint(centre) - (centre + shift);
+  };
+
+  auto registration = RegistrationOf<TranslationRegistration>(brain, moved);
+  ASSERT_TRUE(registration.registerImages()) << "scales (1, 1, 1)";
+  EXPECT_LT(errorOf(registration).GetNorm(), 0.5) << "scales (1, 1, 1)";
+
+  // A caller who wants no shift along z says so with a large scale for it.
+  auto withoutZ = RegistrationOf<TranslationRegistration>(brain, moved);
+  auto optimizer = itk::RegularStepGradientDescentOptimizer::New();
+  const double scales[] = {1, 1, 1e6};
+  optimizer->SetScales(itk::Array<double>(scales, 3));
+  withoutZ.setOptimizer(optimizer);
+  withoutZ.registerImages();
+  EXPECT_NEAR(errorOf(withoutZ)[2], -shift[2], 0.01) << "scales (1, 1, 1e6)";
 }
 
 TEST_F(ImageRegistration, PyramidFindsAShiftWithEverFinerSteps)
