@@ -1,12 +1,16 @@
 #include "cardiac/bullseye/SurfaceStencilVtkMapper3D.h"
 #include "cardiac/bullseye/VeskBullsEyeWidget.h"
 #include "cardiac/bullseye/VtkStencilOpenGLActor.h"
+#include "platform/common/Angles.h"
 
 #include <gmock/gmock.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
+#include <vtkCoordinate.h>
 #include <vtkDataArray.h>
+#include <vtkFollower.h>
 #include <vtkPolyDataMapper.h>
+#include <vtkPropCollection.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
@@ -92,6 +96,54 @@ TEST_F(CardiacRendering, SegmentsHaveTheColourOfTheirValue)
     for (int channel = 0; channel < 3; ++channel)
       EXPECT_NEAR(pixel[channel], color[channel], 1) << segment->GetMean();
   }
+}
+
+TEST_F(CardiacRendering, LabelsLieOnTheirSegmentsAndTheScaleBesideThePlot)
+{
+  double value = -3.25;
+  for (const auto& segment : plot->GetSegmentVector())
+  {
+    segment->GetSegmentScalars(1)->Fill(value);
+    segment->InsertCirclePointValue(value, 0, 0);
+    value = value * -1.7 + 0.5;
+  }
+  plot->ShowTimeStep(1);
+  widget->ShowMeanValuesOn();
+  widget->SetEnabled(1);
+  window->Render();
+
+  // The middle of each segment's arc and band: six basal and six mid segments from 60 degrees on, four apical ones
+  // from 45 degrees on.
+  std::vector<Point3D> centers;
+  for (int number = 1; number <= 16; ++number)
+  {
+    const int ring = std::min((number - 1) / 6, 2);
+    const double degrees = ring < 2 ? 90.0 + 60.0 * ((number - 1) % 6) : 90.0 * (number - 13) + 90.0;
+    const double radius = 0.875 - 0.25 * ring;
+    centers.push_back(MakePoint(radius * std::cos(degrees * kDegree), radius * std::sin(degrees * kDegree), 0));
+  }
+  std::vector<Point3D> labels;
+  vtkPropCollection* props = renderer->GetViewProps();
+  props->InitTraversal();
+  while (vtkProp* prop = props->GetNextProp())
+    if (auto* label = vtkFollower::SafeDownCast(prop))
+    {
+      const double* bounds = label->GetBounds();
+      labels.push_back(MakePoint((bounds[0] + bounds[1]) / 2, (bounds[2] + bounds[3]) / 2, 0));
+    }
+  ASSERT_EQ(labels.size(), 16u);
+  constexpr double kPixel = 2 * kHalfWidth / kPixels;
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    EXPECT_LT(labels[i].EuclideanDistanceTo(centers[i]), 2 * kPixel) << "segment " << i + 1;
+
+  // Segment 6 runs from 0 to 60 degrees in the outer ring.
+  auto* scale = vtkScalarBarActor::SafeDownCast(props->GetLastProp());
+  const int* scaleCorner = scale->GetPositionCoordinate()->GetComputedDisplayValue(renderer);
+  EXPECT_GT(scaleCorner[0], (1.0 / kHalfWidth + 1.0) * kPixels / 2) << "the scale starts right of the plot";
+  const Rgb edge = PixelAt(MakePoint(0.975, 0.1, 0));
+  const unsigned char* color = widget->GetLookupTable()->MapValue(plot->GetSegmentVector()[5]->GetMean());
+  for (int channel = 0; channel < 3; ++channel)
+    EXPECT_NEAR(edge[channel], color[channel], 1);
 }
 
 TEST_F(CardiacRendering, EachEnablingTakesThePresentSettings)

@@ -4,6 +4,7 @@
 
 #include <vtkActor.h>
 #include <vtkAssembly.h>
+#include <vtkCoordinate.h>
 #include <vtkFollower.h>
 #include <vtkLookupTable.h>
 #include <vtkNew.h>
@@ -19,6 +20,8 @@ namespace
 {
 
 constexpr double kLabelScale = 0.08;
+/// Of the outer edge of the plot, in its own units.
+constexpr double kPlotRadius = 1.0;
 
 bool IsCenterDisc(const vesk::BullsEyeSegment& segment)
 {
@@ -72,26 +75,43 @@ vtkSmartPointer<vtkAssembly> FillAssembly(const vesk::BullsEye& bullsEye, vtkSca
   return assembly;
 }
 
+/// Centred on the segment, and turning about its own centre.
 vtkSmartPointer<vtkFollower> MeanLabel(const vesk::BullsEyeSegment& segment)
 {
   vtkNew<vtkVectorText> text;
   text->SetText(VESK_TEXT(segment.GetMean()).c_str());
+  text->Update();
   vtkNew<vtkPolyDataMapper> mapper;
   mapper->SetInputConnection(text->GetOutputPort());
+
+  // The text starts at its origin. A prop takes its origin to its position plus the origin itself.
+  std::array<double, 6> bounds{};
+  text->GetOutput()->GetBounds(bounds.data());
+  const vesk::Vector3D middle = vesk::MakeVector((bounds[0] + bounds[1]) / 2, (bounds[2] + bounds[3]) / 2, 0.0);
+  const auto& center = segment.GetSegmentCenter();
 
   const auto label = vtkSmartPointer<vtkFollower>::New();
   label->SetMapper(mapper);
   label->SetScale(kLabelScale);
-  label->SetPosition(segment.GetSegmentCenter().GetDataPointer());
+  label->SetOrigin(middle.GetDataPointer());
+  label->SetPosition(center[0] - middle[0], center[1] - middle[1], center[2] - middle[2]);
   return label;
 }
 
+/// Beside the plot's right edge, in the plot's own units, so that no zoom puts it over the plot.
 vtkSmartPointer<vtkScalarBarActor> ColorScale(vtkScalarsToColors* colors)
 {
+  constexpr double kGap = 0.1, kWidth = 0.4, kHeight = 2 * kPlotRadius;
+
   const auto scale = vtkSmartPointer<vtkScalarBarActor>::New();
   scale->SetLookupTable(colors);
   scale->DragableOff();
   scale->PickableOff();
+  scale->GetPositionCoordinate()->SetCoordinateSystemToWorld();
+  scale->GetPositionCoordinate()->SetValue(kPlotRadius + kGap, -kHeight / 2, 0.0);
+  scale->GetPosition2Coordinate()->SetReferenceCoordinate(nullptr);
+  scale->GetPosition2Coordinate()->SetCoordinateSystemToWorld();
+  scale->GetPosition2Coordinate()->SetValue(kPlotRadius + kGap + kWidth, kHeight / 2, 0.0);
   return scale;
 }
 

@@ -10,7 +10,8 @@
 class vtkScalarsToColors;
 
 /// Draws a bull's-eye: the segments in the colours of the time step that they show, their outlines, and on request
-/// their means and a colour scale. All settings take effect at the next enabling.
+/// their means, centred on their segments, and a colour scale beside the plot's right edge, in the plot's own units.
+/// All settings take effect at the next enabling.
 ///
 /// Disabling removes *all* props from the current renderer, so the widget needs a renderer of its own.
 class vtkVeskBullsEyeWidget : public vtkInteractorObserver
