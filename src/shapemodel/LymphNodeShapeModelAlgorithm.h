@@ -11,7 +11,8 @@ namespace vesk
 /// as the user left it is the result.
 ///
 /// Parameters: "Input" (a mask, of which only the grid is read), "Surface", and after a run "Output", a new mask of
-/// unsigned char on that grid. The measures are those of the whole surface, also where it leaves the grid.
+/// unsigned char on that grid. The volume is that of the whole surface, also where it leaves the grid; the diameter is
+/// that of the voxels of the output.
 class LymphNodeShapeModelAlgorithm : public NonBlockingAlgorithm
 {
 public:
@@ -31,7 +32,8 @@ public:
   /// Enclosed by the surface.
   float GetVolumeML() const { return m_VolumeML; }
 
-  /// Between the two vertices that lie farthest apart, in any direction. World millimetres.
+  /// Between the centres of the two voxels of the output that lie farthest apart, in any direction, as the diameter
+  /// of a mask is read. World millimetres; 0 for an output with fewer than two voxels.
   float GetDiameter() const { return static_cast<float>(m_DiameterPoint1.EuclideanDistanceTo(m_DiameterPoint2)); }
   const Point3D& GetDiameterPoint1() const { return m_DiameterPoint1; }
   const Point3D& GetDiameterPoint2() const { return m_DiameterPoint2; }

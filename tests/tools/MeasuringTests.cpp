@@ -20,6 +20,7 @@ namespace
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 
 const AffineTransform3D kShearedAndMirrored{
   .matrix = MatrixFromColumns(MakeVector(-1, 0, 0), MakeVector(0.3, 1, 0), MakeVector(0, 0.4, 1))};
@@ -169,8 +170,7 @@ protected:
 TEST_F(LymphNode, IsMeasuredWhenPreparedAndKeepsItsVoxelsUnderAClick)
 {
   EXPECT_NEAR(Volume(), 4.19, 0.05 * 4.19);
-  EXPECT_NEAR(*node->GetFloatProperty("diameter"), 21, 0.05)
-    << "the surface runs half a voxel beyond the poles' centres";
+  EXPECT_NEAR(*node->GetFloatProperty("diameter"), 20, 0.35);
   const std::vector<Point3D> before = VoxelsOf(*node->GetDataAs<Image>());
 
   EXPECT_TRUE(View(kCenter).Click(At(11, 0)));
@@ -203,11 +203,37 @@ TEST(LymphNodeOfAnyScan, MeasuresTheBallAndKeepsItsVoxels)
     EXPECT_TRUE(bench.View(kCenter).Click(At(10.5, 0)));
 
     EXPECT_NEAR(*node->GetFloatProperty("volume"), 4.19, 0.05 * 4.19);
-    // The surface reaches at most half a voxel beyond the centres of the ball's outermost voxels.
-    const double voxelDiagonal = grid->IndexToWorld(MakeVector(1, 1, 1)).GetNorm();
-    EXPECT_GT(*node->GetFloatProperty("diameter"), 20 - voxelDiagonal);
-    EXPECT_LT(*node->GetFloatProperty("diameter"), 20 + voxelDiagonal);
+    EXPECT_NEAR(*node->GetFloatProperty("diameter"), 20, 0.5 * std::hypot(spacing[0], spacing[1]));
     EXPECT_EQ(VoxelsOf(*node->GetDataAs<Image>()), before);
+  }
+}
+
+TEST(LymphNodeOfAnyScan, ReadsItsTrueDiameterWithinHalfAVoxelOnSlicesOf1To5mm)
+{
+  const AffineTransform3D turned = AffineTransform3D::Rotation(kCenter, MakeVector(2, -1, 0.5), 0.35);
+  const struct
+  {
+    double radius;
+    Vector3D spacing;
+    AffineTransform3D motion;
+  } cases[] = {
+    {5, MakeVector(0.7, 0.7, 5), {}},       {10, MakeVector(0.7, 0.7, 3), {}},  {10, MakeVector(0.8, 0.8, 1), turned},
+    {5, MakeVector(0.6, 0.9, 2.5), turned}, {7.5, MakeVector(1.5, 1.5, 3), {}}, {4, MakeVector(0.7, 0.7, 5), turned},
+  };
+  for (const auto& c : cases)
+  {
+    const auto grid = GridAround(kCenter, 4 * c.radius + 10, c.spacing);
+    grid->Compose(c.motion);
+    // Half the diagonal of a voxel in its slice.
+    const double tolerance = 0.5 * std::hypot(c.spacing[0], c.spacing[1]);
+    for (const Point3D& centre : {At(0.31, -0.17, 1.23), At(-0.05, 0.22, -0.4), At(0.5, 0.5, 2.6)})
+    {
+      SCOPED_TRACE(testing::Message() << "radius " << c.radius << " on " << c.spacing << " at " << centre);
+      ToolBench bench;
+      DataNode* node = bench.AddWorking(Sample(*grid, Ball(centre, c.radius)));
+      lymphnode::Prepare(*node, *bench.storage);
+      EXPECT_NEAR(*node->GetFloatProperty("diameter"), 2 * c.radius, tolerance);
+    }
   }
 }
 
@@ -253,10 +279,12 @@ TEST_F(LymphNode, FollowsADragWithAGaussianFalloffFromTheSnappedVertex)
     *node->GetPointerProperty<LymphNodeShapeModelAlgorithm>("LymphNodeShapeModelAlgorithm object");
   EXPECT_GT(Volume(), 4.3);
   EXPECT_THAT(algorithm.GetVolumeML() - Volume(), testing::AllOf(testing::Ge(0), testing::Lt(0.01)));
-  EXPECT_NEAR(*node->GetFloatProperty("diameter"), 23, 0.011);
+  // Read from the centres of the voxels that the dragged surface holds.
+  const double voxelDiagonal = MakeVector(0.7, 0.7, 1).GetNorm();
+  EXPECT_NEAR(*node->GetFloatProperty("diameter"), 23, 0.5 * voxelDiagonal);
   EXPECT_TRUE(MaskHolds(before[0] + outward * 2.0));
   EXPECT_THAT(node->GetPointerProperty<DataNode>("Diameter node")->GetDataAs<PointSet>()->GetWorldPoints(),
-              ElementsAre(IsNear(after[0], 1e-4), IsNear(kCenter - outward * 10.0, 1e-4)));
+              UnorderedElementsAre(IsNear(after[0], voxelDiagonal), IsNear(kCenter - outward * 10.0, voxelDiagonal)));
 }
 
 TEST_F(LymphNode, RefusedPressesLoseNoCorrectionThatWaitsForTheDeactivation)
@@ -314,7 +342,7 @@ TEST_F(LymphNode, ALaterDeactivationLeavesTheWorkOfOtherToolsAlone)
   EXPECT_EQ(node->GetData(), uncorrected);
 
   lymphnode::Prepare(*node, *storage);
-  EXPECT_NEAR(*node->GetFloatProperty("diameter"), 21, 0.05);
+  EXPECT_NEAR(*node->GetFloatProperty("diameter"), 20, 0.35);
 }
 
 TEST_F(LymphNode, PreparingAgainKeepsCorrectionsButFollowsAnEditedMask)
