@@ -36,7 +36,8 @@ public:
     Legendre = 0,
 
     /// Histogram sharpening with a B-spline field, where the mask is 1. This is ITK's **N4**, the successor of N3, with
-    /// its default settings; the values differ from those of N3 proper.
+    /// the fitting levels, iterations and convergence threshold of N3's defaults: four levels of 50 iterations each, to
+    /// a change of 0.001. The values differ from those of N3 proper.
     N3 = 1
   };
 

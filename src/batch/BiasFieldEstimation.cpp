@@ -27,6 +27,9 @@ using LegendreCorrector = MRIBiasFieldCorrectionFilter<FloatImage, FloatImage, F
 
 constexpr const char* kOrigin = "BiasFieldCorrectionImageFilter";
 constexpr unsigned kShrinkFactor = 4;
+constexpr unsigned kFittingLevels = 4;
+constexpr unsigned kIterationsPerLevel = 50;
+constexpr double kConvergenceThreshold = 0.001;
 constexpr unsigned kLegendreDegree = 3;
 constexpr int kLegendreSeed = 1;
 
@@ -137,6 +140,11 @@ FloatImage::Pointer EstimateFieldWithN4(const FloatImage* image, const FloatImag
   n4->SetInput(reduced);
   n4->SetMaskImage(labels);
   n4->SetUseMaskLabel(true);
+  // At one level, with four control points along each axis, N4 removes only about half of a smooth field. Each further
+  // level doubles the control points and goes on from the field found so far.
+  n4->SetNumberOfFittingLevels(kFittingLevels);
+  n4->SetMaximumNumberOfIterations(N4::VariableSizeArrayType(kFittingLevels, kIterationsPerLevel));
+  n4->SetConvergenceThreshold(kConvergenceThreshold);
   n4->Update();
 
   const FloatImage::Pointer field = FieldAtFullResolution(*n4, *image);

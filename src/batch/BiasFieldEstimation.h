@@ -13,8 +13,8 @@ namespace itk::bias
 
 using FloatImage = Image<float, 3>;
 
-/// The factor that N4 finds on a copy of the image reduced to a quarter, rebuilt on the image's own grid. Only the
-/// voxels whose mask value truncates to 1 take part.
+/// The factor that N4 finds at four fitting levels on a copy of the image reduced to a quarter, rebuilt on the
+/// image's own grid. Only the voxels whose mask value truncates to 1 take part.
 FloatImage::Pointer EstimateFieldWithN4(const FloatImage* image, const FloatImage* mask);
 
 struct LegendreFit

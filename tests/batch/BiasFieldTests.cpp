@@ -6,6 +6,7 @@
 #include "tests/batch/BatchFixture.h"
 
 #include <itkBinaryThresholdImageFilter.h>
+#include <itkEuler3DTransform.h>
 
 #include <cmath>
 #include <random>
@@ -111,22 +112,36 @@ TEST_F(BiasFilter, N3HeedsOnlyMaskVoxelsOfValue1)
   EXPECT_THAT(m_Log.Messages(), ElementsAre(HasSubstr("nothing is corrected")));
 }
 
-TEST_F(BiasFilter, N3RecoversAFieldLaidOverARealBrain)
+TEST_F(BiasFilter, N3RemovesTheWholeOfAFieldLaidOverARealBrain)
 {
-  const auto brain = LoadImage("/usr/share/mricron/templates/ch2bet.nii.gz");
+  const FloatImage::Pointer brain = LoadImage("/usr/share/mricron/templates/ch2bet.nii.gz");
   const Size<3> size = brain->GetLargestPossibleRegion().GetSize();
   const auto mask = MakeImage(size, [&](const Index<3>& i) { return brain->GetPixel(i) > 0; });
-  const auto truth = MakeImage(size, [&](const Index<3>& i) {
-    const auto unit = [&](unsigned axis) { return 2.0 * i[axis] / size[axis] - 1; };
-    return std::exp(0.2 * unit(0) - 0.15 * unit(1) * unit(1) + 0.1 * unit(2));
-  });
-  const auto biased = MakeImage(size, [&](const Index<3>& i) { return brain->GetPixel(i) * truth->GetPixel(i); });
+  const Point<double, 3> centre = brain->TransformIndexToPhysicalPoint<double>({90, 108, 90});
+  auto turn = Euler3DTransform<double>::New();
+  turn->SetRotation(0.1, -0.2, 0.3); // radians about x, y and z
 
-  // The scan has a field of its own.
-  const auto found =
-    element_quotient(ValuesWithin(FieldOf(biased, mask), mask), ValuesWithin(FieldOf(brain, mask), mask));
-  const auto laid = ValuesWithin(truth, mask);
-  EXPECT_GT(cos_angle(found - found.mean(), laid - laid.mean()), 0.9);
+  // The scan has a field of its own, which the ratio of the two fields removes. It is the same on a turned grid.
+  const vnl_vector<double> own = ValuesWithin(FieldOf(brain, mask), mask);
+  for (const bool oblique : {false, true})
+  {
+    SCOPED_TRACE(oblique ? "oblique grid" : "upright grid");
+    if (oblique)
+      brain->SetDirection(turn->GetMatrix());
+    // Smooth in world millimetres: 22 % brighter at one side than at the other, darker at the top and the bottom.
+    const auto truth = MakeImage(size, [&](const Index<3>& i) {
+      const auto mm = brain->TransformIndexToPhysicalPoint<double>(i) - centre;
+      return std::exp(0.1 * mm[0] / 90 - 0.15 * std::pow(mm[1] / 108, 2) + 0.08 * mm[2] / 90);
+    });
+    const auto biased = MakeImage(size, [&](const Index<3>& i) { return brain->GetPixel(i) * truth->GetPixel(i); });
+    biased->SetDirection(brain->GetDirection());
+
+    const vnl_vector<double> found = element_quotient(ValuesWithin(FieldOf(biased, mask), mask), own).apply(std::log);
+    const vnl_vector<double> laid = ValuesWithin(truth, mask).apply(std::log);
+    const vnl_vector<double> x = laid - laid.mean(), y = found - found.mean();
+    EXPECT_NEAR(dot_product(x, y) / dot_product(x, x), 1.0, 0.1) << "slope";
+    EXPECT_GT(cos_angle(x, y), 0.99) << "correlation";
+  }
 }
 
 TEST_F(BiasFilter, LegendreEstimatesOneClassAndGivesALogarithmicField)
