@@ -2,8 +2,13 @@
 
 #include "platform/common/Error.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +34,54 @@ std::string LastSystemError()
 [[noreturn]] void CannotWrite(const fs::path& path, std::string_view reason)
 {
   VESK_THROW_FROM("WriteFile", "Cannot write " << path.string() << ": " << reason);
+}
+
+constexpr std::string_view kDraftPrefix = ".vantor-";
+constexpr std::size_t kDraftNameLength = kDraftPrefix.size() + 6;
+
+/// A draft that its maker keeps locked at a new name may be taken for a stale one in between, and removed.
+constexpr int kAttemptsToMakeADraft = 16;
+
+bool IsDraftName(const std::string& name)
+{
+  return name.size() == kDraftNameLength && name.starts_with(kDraftPrefix) &&
+         std::ranges::all_of(name.substr(kDraftPrefix.size()), [](unsigned char c) { return std::isalnum(c); });
+}
+
+/// Whether the path still names the directory that is open, and not one made since under the same name.
+bool StillNames(const fs::path& path, int directory)
+{
+  struct stat named
+  {
+  }, open{};
+  return lstat(path.c_str(), &named) == 0 && fstat(directory, &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
+int OpenDirectory(const fs::path& path)
+{
+  return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+/// Each draft is locked for as long as it lives, and the system drops the lock of a process that is killed. A draft
+/// that can be locked, and that belongs to this user, is thus left over from a save that never ended.
+void RemoveStaleDrafts(const fs::path& directory)
+{
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error))
+  {
+    if (!IsDraftName(entry.path().filename()) || !entry.is_directory(error) || entry.is_symlink(error))
+      continue;
+    const int draft = OpenDirectory(entry.path());
+    struct stat owner
+    {};
+    if (draft < 0)
+      continue;
+    if (fstat(draft, &owner) == 0 && owner.st_uid == geteuid() && flock(draft, LOCK_EX | LOCK_NB) == 0 &&
+        StillNames(entry.path(), draft))
+      fs::remove_all(entry.path(), error);
+    close(draft);
+  }
 }
 
 // A rename asks only for the directory's permission, and would replace a device or a protected file just as well.
@@ -99,6 +152,7 @@ void WriteSafely(const fs::path& target, const std::function<void(const fs::path
     const fs::path directory = fs::absolute(target).parent_path();
     RequireWritable(target);
 
+    RemoveStaleDrafts(directory);
     const TemporaryDirectory staging(directory);
     const fs::path draft = staging / target.filename();
     write(draft);
@@ -125,16 +179,28 @@ void WriteFile(const fs::path& target, std::string_view bytes)
 
 TemporaryDirectory::TemporaryDirectory(const fs::path& parent)
 {
-  std::string name = parent / ".vantor-XXXXXX";
-  if (!mkdtemp(name.data()))
-    CannotWrite(parent, LastSystemError());
-  m_Path = name;
+  for (int attempt = 0; attempt < kAttemptsToMakeADraft; ++attempt)
+  {
+    std::string name = parent / (std::string(kDraftPrefix) + "XXXXXX");
+    if (!mkdtemp(name.data()))
+      CannotWrite(parent, LastSystemError());
+    m_Path = name;
+    m_Lock = OpenDirectory(m_Path);
+    // Where the file system has no locks, no draft there is ever taken for a stale one.
+    if (m_Lock < 0 || flock(m_Lock, LOCK_EX) != 0 || StillNames(m_Path, m_Lock))
+      return;
+    close(m_Lock);
+    m_Lock = -1;
+  }
+  CannotWrite(parent, "Other saves keep removing the draft folder");
 }
 
 TemporaryDirectory::~TemporaryDirectory()
 {
   std::error_code ignored;
   fs::remove_all(m_Path, ignored);
+  if (m_Lock >= 0)
+    close(m_Lock);
 }
 
 } // namespace vesk

@@ -16,7 +16,8 @@ std::string ReadFile(const std::filesystem::path& path);
 /// Replaces `target` only once `write` has returned, so that a failed save leaves the earlier file.
 ///
 /// `write` gets a path with the target's file name in a new directory beside the target, and throws if it fails. What
-/// else it puts there, such as the ".raw" file of a ".mhd", moves along.
+/// else it puts there, such as the ".raw" file of a ".mhd", moves along. Draft directories that saves which were killed
+/// left beside the target are removed first.
 void WriteSafely(const std::filesystem::path& target, const std::function<void(const std::filesystem::path&)>& write);
 
 /// Throws as WriteSafely would before it writes: when the target is there but may not be replaced, or its directory
@@ -26,7 +27,9 @@ void RequireWritable(const std::filesystem::path& target);
 /// Makes `bytes` the content of `target`, in the safe way.
 void WriteFile(const std::filesystem::path& target, std::string_view bytes);
 
-/// A new, empty directory that is removed with all its content.
+/// A new, empty directory that is removed with all its content. Its name is ".vantor-" and six letters or digits, and
+/// it is locked while it lives, so that a later save can tell the draft of a save that was killed from one that goes
+/// on.
 class TemporaryDirectory
 {
 public:
@@ -40,6 +43,7 @@ public:
 
 private:
   std::filesystem::path m_Path;
+  int m_Lock = -1;
 };
 
 } // namespace vesk

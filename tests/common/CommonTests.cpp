@@ -7,6 +7,10 @@
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 
 namespace vesk
@@ -162,6 +166,86 @@ TEST(Files, CompanionsMoveWithTheMainFile)
     WriteFile(draft.replace_extension(".raw"), "voxels");
   });
   EXPECT_EQ(ReadFile(directory / "a.mhd") + ReadFile(directory / "a.raw"), "headervoxels");
+}
+
+/// Another process, which makes a draft in the directory and is then killed, or else holds it until `Release`.
+class DraftingProcess
+{
+public:
+  DraftingProcess(const fs::path& directory, bool killed)
+  {
+    int toParent[2], toChild[2];
+    if (pipe(toParent) != 0 || pipe(toChild) != 0)
+      throw std::runtime_error("no pipe");
+    m_Process = fork();
+    if (m_Process == 0)
+    {
+      close(toParent[0]);
+      close(toChild[1]);
+      {
+        const TemporaryDirectory draft(directory);
+        WriteFile(draft / "mask.nii", "half");
+        const std::string name = draft.Path().filename();
+        [[maybe_unused]] const auto written = write(toParent[1], name.data(), name.size());
+        if (killed)
+          raise(SIGKILL);
+        char ignored;
+        [[maybe_unused]] const auto read = ::read(toChild[0], &ignored, 1);
+      }
+      _exit(0);
+    }
+    close(toParent[1]);
+    close(toChild[0]);
+    m_Release = toChild[1];
+    std::string name(16, '\0');
+    name.resize(std::max<ssize_t>(read(toParent[0], name.data(), name.size()), 0));
+    close(toParent[0]);
+    m_Draft = directory / name;
+    if (killed)
+      Wait();
+  }
+
+  ~DraftingProcess() { Wait(); }
+
+  const fs::path& Draft() const { return m_Draft; }
+
+  void Release() { Wait(); }
+
+private:
+  void Wait()
+  {
+    if (m_Release >= 0)
+      close(m_Release);
+    m_Release = -1;
+    if (m_Process > 0)
+      waitpid(m_Process, nullptr, 0);
+    m_Process = -1;
+  }
+
+  pid_t m_Process = -1;
+  int m_Release = -1;
+  fs::path m_Draft;
+};
+
+TEST(Files, ASaveRemovesTheDraftsOfKilledSavesButNotOfLiveOnes)
+{
+  const TemporaryDirectory directory;
+  DraftingProcess killed(directory.Path(), true), live(directory.Path(), false);
+  ASSERT_TRUE(fs::exists(killed.Draft() / "mask.nii"));
+  ASSERT_TRUE(fs::exists(live.Draft() / "mask.nii"));
+  const TemporaryDirectory ownLive(directory.Path());
+  fs::create_directory(directory / ".vantor-notes");
+  WriteFile(directory / ".vantor-abc123", "a file");
+
+  WriteFile(directory / "mask.nii", "whole");
+  EXPECT_FALSE(fs::exists(killed.Draft()));
+  for (const fs::path& kept :
+       {live.Draft() / "mask.nii", ownLive.Path(), directory / ".vantor-notes", directory / ".vantor-abc123"})
+    EXPECT_TRUE(fs::exists(kept)) << kept;
+
+  live.Release();
+  EXPECT_FALSE(fs::exists(live.Draft()));
+  EXPECT_EQ(ReadFile(directory / "mask.nii"), "whole");
 }
 
 TEST(Files, ErrorsNameTheFile)
