@@ -93,6 +93,21 @@ Image::Pointer MirroredGrid()
   return image;
 }
 
+/// The long axis along (2, 2, 1) / 3, and `kSide` across it.
+const Vector3D kTiltedAxis = MakeVector(2.0, 2.0, 1.0) / 3.0;
+const Vector3D kSide = MakeVector(-1.0, 1.0, 0.0) / std::sqrt(2.0);
+
+/// Turns a surface made by `Ellipsoid` onto `kTiltedAxis`.
+void Tilt(vtkPolyData& ellipsoid)
+{
+  const Vector3D up = itk::CrossProduct(kTiltedAxis, kSide);
+  for (vtkIdType id = 0; id < ellipsoid.GetNumberOfPoints(); ++id)
+  {
+    const Vector3D at = Point3D(ellipsoid.GetPoint(id)) - kCenter;
+    ellipsoid.GetPoints()->SetPoint(id, (kCenter + kTiltedAxis * at[0] + kSide * at[1] + up * at[2]).GetDataPointer());
+  }
+}
+
 std::vector<double> Scalars(BullsEyeSegment& segment, unsigned int timeStep)
 {
   vtkDataArray* scalars = segment.GetSegmentScalars(timeStep);
@@ -250,21 +265,13 @@ TEST_F(BullsEyeFilter, PutsTheMyoPointAt180Degrees)
 
 TEST_F(BullsEyeFilter, FollowsATiltedVentricle)
 {
-  // The long axis along (2, 2, 1) / 3, and the myo point to one side of it.
-  const Vector3D axis = MakeVector(2.0, 2.0, 1.0) / 3.0;
-  const Vector3D side = MakeVector(-1.0, 1.0, 0.0) / std::sqrt(2.0);
-  const Vector3D up = itk::CrossProduct(axis, side);
   const auto ellipsoid = Ellipsoid(AroundAxis);
-  for (vtkIdType id = 0; id < ellipsoid->GetNumberOfPoints(); ++id)
-  {
-    const Vector3D at = Point3D(ellipsoid->GetPoint(id)) - kCenter;
-    ellipsoid->GetPoints()->SetPoint(id, (kCenter + axis * at[0] + side * at[1] + up * at[2]).GetDataPointer());
-  }
-  filter->SetMyoPoint(kCenter + side * 30.0);
+  Tilt(*ellipsoid);
+  filter->SetMyoPoint(kCenter + kSide * 30.0);
   Map({ellipsoid});
 
-  EXPECT_LT(filter->GetMeshPoints()->GetPoint(1).EuclideanDistanceTo(kCenter + axis * 40.0), 1e-4);
-  EXPECT_LT(filter->GetMeshPoints()->GetPoint(2).EuclideanDistanceTo(kCenter - axis * 40.0), 1e-4);
+  EXPECT_LT(filter->GetMeshPoints()->GetPoint(1).EuclideanDistanceTo(kCenter + kTiltedAxis * 40.0), 1e-4);
+  EXPECT_LT(filter->GetMeshPoints()->GetPoint(2).EuclideanDistanceTo(kCenter - kTiltedAxis * 40.0), 1e-4);
   ExpectPlot(*filter->GetOutput(), 0, AroundAxisInPlot, 0.15);
 }
 
@@ -343,7 +350,8 @@ TEST_F(BullsEyeFilter, RefusesASurfaceWhoseCentreLiesOutsideIt)
 
 TEST_F(BullsEyeFilter, RefusesAVentricleOpenAtItsValvePlane)
 {
-  // Many meshes end at the valves, here 4 mm short of the base.
+  // Many meshes end at the valves, here 4 mm short of the base. Tilted like this, the open one used to give a plot
+  // whose base lay 10.5 mm off, and whose values were off by up to 5.9.
   const auto open = Ellipsoid(AroundAxis);
   open->BuildLinks();
   for (vtkIdType cell = 0; cell < open->GetNumberOfCells(); ++cell)
@@ -358,10 +366,14 @@ TEST_F(BullsEyeFilter, RefusesAVentricleOpenAtItsValvePlane)
       open->DeleteCell(cell);
   }
   open->RemoveDeletedCells();
+  Tilt(*open);
+  filter->SetMyoPoint(kCenter + kSide * 30.0);
   EXPECT_THAT([&] { Map({open}); }, ThrowsError("time step 0 is not closed"));
   EXPECT_EQ(Segment(1).GetNumberOfValues(), 0);
 
-  Map({Ellipsoid(AroundAxis)});
+  const auto closed = Ellipsoid(AroundAxis);
+  Tilt(*closed);
+  Map({closed});
   ExpectPlot(*filter->GetOutput(), 0, AroundAxisInPlot, 0.15);
 }
 
