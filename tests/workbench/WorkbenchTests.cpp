@@ -424,7 +424,8 @@ TEST_F(Workbench, MeasuresALymphNodeAsItIsDragged)
 
     DragInSlice({rim, rim + MakeVector(5, 0, 0)});
     EXPECT_GT(Measure("ball"), before);
-    EXPECT_NEAR(Measure("3-D"), 2 * kBallRadius + 1 + 5, 1);
+    // The diameter runs between voxel centres, so the dragged ball reads its diameter plus the drag.
+    EXPECT_NEAR(Measure("3-D"), 2 * kBallRadius + 5, 1);
     EXPECT_EQ(GetWorkspace().GetUnsaved({&Node("ball")}).size(), 1u);
   });
 }
