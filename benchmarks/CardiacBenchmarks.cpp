@@ -2,15 +2,18 @@
 #include "cardiac/motion/BlockMatching.h"
 #include "cardiac/motion/ThinPlateSpline.h"
 #include "platform/common/Error.h"
+#include "platform/common/Volumes.h"
 
 #include <itkImageRegionConstIterator.h>
 #include <itkIndexRange.h>
+#include <itkMultiThreaderBase.h>
 #include <itk_eigen.h>
 
 #include ITK_EIGEN(QR)
 
 #include <memory>
 #include <random>
+#include <span>
 
 namespace vesk::bench
 {
@@ -30,31 +33,43 @@ Volume::Pointer RandomWindow(unsigned int seed)
   return window;
 }
 
+/// The same sums with ITK's iterators, one displacement after another, spread over ITK's threads as ours are.
 void SearchWithIterators(const Volume& moving, const Volume& reference, const itk::Index<3>& start, CostImage& costs)
 {
   const auto size = itk::Size<3>::Filled(kBlockSize);
-  for (const itk::Index<3>& voxel : itk::ImageRegionIndexRange<3>(costs.GetBufferedRegion()))
-  {
-    itk::ImageRegionConstIterator<Volume> a(&moving, {start + (voxel - itk::Index<3>::Filled(kReach)), size});
-    itk::ImageRegionConstIterator<Volume> b(&reference, {start, size});
-    double sum = 0.0;
-    for (; !a.IsAtEnd(); ++a, ++b)
+  const auto searchPart = [&](const itk::ImageRegion<3>& part) {
+    for (const itk::Index<3>& voxel : itk::ImageRegionIndexRange<3>(part))
     {
-      const double difference = a.Get() - b.Get();
-      sum += difference * difference;
+      itk::ImageRegionConstIterator<Volume> a(&moving, {start + (voxel - itk::Index<3>::Filled(kReach)), size});
+      itk::ImageRegionConstIterator<Volume> b(&reference, {start, size});
+      double sum = 0.0;
+      for (; !a.IsAtEnd(); ++a, ++b)
+      {
+        const double difference = a.Get() - b.Get();
+        sum += difference * difference;
+      }
+      costs.SetPixel(voxel, static_cast<float>(std::sqrt(sum)));
     }
-    costs.SetPixel(voxel, static_cast<float>(std::sqrt(sum)));
-  }
+  };
+  itk::MultiThreaderBase::New()->ParallelizeImageRegion<3>(costs.GetBufferedRegion(), searchPart, nullptr);
+}
+
+/// Both sum whole numbers exactly, and round only the root.
+void ExpectSameCosts(const CostImage& ours, const CostImage& peer)
+{
+  ExpectSame<float>("block-matching", volumes::Voxels(ours), volumes::Voxels(peer));
 }
 
 Contestants SearchOneBlock()
 {
   const auto moving = RandomWindow(1);
   const auto reference = RandomWindow(2);
-  const auto costs = MakeCostImage(0.0f);
+  const auto ours = MakeCostImage(0.0f);
+  const auto peer = MakeCostImage(0.0f);
   const auto start = itk::Index<3>::Filled(112);
-  return {.ours = [=] { SearchBlock(*moving, *reference, start, *costs); },
-          .peer = [=] { SearchWithIterators(*moving, *reference, start, *costs); }};
+  return {.ours = [=] { SearchBlock(*moving, *reference, start, *ours); },
+          .peer = [=] { SearchWithIterators(*moving, *reference, start, *peer); },
+          .check = [=] { ExpectSameCosts(*ours, *peer); }};
 }
 
 using Landmarks = ThinPlateSpline::Landmarks;
@@ -131,7 +146,7 @@ Contestants SolveOneSpline(std::size_t count)
   return {.ours = [=] { ours->Fit(sources, targets); }, .peer = solveByQr, .check = check};
 }
 
-const Comparison kBlockMatching("block-matching", /*target=*/0.1, SearchOneBlock);
+const Comparison kBlockMatching("block-matching", /*target=*/0.2, SearchOneBlock);
 const Comparison kThinPlate("thin-plate", /*target=*/1.2, [] { return SolveOneSpline(400); });
 const Comparison kLargeThinPlate("thin-plate-2500", /*target=*/1.2, [] { return SolveOneSpline(2'500); });
 

@@ -40,6 +40,11 @@ void Compare(benchmark::State& state, const Contestants& contestants)
 
 } // namespace
 
+void ThrowDisagreement(const std::string& name, const std::string& where)
+{
+  VESK_THROW_FROM(name, "Ours and the peer differ at " << where);
+}
+
 Comparison::Comparison(const std::string& name, double target, std::function<Contestants()> prepare)
 {
   const auto run = [=](benchmark::State& state) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace vesk::bench
@@ -14,6 +16,18 @@ struct Contestants
   /// Run once after the timing where the two do the same job: throws unless what they made agrees.
   std::function<void()> check = {};
 };
+
+[[noreturn]] void ThrowDisagreement(const std::string& name, const std::string& where);
+
+/// Throws, naming the case, unless the two made the same values.
+template <typename T>
+void ExpectSame(const std::string& name, std::span<const T> ours, std::span<const T> peer)
+{
+  if (ours.size() != peer.size())
+    ThrowDisagreement(name, "sizes " + std::to_string(ours.size()) + " and " + std::to_string(peer.size()));
+  if (const auto differ = std::ranges::mismatch(ours, peer).in1; differ != ours.end())
+    ThrowDisagreement(name, "element " + std::to_string(differ - ours.begin()));
+}
 
 /// A static object of this type adds a row to the benchmark table.
 struct Comparison

@@ -4,10 +4,13 @@
 #include "pipelines/parameters/FilterDescriptor.h"
 #include "pipelines/parameters/Params.h"
 #include "pipelines/pipes/ItkProcessObjectAdapter.h"
+#include "platform/common/Volumes.h"
 #include "platform/pipeline/ImageCast.h"
 
 #include <itkConnectedThresholdImageFilter.h>
 #include <itkMedianImageFilter.h>
+
+#include <memory>
 
 namespace vesk::bench
 {
@@ -51,7 +54,7 @@ BaseParam* Number(int id, T value)
   return new TypeParam<T>(id, "", "", true, true, value, value, value);
 }
 
-void GrowThroughPipe(const Image* image)
+ScanImage::Pointer GrowThroughPipe(const Image* image)
 {
   const auto median = FilterOfItem("MedianImageFilterFFI_ShortInput_ShortOutput", {Number(0, kMedianRadius)});
   const auto pipe = itk::PipeObject::New();
@@ -67,9 +70,10 @@ void GrowThroughPipe(const Image* image)
   adapter->SetFilter(pipe);
   adapter->SetInputImageType(Pipe::InputImageType::Short);
   adapter->Update();
+  return ImageToItk<ScanImage>(adapter->GetOutput());
 }
 
-void GrowDirectly(const ScanImage* scan)
+ScanImage::Pointer GrowDirectly(const ScanImage* scan)
 {
   const auto median = itk::MedianImageFilter<ScanImage, ScanImage>::New();
   median->SetInput(scan);
@@ -82,12 +86,16 @@ void GrowDirectly(const ScanImage* scan)
   grower->SetUpper(kUpper);
   grower->AddSeed(Index3D::Filled(kEdge / 2));
   grower->Update();
+  return grower->GetOutput();
 }
 
 const Comparison kPipe("pipe", /*target=*/1.15, [] {
   const ScanImage::Pointer scan = NoisyBall();
   const Image::Pointer image = ITKImageImport(scan);
-  return Contestants{.ours = [=] { GrowThroughPipe(image); }, .peer = [=] { GrowDirectly(scan); }};
+  const auto ours = std::make_shared<ScanImage::Pointer>(), peer = std::make_shared<ScanImage::Pointer>();
+  return Contestants{.ours = [=] { *ours = GrowThroughPipe(image); },
+                     .peer = [=] { *peer = GrowDirectly(scan); },
+                     .check = [=] { ExpectSame<short>("pipe", volumes::Voxels(**ours), volumes::Voxels(**peer)); }};
 });
 
 } // namespace

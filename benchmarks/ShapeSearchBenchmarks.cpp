@@ -1,6 +1,7 @@
 #include "benchmarks/Comparison.h"
 #include "mesh/GeodesicSphere.h"
 #include "mesh/InteractiveTriangleMesh.h"
+#include "platform/common/Error.h"
 #include "shapesearch/SurfaceCut.h"
 
 // GCC misreads the optional inside Boost's edge iterator.
@@ -8,7 +9,9 @@
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/boykov_kolmogorov_max_flow.hpp>
 
+#include <memory>
 #include <random>
+#include <span>
 
 namespace vesk::bench
 {
@@ -67,6 +70,16 @@ public:
 
   float Solve() { return boost::boykov_kolmogorov_max_flow(m_Graph, m_Source, m_Sink); }
 
+  /// After `Solve`: the highest candidate of each landmark that stays on the source's side of the cut.
+  std::vector<unsigned int> Choices() const
+  {
+    std::vector<unsigned int> choices(m_Source / kCandidates, 0);
+    for (std::size_t node = 0; node < m_Source; ++node)
+      if (get(boost::vertex_color, m_Graph, node) == boost::black_color)
+        choices[node / kCandidates] = std::max(choices[node / kCandidates], unsigned(node % kCandidates));
+    return choices;
+  }
+
 private:
   static constexpr float kUncuttable = std::numeric_limits<float>::max();
 
@@ -99,7 +112,21 @@ const Comparison kSurfaceCut("surface-cut", /*target=*/0.5, [] {
 
   const auto ours = std::make_shared<SurfaceCut>(mesh->GetNumberOfPoints(), neighbours, kCandidates, kShift);
   const auto peer = std::make_shared<BoostSurfaceGraph>(neighbours, costs);
-  return Contestants{.ours = [=] { ours->Choose(costs); }, .peer = [=] { peer->Solve(); }};
+  const auto choices = std::make_shared<std::vector<unsigned int>>();
+  const auto check = [=] {
+    const auto penalty = [&](std::span<const unsigned int> chosen) {
+      double sum = 0;
+      for (std::size_t landmark = 0; landmark < chosen.size(); ++landmark)
+        sum += SurfaceCut::Penalty(costs[landmark * kCandidates + chosen[landmark]]);
+      return sum;
+    };
+    // Equally good choices may differ, and the two add their floats in another order.
+    constexpr double kTolerance = 1e-4;
+    const double theirs = penalty(peer->Choices()), sum = penalty(*choices);
+    if (!(std::abs(sum - theirs) <= kTolerance * theirs))
+      VESK_THROW_FROM("surface-cut", "The summed penalties differ: " << sum << " and " << theirs);
+  };
+  return Contestants{.ours = [=] { *choices = ours->Choose(costs); }, .peer = [=] { peer->Solve(); }, .check = check};
 });
 
 } // namespace

@@ -29,8 +29,6 @@ void MapDistances(const phantoms::MaskImage* mask)
 {
   const auto map = itk::SignedMaurerDistanceMapImageFilter<phantoms::MaskImage, itk::Image<float, 3>>::New();
   map->SetInput(mask);
-  map->SetNumberOfWorkUnits(1);
-  map->GetMultiThreader()->SetMaximumNumberOfThreads(1);
   map->Update();
 }
 
