@@ -1,4 +1,5 @@
 #include "benchmarks/Comparison.h"
+#include "platform/common/Error.h"
 #include "segmentation/graphcut/GridMaxFlowGraph.h"
 #include "segmentation/regions/FillAllHolesFilter.h"
 #include "segmentation/regions/NeighborhoodToGreyLevelCooccurrenceMatrixGenerator.h"
@@ -11,8 +12,11 @@
 #include <itkHistogramToTextureFeaturesFilter.h>
 #include <itkImageRegionIteratorWithIndex.h>
 #include <itkMorphologicalWatershedFromMarkersImageFilter.h>
+#include <maxflow.h>
 
+#include <memory>
 #include <random>
+#include <span>
 
 // GCC takes the empty `optional` in Boost's edge iterator for an uninitialised value.
 #pragma GCC diagnostic push
@@ -77,7 +81,7 @@ struct CutProblem
     }
   }
 
-  void CutOnGrid() const
+  float CutOnGrid() const
   {
     GridMaxFlowGraph graph(kEdge, kEdge, kEdge);
     graph.SetNodeCount(kNodes);
@@ -85,10 +89,22 @@ struct CutProblem
           [&](int node, bool isObject) {
             graph.AddTerminalWeights(node, isObject ? kSeedCapacity : 0, isObject ? 0 : kSeedCapacity);
           });
-    graph.MaxFlow();
+    return graph.MaxFlow();
   }
 
-  void CutWithBoost() const
+  float CutWithReferenceCode() const
+  {
+    constexpr int kArcs = 3 * kNodes;
+    maxflow::Graph_FFF graph(kNodes, kArcs);
+    graph.add_node(kNodes);
+    Build([&](int from, int to, float capacity) { graph.add_edge(from, to, capacity, capacity); },
+          [&](int node, bool isObject) {
+            graph.add_tweights(node, isObject ? kSeedCapacity : 0, isObject ? 0 : kSeedCapacity);
+          });
+    return graph.maxflow();
+  }
+
+  float CutWithBoost() const
   {
     using namespace boost;
     struct Arc
@@ -104,8 +120,8 @@ struct CutProblem
       graph[forward].reverse = add_edge(to, from, Arc{capacity, 0, forward}, graph).first;
     };
     Build(addEdge, [&](int node, bool isObject) { addEdge(node, isObject ? kSource : kSink, kSeedCapacity); });
-    boykov_kolmogorov_max_flow(graph, get(&Arc::capacity, graph), get(&Arc::residual, graph), get(&Arc::reverse, graph),
-                               get(vertex_index, graph), kSource, kSink);
+    return boykov_kolmogorov_max_flow(graph, get(&Arc::capacity, graph), get(&Arc::residual, graph),
+                                      get(&Arc::reverse, graph), get(vertex_index, graph), kSource, kSink);
   }
 };
 
@@ -156,16 +172,17 @@ void ComputeDenseTextureFeatures(const ByteVolume* grey)
 constexpr int kWatershedEdge = 128;
 constexpr itk::Index<3> kInnerMarker{{64, 64, 64}}, kOuterMarker{{2, 2, 2}};
 
-void FloodWithOurs(const ShortVolume* image)
+ShortVolume::Pointer FloodWithOurs(const ShortVolume* image)
 {
   const auto filter = itk::WatershedImmersion3DFilter<ShortVolume, ShortVolume>::New();
   filter->SetInput(image);
   filter->AddMarkerGroup({kInnerMarker});
   filter->AddMarkerGroup({kOuterMarker});
   filter->Update();
+  return filter->GetOutput();
 }
 
-void FloodWithItk(const ShortVolume* image)
+ShortVolume::Pointer FloodWithItk(const ShortVolume* image)
 {
   const auto markers = NewVolumeOn<short>(*image);
   markers->SetPixel(kInnerMarker, 1);
@@ -175,20 +192,33 @@ void FloodWithItk(const ShortVolume* image)
   filter->SetMarkerImage(markers);
   filter->MarkWatershedLineOff();
   filter->Update();
+  return filter->GetOutput();
 }
 
 template <typename TFilter>
-void FillHolesWith(const ByteVolume* mask)
+ByteVolume::Pointer FillHolesWith(const ByteVolume* mask)
 {
   const auto filter = TFilter::New();
   filter->SetInput(mask);
   filter->Update();
+  return filter->GetOutput();
+}
+
+/// Each adds its flow in float, path by path in its own order: about a million rounding steps.
+void ExpectSameFlow(float ours, float peer)
+{
+  constexpr float kTolerance = 1e-4f;
+  if (!(std::abs(ours - peer) <= kTolerance * peer))
+    VESK_THROW_FROM("grid-cut", "The flows differ: " << ours << " and " << peer);
 }
 
 Contestants GridCut()
 {
   const CutProblem problem;
-  return {.ours = [=] { problem.CutOnGrid(); }, .peer = [=] { problem.CutWithBoost(); }};
+  const auto ours = std::make_shared<float>(), peer = std::make_shared<float>();
+  return {.ours = [=] { *ours = problem.CutOnGrid(); },
+          .peer = [=] { *peer = problem.CutWithReferenceCode(); },
+          .check = [=] { ExpectSameFlow(*ours, *peer); }};
 }
 
 Contestants Texture()
@@ -198,20 +228,41 @@ Contestants Texture()
   return {.ours = [=] { ClassifyTexture(image); }, .peer = [=] { ComputeDenseTextureFeatures(grey); }};
 }
 
+/// The labels of each marker group: ours numbers them from 0, ITK as the markers say.
+void ExpectSameWatershed(const ShortVolume& ours, const ShortVolume& peer)
+{
+  const short inner = ours.GetPixel(kInnerMarker);
+  const auto itkLabelOf = [=](short label) { return static_cast<short>(label == inner ? 1 : 2); };
+  ExpectSame<short>("watershed", Voxels(*MapVoxels<short>(ours, itkLabelOf)), Voxels(peer));
+}
+
+/// Ours marks the object with 1, ITK with the input's 255.
+void ExpectSameMask(const ByteVolume& ours, const ByteVolume& peer)
+{
+  const auto isObject = [](unsigned char value) { return static_cast<unsigned char>(value != 0); };
+  ExpectSame<unsigned char>("fill-holes", Voxels(*MapVoxels<unsigned char>(ours, isObject)),
+                            Voxels(*MapVoxels<unsigned char>(peer, isObject)));
+}
+
 Contestants Watershed()
 {
   const auto image = NoisySphere(kWatershedEdge);
-  return {.ours = [=] { FloodWithOurs(image); }, .peer = [=] { FloodWithItk(image); }};
+  const auto ours = std::make_shared<ShortVolume::Pointer>(), peer = std::make_shared<ShortVolume::Pointer>();
+  return {.ours = [=] { *ours = FloodWithOurs(image); },
+          .peer = [=] { *peer = FloodWithItk(image); },
+          .check = [=] { ExpectSameWatershed(**ours, **peer); }};
 }
 
 Contestants FillHoles()
 {
   const auto shell = RadialVolume<unsigned char>(256, [](double r) { return r > 0.6 && r < 0.8 ? 255 : 0; });
-  return {.ours = [=] { FillHolesWith<itk::FillAllHolesFilter<ByteVolume, ByteVolume>>(shell); },
-          .peer = [=] { FillHolesWith<itk::BinaryFillholeImageFilter<ByteVolume>>(shell); }};
+  const auto ours = std::make_shared<ByteVolume::Pointer>(), peer = std::make_shared<ByteVolume::Pointer>();
+  return {.ours = [=] { *ours = FillHolesWith<itk::FillAllHolesFilter<ByteVolume, ByteVolume>>(shell); },
+          .peer = [=] { *peer = FillHolesWith<itk::BinaryFillholeImageFilter<ByteVolume>>(shell); },
+          .check = [=] { ExpectSameMask(**ours, **peer); }};
 }
 
-const Comparison kGridCut("grid-cut", /*target=*/0.2, GridCut);
+const Comparison kGridCut("grid-cut", /*target=*/0.35, GridCut);
 const Comparison kTexture("texture", /*target=*/0.02, Texture);
 const Comparison kWatershed("watershed", /*target=*/1.0, Watershed);
 const Comparison kFillHoles("fill-holes", /*target=*/1.0, FillHoles);

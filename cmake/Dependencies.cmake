@@ -65,7 +65,7 @@ find_package(ZLIB REQUIRED)
 # For the libraries that come without a CMake package.
 function(vantor_import_library target library header)
   find_library(${library}_LIBRARY ${library} REQUIRED)
-  find_path(${library}_INCLUDE_DIR ${header} REQUIRED)
+  find_path(${library}_INCLUDE_DIR ${header} PATH_SUFFIXES ${ARGN} REQUIRED)
   add_library(${target} UNKNOWN IMPORTED)
   set_target_properties(${target} PROPERTIES
     IMPORTED_LOCATION ${${library}_LIBRARY}
@@ -74,3 +74,8 @@ endfunction()
 
 vantor_import_library(ANN::ANN ann ANN/ANN.h)
 vantor_import_library(TinyXML::TinyXML tinyxml tinyxml.h)
+
+# The grid cut's peer in the benchmark; nothing that is installed links it, so a user of the package does without it.
+if(PROJECT_NAME STREQUAL "Vantor")
+  vantor_import_library(MaxFlow::MaxFlow maxflow maxflow.h maxflow-3.0)
+endif()
