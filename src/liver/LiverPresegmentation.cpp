@@ -21,6 +21,7 @@ using namespace itk::segmentation;
 using Index = itk::Index<3>;
 using Size = itk::Size<3>;
 using Indices = itk::ImageRegionIndexRange<3>;
+using Vector3 = std::array<double, 3>;
 
 constexpr unsigned int kSubsamplingFactor = 2;
 constexpr unsigned int kDiffusionIterations = 2;
@@ -32,27 +33,45 @@ constexpr short kHighestTissueHU = 2000;
 constexpr short kBoneThresholdHU = 300;
 constexpr short kSoftTissueThresholdHU = -10;
 
-// Counts and radii are in voxels of the working image.
-constexpr std::size_t kSmallestBody = 20000;
-constexpr std::size_t kSmallestLung = 20000;
-constexpr std::size_t kSmallestLiver = 4000;
-constexpr Size kHomogeneityRadius{4, 4, 1};
-constexpr Size kErosionRadius{2, 2, 1};
-constexpr Size kDilationRadius{5, 5, 2};
-constexpr int kSeedDistance = 3;
+// Lengths in millimetres; the counts of voxels at 3 × 3 × 4 mm in the comments.
+constexpr Vector3 kHomogeneityRadiusMM{12, 12, 4}; // (4, 4, 1)
+constexpr Vector3 kErosionRadiusMM{6, 6, 4};       // (2, 2, 1)
+constexpr Vector3 kDilationRadiusMM{15, 15, 8};    // (5, 5, 2)
+constexpr Vector3 kSeedDistanceMM{9, 9, 12};       // 3 each way
 
 constexpr double kTopAreaShare = 0.9;
 constexpr double kNarrowingAreaShare = 0.7;
 constexpr int kSearchDepthInTapers = 3;
 
-Mask::Pointer FindLungs(const Mask& body)
+double VoxelVolume(const itk::ImageBase<3>& image)
 {
-  Components air(*MapVoxels<unsigned char>(body, std::logical_not()));
+  const auto spacing = image.GetSpacing();
+  return spacing[0] * spacing[1] * spacing[2];
+}
+
+std::size_t InVoxels(double volumeMM3, const itk::Vector<double, 3>& spacing)
+{
+  return static_cast<std::size_t>(std::llround(volumeMM3 / (spacing[0] * spacing[1] * spacing[2])));
+}
+
+Size InVoxels(const Vector3& lengthsMM, const itk::Vector<double, 3>& spacing, std::size_t least = 0)
+{
+  Size size;
+  for (unsigned int axis = 0; axis < 3; ++axis)
+    size[axis] = std::max<std::size_t>(least, std::llround(lengthsMM[axis] / spacing[axis]));
+  return size;
+}
+
+void FindLungs(Torso& torso, std::size_t smallestLung)
+{
+  Components air(*MapVoxels<unsigned char>(*torso.body, std::logical_not()));
   air.DropThoseAtTheCorners();
-  std::vector<Components::Label> lungs = air.Largest(2, kSmallestLung);
+  std::vector<Components::Label> lungs = air.Largest(2, smallestLung);
   if (lungs.size() == 2 && air.SizeOf(lungs[0]) >= 2 * air.SizeOf(lungs[1]))
     lungs.pop_back();
-  return air.MaskOf(lungs);
+  torso.lungs = air.MaskOf(lungs);
+  const std::vector<Components::Label> largest = air.Largest(1);
+  torso.largestAirSpace = largest.empty() ? 0 : static_cast<double>(air.SizeOf(largest[0])) * VoxelVolume(*torso.body);
 }
 
 std::vector<std::size_t> SliceAreas(const Mask& mask)
@@ -73,7 +92,8 @@ Region SampleBox(const Region& region)
   return {region.GetIndex() + centre - Size{size[0] / 2, size[1] / 2, size[2] / 2}, size};
 }
 
-std::vector<Index> FindSeeds(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range)
+std::vector<Index> FindSeeds(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range,
+                             const Size& distance)
 {
   // Unlike in the later cut, the heart's side is told by the image's x index here, not by the region's.
   const auto halfWidth = static_cast<Index::IndexValueType>(region.GetSize(0) / 2);
@@ -81,7 +101,9 @@ std::vector<Index> FindSeeds(const CtImage& image, const Region& region, int nar
   for (const Index& index : Indices(region))
   {
     const auto offset = index - region.GetIndex();
-    const bool onLattice = std::ranges::all_of(offset, [](auto steps) { return steps % kSeedDistance == 0; });
+    bool onLattice = true;
+    for (unsigned int axis = 0; axis < 3; ++axis)
+      onLattice = onLattice && offset[axis] % static_cast<Index::IndexValueType>(distance[axis]) == 0;
     const bool inHeart = index[0] >= halfWidth && index[2] >= narrowingSlice;
     if (onLattice && !inHeart && range.lower < image.GetPixel(index) && image.GetPixel(index) < range.upper)
       seeds.push_back(index);
@@ -149,6 +171,17 @@ void CutOffHeartAndSpleen(Mask& mask, int narrowingSlice)
 
 } // namespace
 
+VoxelLimits LimitsInVoxels(const itk::Vector<double, 3>& spacing)
+{
+  return {.smallestBody = InVoxels(kSmallestBodyMM3, spacing),
+          .smallestLung = InVoxels(kSmallestLungMM3, spacing),
+          .smallestLiverCore = InVoxels(kSmallestLiverCoreMM3, spacing),
+          .homogeneityRadius = InVoxels(kHomogeneityRadiusMM, spacing),
+          .erosionRadius = InVoxels(kErosionRadiusMM, spacing),
+          .dilationRadius = InVoxels(kDilationRadiusMM, spacing),
+          .seedDistance = InVoxels(kSeedDistanceMM, spacing, 1)};
+}
+
 CtImage::Pointer MakeWorkingImage(const CtImage& ct)
 {
   using RealImage = itk::Image<float, 3>;
@@ -167,9 +200,10 @@ CtImage::Pointer MakeWorkingImage(const CtImage& ct)
 Torso AnalyzeTorsoAndLungs(const CtImage& image)
 {
   const auto isTissue = [](short value) { return value >= kLowestTissueHU && value <= kHighestTissueHU; };
+  const VoxelLimits limits = LimitsInVoxels(image.GetSpacing());
   Torso torso;
-  torso.body = LargestPiece(*MapVoxels<unsigned char>(image, isTissue), kSmallestBody);
-  torso.lungs = FindLungs(*torso.body);
+  torso.body = LargestPiece(*MapVoxels<unsigned char>(image, isTissue), limits.smallestBody);
+  FindLungs(torso, limits.smallestLung);
   torso.slices = FindLungSlices(SliceAreas(*torso.lungs));
   return torso;
 }
@@ -269,20 +303,28 @@ Mask::Pointer GrowHomogeneous(const CtImage& image, const Region& region, std::s
   return mask;
 }
 
-Mask::Pointer SegmentLiver(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range)
+RoughLiver SegmentLiver(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range)
 {
+  const VoxelLimits limits = LimitsInVoxels(image.GetSpacing());
   const auto lower = static_cast<short>(range.lower);
   const auto upper = static_cast<short>(std::min<int>(range.upper, std::numeric_limits<short>::max()));
-  Mask::Pointer liver =
-    GrowHomogeneous(image, region, FindSeeds(image, region, narrowingSlice, range), lower, upper, kHomogeneityRadius);
-  liver = Erode(*liver, kErosionRadius);
+  const std::vector<Index> seeds = FindSeeds(image, region, narrowingSlice, range, limits.seedDistance);
+  Mask::Pointer liver = GrowHomogeneous(image, region, seeds, lower, upper, limits.homogeneityRadius);
+  liver = Erode(*liver, limits.erosionRadius);
   CutOffHeartAndSpleen(*liver, narrowingSlice);
-  liver = LargestPiece(*liver, kSmallestLiver);
-  liver = Dilate(*liver, kDilationRadius);
 
-  auto padded = NewVolumeOn<unsigned char>(image);
-  itk::ImageAlgorithm::Copy(liver.GetPointer(), padded.GetPointer(), region, region);
-  return padded;
+  const Components pieces(*liver);
+  const std::vector<Components::Label> largest = pieces.Largest(1);
+  RoughLiver result;
+  result.largestCore = largest.empty() ? 0 : static_cast<double>(pieces.SizeOf(largest[0])) * VoxelVolume(image);
+  liver = pieces.MaskOf(largest.empty() || pieces.SizeOf(largest[0]) < limits.smallestLiverCore
+                          ? std::vector<Components::Label>{}
+                          : largest);
+  liver = Dilate(*liver, limits.dilationRadius);
+
+  result.mask = NewVolumeOn<unsigned char>(image);
+  itk::ImageAlgorithm::Copy(liver.GetPointer(), result.mask.GetPointer(), region, region);
+  return result;
 }
 
 } // namespace vesk::presegmentation

@@ -8,7 +8,10 @@
 /// The steps that find a rough liver mask in a CT that shows the base of the lungs, from landmarks that every patient
 /// has: the lungs give the height, the ribs the width, and a box below the right lung the liver's grey values.
 ///
-/// All steps after the first work on the working image, in its indices. Masks hold 1 and 0.
+/// All steps after the first work on the working image, in its indices. Masks hold 1 and 0. Their sizes and limits are
+/// lengths and volumes in the world (see `LimitsInVoxels`), so that the same anatomy gives the same answer at any voxel
+/// size. Their values are the counts of voxels for which the steps were first tuned, on the working image of a scan of
+/// 1.5 × 1.5 × 2 mm, which has voxels of 3 × 3 × 4 mm: on that grid the steps find the same voxels as those counts.
 namespace vesk::presegmentation
 {
 
@@ -30,6 +33,32 @@ struct Torso
   Mask::Pointer body;
   Mask::Pointer lungs;
   std::optional<LungSlices> slices; ///< empty without lungs
+  double largestAirSpace = 0;       ///< inside the body, in mm³, whether or not it counts as a lung
+};
+
+/// The sizes and limits of the steps, in voxels of an image of this spacing, each rounded to the nearest count.
+struct VoxelLimits
+{
+  std::size_t smallestBody;
+  std::size_t smallestLung;
+  std::size_t smallestLiverCore; ///< after the erosion and the cuts
+  itk::Size<3> homogeneityRadius;
+  itk::Size<3> erosionRadius;
+  itk::Size<3> dilationRadius;
+  itk::Size<3> seedDistance; ///< at least 1
+};
+VoxelLimits LimitsInVoxels(const itk::Vector<double, 3>& spacing);
+
+/// The smallest body, lung and liver core in mm³, for messages.
+inline constexpr double kSmallestBodyMM3 = 720'000;      // 20,000 voxels of 36 mm³
+inline constexpr double kSmallestLungMM3 = 720'000;      // 20,000 voxels
+inline constexpr double kSmallestLiverCoreMM3 = 144'000; // 4,000 voxels
+
+/// The result of `SegmentLiver`.
+struct RoughLiver
+{
+  Mask::Pointer mask;     ///< on the working image's grid; all 0 when the core is too small
+  double largestCore = 0; ///< mm³, whether or not it was large enough
 };
 
 struct GreyRange
@@ -62,7 +91,7 @@ Mask::Pointer GrowHomogeneous(const CtImage& image, const Region& region, std::s
                               short lower, short upper, const itk::Size<3>& radius);
 
 /// The largest homogeneous body of those grey values in the region, without the parts where heart and spleen lie.
-/// It stays a few voxels inside the true border, and is all 0 when nothing is large enough.
-Mask::Pointer SegmentLiver(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range);
+/// It stays a few millimetres inside the true border, and is all 0 when nothing is large enough.
+RoughLiver SegmentLiver(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range);
 
 } // namespace vesk::presegmentation

@@ -6,6 +6,7 @@
 #include "mesh/SurfaceToImageFilter.h"
 #include "platform/common/Error.h"
 #include "platform/common/Log.h"
+#include "platform/common/Numbers.h"
 #include "platform/io/ImageFiles.h"
 #include "platform/pipeline/ImageCast.h"
 
@@ -25,6 +26,11 @@ constexpr double kReferenceScale = 3000.0;
 constexpr unsigned int kShapeParameters = 10;
 constexpr unsigned int kRegistrationSubsampling = 4;
 constexpr const char* kDebugDirectory = "c:/temp/LiverSMInit/";
+
+std::string Millilitres(double volumeMM3)
+{
+  return FormatFixed(volumeMM3 / 1000, volumeMM3 < 10'000 ? 1 : 0) + " ml";
+}
 
 /// Of a mask that is not empty.
 Point3D Centroid(const Mask& mask)
@@ -84,18 +90,32 @@ void LiverShapeModelInitializer::GeneratePresegmentation()
   const Torso torso = AnalyzeTorsoAndLungs(*image);
   WriteDebugImage(torso.lungs, "lungs.mhd");
   if (!torso.slices)
-    VESK_THROW("Dataset not evaluable (needs to be CT and contain the lungs)");
+    VESK_THROW("Dataset not evaluable (needs to be CT and contain the lungs): the largest air space inside the body "
+               "holds "
+               << Millilitres(torso.largestAirSpace) << ", and a lung needs at least "
+               << Millilitres(kSmallestLungMM3));
 
   const auto region = AnalyzeRibCage(*image, *torso.body, *torso.slices);
+  const double sliceThickness = image->GetSpacing()[2];
   if (!region)
-    VESK_THROW("Dataset not evaluable (no rib cage found at the base of the lungs)");
+    VESK_THROW("Dataset not evaluable (no rib cage found at the base of the lungs): no bone above 300 HU inside the "
+               "body in the "
+               << FormatFixed((torso.slices->narrowing - torso.slices->bottom + 1) * sliceThickness, 0)
+               << " mm below where the lungs narrow");
 
   const auto greyRange = AnalyzeLiverGrayscaleRange(*image, *region);
   if (!greyRange)
-    VESK_THROW("Dataset not evaluable (no soft tissue found below the right lung)");
+    VESK_THROW("Dataset not evaluable (no soft tissue found below the right lung): no voxel above -10 HU where the "
+               "liver's dome should lie");
 
-  const auto liver = SegmentLiver(*image, *region, torso.slices->narrowing, *greyRange);
+  const RoughLiver rough = SegmentLiver(*image, *region, torso.slices->narrowing, *greyRange);
+  const auto& liver = rough.mask;
   WriteDebugImage(liver, "liverPreSeg.mhd");
+  if (MaskVolume(*liver) == 0)
+    VESK_THROW("Dataset not evaluable (no liver found below the right lung): the largest homogeneous piece of tissue "
+               "from "
+               << greyRange->lower << " to " << greyRange->upper << " HU holds " << Millilitres(rough.largestCore)
+               << ", and the liver's needs at least " << Millilitres(kSmallestLiverCoreMM3));
 
   m_WorkingPresegmentation = liver;
   m_Presegmentation = nullptr;

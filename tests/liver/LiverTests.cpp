@@ -206,17 +206,26 @@ TEST_F(LiverInitializer, LeavesTheModelAloneWhenItFindsNoLiver)
     }
     return torso.ct;
   };
-  const std::pair<phantoms::ScanImage::Pointer, const char*> cases[] = {
-    {PlainTorso({.lungs = false}).ct, "Dataset not evaluable (needs to be CT and contain the lungs)"},
-    {PlainTorso({.bone = false}).ct, "no rib cage"},
-    {withLiverOf([](const Index3D&) { return -100; }), "no soft tissue"},
-    {withLiverOf([](const Index3D& index) { return index[0] % 16 < 8 ? 100 : -100; }), "Pre-segmentation empty!"},
+  // Only a ball of 45 mm radius in the liver's dome, whose homogeneous core is far smaller than a liver's.
+  const auto inDome = [](const Index3D& index) {
+    return MakePoint(index[0] * 1.5, index[1] * 1.5, index[2] * 2.0).EuclideanDistanceTo(MakePoint(108, 96, 150)) < 45;
+  };
+  // Regular expressions.
+  const std::pair<phantoms::ScanImage::Pointer, std::string> cases[] = {
+    {PlainTorso({.lungs = false}).ct, "Dataset not evaluable \\(needs to be CT and contain the lungs\\): the largest "
+                                      "air space inside the body holds 0\\.0 ml, and a lung needs at least 720 ml$"},
+    {PlainTorso({.bone = false}).ct, "no rib cage found at the base of the lungs\\): no bone above 300 HU"},
+    {withLiverOf([](const Index3D&) { return -100; }), "no soft tissue found below the right lung"},
+    {withLiverOf([](const Index3D& index) { return index[0] % 16 < 8 ? 100 : -100; }),
+     "no liver found below the right lung\\): the largest homogeneous piece of tissue from -?[0-9]+ to [0-9]+ HU "
+     "holds 0\\.0 ml, and the liver's needs at least 144 ml$"},
+    {withLiverOf([&](const Index3D& index) { return inDome(index) ? 100 : -100; }), " HU holds [1-9][0-9]* ml,"},
     {PlainTorso({.size = {64, 64, 1}}).ct, "too small"},
   };
   for (const auto& [ct, message] : cases)
   {
     const auto image = ITKImageImport(ct);
-    EXPECT_THAT([&] { Place(image); }, ThrowsError(message));
+    EXPECT_THAT([&] { Place(image); }, testing::ThrowsMessage<itk::ExceptionObject>(testing::ContainsRegex(message)));
     EXPECT_EQ(Pose(), AffineTransform3D());
   }
 

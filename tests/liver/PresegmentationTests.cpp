@@ -36,6 +36,29 @@ TEST(InPatientAxes, UndoesFlipsAndPermutationsButKeepsATilt)
   EXPECT_EQ(grid->GetOrigin(), stored->TransformIndexToPhysicalPoint<double>(Grid::IndexType{0, 19, 29}));
 }
 
+TEST(LimitsInVoxels, AreTheTunedCountsOnTheTunedGridAndTheSameMillimetresOnOthers)
+{
+  // On 3 × 3 × 4 mm, the counts for which the steps were tuned, so that the result stays the same voxel for voxel.
+  const std::pair<itk::Vector<double, 3>, VoxelLimits> cases[] = {
+    {MakeVector(3, 3, 4), {20000, 20000, 4000, {4, 4, 1}, {2, 2, 1}, {5, 5, 2}, {3, 3, 3}}},
+    // 54 mm³: 720 ml is 13,333.3 voxels, 144 ml 2,666.7; 4 mm is 0.67 slices, 8 mm 1.33 and 12 mm 2.
+    {MakeVector(3, 3, 6), {13333, 13333, 2667, {4, 4, 1}, {2, 2, 1}, {5, 5, 1}, {3, 3, 2}}},
+    // 19.6 mm³; 12 mm is 8.6 voxels, 6 mm 4.3, 15 mm 10.7 and 9 mm 6.4; no slice is within 4 mm, but seeds lie on all.
+    {MakeVector(1.4, 1.4, 10), {36735, 36735, 7347, {9, 9, 0}, {4, 4, 0}, {11, 11, 1}, {6, 6, 1}}},
+  };
+  for (const auto& [spacing, expected] : cases)
+  {
+    const VoxelLimits limits = LimitsInVoxels(spacing);
+    EXPECT_EQ((std::array{limits.smallestBody, limits.smallestLung, limits.smallestLiverCore}),
+              (std::array{expected.smallestBody, expected.smallestLung, expected.smallestLiverCore}))
+      << spacing;
+    EXPECT_EQ(
+      (std::array{limits.homogeneityRadius, limits.erosionRadius, limits.dilationRadius, limits.seedDistance}),
+      (std::array{expected.homogeneityRadius, expected.erosionRadius, expected.dilationRadius, expected.seedDistance}))
+      << spacing;
+  }
+}
+
 TEST(FindLungSlices, WalksDownFromTheHead)
 {
   using Areas = std::vector<std::size_t>;
@@ -59,6 +82,7 @@ TEST(AnalyzeTorsoAndLungs, KeepsASecondLungOfMoreThanHalfTheSizeAmidAnyNumberOfS
   {
     const auto image = CtImage::New();
     image->SetRegions(CtImage::SizeType{100, 100, 70});
+    image->SetSpacing(MakeVector(3, 3, 4));
     image->Allocate();
     const Region lungs[] = {{{2, 2, 5}, {24, 40, 60}}, {{30, 2, 5}, {secondWidth, 40, 60}}};
     for (const auto& index : itk::ImageRegionIndexRange<3>(image->GetBufferedRegion()))
@@ -67,7 +91,9 @@ TEST(AnalyzeTorsoAndLungs, KeepsASecondLungOfMoreThanHalfTheSizeAmidAnyNumberOfS
       const bool tissue = index[1] < 50 || (index[0] + index[1] + index[2]) % 2 == 0;
       image->SetPixel(index, tissue && !lungs[0].IsInside(index) && !lungs[1].IsInside(index) ? 0 : -1000);
     }
-    EXPECT_EQ(MaskVolume(*AnalyzeTorsoAndLungs(*image).lungs), expectedVoxels);
+    const Torso torso = AnalyzeTorsoAndLungs(*image);
+    EXPECT_EQ(MaskVolume(*torso.lungs), expectedVoxels * 36.0);
+    EXPECT_EQ(torso.largestAirSpace, 24 * 2400 * 36.0);
   }
 }
 
@@ -133,9 +159,28 @@ TEST(Presegmentation, FindsTheLandmarksAndTheCoreOfThePlainPhantomsLiver)
   const GreyRange range = AnalyzeLiverGrayscaleRange(*image, region).value();
   EXPECT_NEAR(range.lower, -4.5, 0.5);
 
-  const auto liver = SegmentLiver(*image, region, slices.narrowing, range);
+  const auto liver = SegmentLiver(*image, region, slices.narrowing, range).mask;
   EXPECT_NEAR(MaskVolume(*liver) / (3 * 3 * 4), 21085, 0.05 * 21085);
   EXPECT_NEAR(Dice(*Resample(*liver, *phantom.ct), *phantom.liver), 0.85, 0.03);
+}
+
+TEST(Presegmentation, FindsTheSameLiverCoreAtAnyVoxelSize)
+{
+  // 1.5 × 1.5 × 3, 2 × 2 × 2, 1.1 × 2.3 × 3.1, 3 × 3 × 3 and 0.8 × 0.8 × 5 mm, near enough.
+  for (const Size& size :
+       {Size{224, 192, 85}, Size{168, 144, 128}, Size{305, 125, 83}, Size{112, 96, 85}, Size{420, 360, 51}})
+  {
+    const phantoms::Torso phantom = phantoms::PlainTorso({.size = size});
+    const auto image = MakeWorkingImage(*phantom.ct);
+    const Torso torso = AnalyzeTorsoAndLungs(*image);
+    ASSERT_TRUE(torso.slices) << size;
+    const Region region = AnalyzeRibCage(*image, *torso.body, *torso.slices).value();
+    const RoughLiver liver =
+      SegmentLiver(*image, region, torso.slices->narrowing, AnalyzeLiverGrayscaleRange(*image, region).value());
+    // On the grid it was tuned for, the core holds 323 ml of the 1,036 ml liver.
+    EXPECT_NEAR(liver.largestCore, 300'000, 60'000) << size;
+    EXPECT_GT(Dice(*Resample(*liver.mask, *phantom.ct), *phantom.liver), 0.7) << size;
+  }
 }
 
 } // namespace
