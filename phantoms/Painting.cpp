@@ -38,12 +38,17 @@ ScanImage::Pointer UniformScan(const Grid& grid, short value)
 
 MaskImage::Pointer MaskOf(const Grid& grid, const std::function<bool(const Point3D&)>& contains)
 {
+  return LabelsOf(grid, [&](const Point3D& point) { return static_cast<unsigned char>(contains(point)); });
+}
+
+MaskImage::Pointer LabelsOf(const Grid& grid, const std::function<unsigned char(const Point3D&)>& label)
+{
   const auto mask = Allocate<MaskImage>(grid);
   ForEachSlice(*mask, [&](std::size_t z) {
     unsigned char* voxel = mask->GetBufferPointer() + z * grid.size[0] * grid.size[1];
     for (std::size_t y = 0; y < grid.size[1]; ++y)
       for (std::size_t x = 0; x < grid.size[0]; ++x)
-        *voxel++ = contains(MakePoint(x * grid.spacing[0], y * grid.spacing[1], z * grid.spacing[2]));
+        *voxel++ = label(MakePoint(x * grid.spacing[0], y * grid.spacing[1], z * grid.spacing[2]));
   });
   return mask;
 }

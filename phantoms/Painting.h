@@ -26,6 +26,9 @@ ScanImage::Pointer UniformScan(const Grid& grid, short value);
 MaskImage::Pointer MaskOf(const Grid& grid, const std::function<bool(const Point3D&)>& contains);
 MaskImage::Pointer MaskOf(const Grid& grid, const Blob& blob);
 
+/// The label of each voxel's centre. `label` is called from several threads.
+MaskImage::Pointer LabelsOf(const Grid& grid, const std::function<unsigned char(const Point3D&)>& label);
+
 /// Gives `value` to the voxels under the mask, which has the scan's grid.
 void Paint(ScanImage& scan, const MaskImage& mask, short value);
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace vesk::presegmentation
 {
@@ -38,6 +39,7 @@ constexpr Vector3 kHomogeneityRadiusMM{12, 12, 4}; // (4, 4, 1)
 constexpr Vector3 kErosionRadiusMM{6, 6, 4};       // (2, 2, 1)
 constexpr Vector3 kDilationRadiusMM{15, 15, 8};    // (5, 5, 2)
 constexpr Vector3 kSeedDistanceMM{9, 9, 12};       // 3 each way
+constexpr Vector3 kOpeningRadiusMM{6, 6, 4};       // (2, 2, 1)
 
 constexpr double kTopAreaShare = 0.9;
 constexpr double kNarrowingAreaShare = 0.7;
@@ -169,6 +171,78 @@ void CutOffHeartAndSpleen(Mask& mask, int narrowingSlice)
   }
 }
 
+/// 1 where a slice of the mask holds a 0 that its border cannot reach through 0s.
+std::vector<unsigned char> HolesInEachSlice(std::vector<unsigned char> mask, const Size& size)
+{
+  const Size sliceSize{size[0], size[1], 1};
+  const std::size_t area = size[0] * size[1];
+  for (std::size_t z = 0; z < size[2]; ++z)
+  {
+    const std::span<unsigned char> slice = std::span(mask).subspan(z * area, area);
+    const auto isBackground = [&](std::size_t offset) { return slice[offset] == 0; };
+    for (const Index& index : Indices(Region(sliceSize)))
+    {
+      const Index last = Region(sliceSize).GetUpperIndex();
+      const bool onBorder = index[0] == 0 || index[1] == 0 || index[0] == last[0] || index[1] == last[1];
+      if (onBorder)
+        volumes::FloodFill(slice, sliceSize, index, 2, isBackground);
+    }
+  }
+  std::ranges::transform(mask, mask.begin(), [](unsigned char value) { return value == 0; });
+  return mask;
+}
+
+/// A tumour darker than the liver leaves a hole in the homogeneous voxels as wide as the tumour and the box together,
+/// and may leave too small a core. The voxels of the liver's grey values near the homogeneous ones hold it all round in
+/// its slices, unless it lies at the liver's border. This takes in the voxels near such holes whose boxes lie in that
+/// liver with its holes filled.
+void TakeInDarkTumours(Mask& grown, const CtImage& image, short lower, short upper, const Size& box)
+{
+  const Size size = grown.GetBufferedRegion().GetSize();
+  const std::span<unsigned char> voxels = Voxels(grown);
+  std::vector<unsigned char> liver(voxels.begin(), voxels.end());
+  for (int times = 0; times < 2; ++times)
+    for (unsigned int axis = 0; axis < 3; ++axis)
+      SpreadAlong(liver, size, axis, box[axis]);
+  const auto part = Crop(image, grown.GetBufferedRegion());
+  std::ranges::transform(liver, Voxels(*part), liver.begin(),
+                         [&](unsigned char near, short value) { return near && value >= lower && value <= upper; });
+  std::vector<unsigned char> holes = HolesInEachSlice(liver, size);
+  if (std::ranges::find(holes, 1) == holes.end())
+    return;
+
+  std::vector<unsigned char> outside(voxels.size());
+  std::ranges::transform(liver, holes, outside.begin(), [](auto inLiver, auto hole) { return !inLiver && !hole; });
+  for (unsigned int axis = 0; axis < 3; ++axis)
+  {
+    SpreadAlong(outside, size, axis, box[axis]);
+    SpreadAlong(holes, size, axis, box[axis]);
+  }
+  for (std::size_t i = 0; i < voxels.size(); ++i)
+    voxels[i] = voxels[i] || (holes[i] && !outside[i]);
+}
+
+/// A heart of nearly the liver's grey value lies on the diaphragm, above the narrowing slice, and what the cut leaves
+/// of its core hangs on the liver's as a thin sheet. This drops the pieces of what an opening by `radius` removes that
+/// reach above the narrowing slice. The liver's dome there is thick, and keeps its voxels.
+void DropThinPartsAboveTheNarrowing(Mask& mask, int narrowingSlice, const Size& radius)
+{
+  const auto opened = Dilate(*Erode(mask, radius), radius);
+  const std::span<unsigned char> voxels = Voxels(mask);
+  const std::span<const unsigned char> thick = Voxels(*opened);
+  // 1 where only the opening removes, 2 where that reaches above the narrowing slice, and 3 where it stays.
+  for (std::size_t i = 0; i < voxels.size(); ++i)
+    voxels[i] = voxels[i] == 0 ? 0 : thick[i] ? 3 : 1;
+  const Region region = mask.GetBufferedRegion();
+  const auto isThin = [&](std::size_t offset) { return voxels[offset] == 1 || voxels[offset] == 2; };
+  for (const Index& index : Indices(region))
+  {
+    if (index[2] > narrowingSlice && mask.GetPixel(index) == 1)
+      volumes::FloodFill(voxels, region.GetSize(), Index{} + (index - region.GetIndex()), 2, isThin);
+  }
+  std::ranges::transform(voxels, voxels.begin(), [](unsigned char value) { return value == 1 || value == 3; });
+}
+
 } // namespace
 
 VoxelLimits LimitsInVoxels(const itk::Vector<double, 3>& spacing)
@@ -179,7 +253,8 @@ VoxelLimits LimitsInVoxels(const itk::Vector<double, 3>& spacing)
           .homogeneityRadius = InVoxels(kHomogeneityRadiusMM, spacing),
           .erosionRadius = InVoxels(kErosionRadiusMM, spacing),
           .dilationRadius = InVoxels(kDilationRadiusMM, spacing),
-          .seedDistance = InVoxels(kSeedDistanceMM, spacing, 1)};
+          .seedDistance = InVoxels(kSeedDistanceMM, spacing, 1),
+          .openingRadius = InVoxels(kOpeningRadiusMM, spacing)};
 }
 
 CtImage::Pointer MakeWorkingImage(const CtImage& ct)
@@ -310,8 +385,10 @@ RoughLiver SegmentLiver(const CtImage& image, const Region& region, int narrowin
   const auto upper = static_cast<short>(std::min<int>(range.upper, std::numeric_limits<short>::max()));
   const std::vector<Index> seeds = FindSeeds(image, region, narrowingSlice, range, limits.seedDistance);
   Mask::Pointer liver = GrowHomogeneous(image, region, seeds, lower, upper, limits.homogeneityRadius);
+  TakeInDarkTumours(*liver, image, lower, upper, limits.homogeneityRadius);
   liver = Erode(*liver, limits.erosionRadius);
   CutOffHeartAndSpleen(*liver, narrowingSlice);
+  DropThinPartsAboveTheNarrowing(*liver, narrowingSlice, limits.openingRadius);
 
   const Components pieces(*liver);
   const std::vector<Components::Label> largest = pieces.Largest(1);

@@ -45,7 +45,8 @@ struct VoxelLimits
   itk::Size<3> homogeneityRadius;
   itk::Size<3> erosionRadius;
   itk::Size<3> dilationRadius;
-  itk::Size<3> seedDistance; ///< at least 1
+  itk::Size<3> seedDistance;  ///< at least 1
+  itk::Size<3> openingRadius; ///< of the opening that drops what the cut leaves of a heart
 };
 VoxelLimits LimitsInVoxels(const itk::Vector<double, 3>& spacing);
 
@@ -90,8 +91,9 @@ std::optional<GreyRange> AnalyzeLiverGrayscaleRange(const CtImage& image, const 
 Mask::Pointer GrowHomogeneous(const CtImage& image, const Region& region, std::span<const itk::Index<3>> seeds,
                               short lower, short upper, const itk::Size<3>& radius);
 
-/// The largest homogeneous body of those grey values in the region, without the parts where heart and spleen lie.
-/// It stays a few millimetres inside the true border, and is all 0 when nothing is large enough.
+/// The largest homogeneous body of those grey values in the region, with the dark tumours that it encloses, and without
+/// the parts where heart and spleen lie. It stays a few millimetres inside the true border, and is all 0 when nothing
+/// is large enough.
 RoughLiver SegmentLiver(const CtImage& image, const Region& region, int narrowingSlice, const GreyRange& range);
 
 } // namespace vesk::presegmentation

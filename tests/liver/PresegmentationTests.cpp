@@ -40,11 +40,11 @@ TEST(LimitsInVoxels, AreTheTunedCountsOnTheTunedGridAndTheSameMillimetresOnOther
 {
   // On 3 × 3 × 4 mm, the counts for which the steps were tuned, so that the result stays the same voxel for voxel.
   const std::pair<itk::Vector<double, 3>, VoxelLimits> cases[] = {
-    {MakeVector(3, 3, 4), {20000, 20000, 4000, {4, 4, 1}, {2, 2, 1}, {5, 5, 2}, {3, 3, 3}}},
+    {MakeVector(3, 3, 4), {20000, 20000, 4000, {4, 4, 1}, {2, 2, 1}, {5, 5, 2}, {3, 3, 3}, {2, 2, 1}}},
     // 54 mm³: 720 ml is 13,333.3 voxels, 144 ml 2,666.7; 4 mm is 0.67 slices, 8 mm 1.33 and 12 mm 2.
-    {MakeVector(3, 3, 6), {13333, 13333, 2667, {4, 4, 1}, {2, 2, 1}, {5, 5, 1}, {3, 3, 2}}},
+    {MakeVector(3, 3, 6), {13333, 13333, 2667, {4, 4, 1}, {2, 2, 1}, {5, 5, 1}, {3, 3, 2}, {2, 2, 1}}},
     // 19.6 mm³; 12 mm is 8.6 voxels, 6 mm 4.3, 15 mm 10.7 and 9 mm 6.4; no slice is within 4 mm, but seeds lie on all.
-    {MakeVector(1.4, 1.4, 10), {36735, 36735, 7347, {9, 9, 0}, {4, 4, 0}, {11, 11, 1}, {6, 6, 1}}},
+    {MakeVector(1.4, 1.4, 10), {36735, 36735, 7347, {9, 9, 0}, {4, 4, 0}, {11, 11, 1}, {6, 6, 1}, {4, 4, 0}}},
   };
   for (const auto& [spacing, expected] : cases)
   {
@@ -180,6 +180,60 @@ TEST(Presegmentation, FindsTheSameLiverCoreAtAnyVoxelSize)
     // On the grid it was tuned for, the core holds 323 ml of the 1,036 ml liver.
     EXPECT_NEAR(liver.largestCore, 300'000, 60'000) << size;
     EXPECT_GT(Dice(*Resample(*liver.mask, *phantom.ct), *phantom.liver), 0.7) << size;
+  }
+}
+
+/// The rough mask of a phantom, on the phantom's grid.
+Mask::Pointer RoughLiverOf(const phantoms::Torso& phantom)
+{
+  const auto image = MakeWorkingImage(*phantom.ct);
+  const Torso torso = AnalyzeTorsoAndLungs(*image);
+  const Region region = AnalyzeRibCage(*image, *torso.body, torso.slices.value()).value();
+  const GreyRange range = AnalyzeLiverGrayscaleRange(*image, region).value();
+  return Resample(*SegmentLiver(*image, region, torso.slices->narrowing, range).mask, *phantom.ct);
+}
+
+/// In mm³, the part of the mask outside the liver.
+double OutsideTheLiver(const Mask& mask, const phantoms::Torso& phantom)
+{
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < mask.GetBufferedRegion().GetNumberOfPixels(); ++i)
+    count += mask.GetBufferPointer()[i] && !phantom.liver->GetBufferPointer()[i];
+  const auto spacing = mask.GetSpacing();
+  return count * spacing[0] * spacing[1] * spacing[2];
+}
+
+TEST(Presegmentation, FindsTheSameLiverWithADarkTumourAndWithoutAHeartOfItsGreyValue)
+{
+  using Options = phantoms::TorsoOptions;
+  const std::array<double, 3> thickSlices{0.8, 0.8, 5};
+  // Each with the same torso without the tumour and the heart.
+  const std::pair<Options, Options> cases[] = {
+    {{.lesion = true}, {}},
+    {{.spacing = {1.5, 1.5, 3}, .edgeWidth = 1, .lesion = true, .flipped = true},
+     {.spacing = {1.5, 1.5, 3}, .edgeWidth = 1, .flipped = true}},
+    {{.heart = true, .unenhanced = true}, {.unenhanced = true}},
+    {{.spacing = thickSlices, .edgeWidth = 1, .heart = true, .unenhanced = true},
+     {.spacing = thickSlices, .edgeWidth = 1, .unenhanced = true}},
+  };
+  for (const auto& [options, without] : cases)
+  {
+    for (const unsigned int seed : {0u, 100u})
+    {
+      const auto paint = [&](const Options& o) {
+        return seed == 0 ? phantoms::PlainTorso(o) : phantoms::VaryingTorso(seed, o);
+      };
+      const phantoms::Torso phantom = paint(options);
+      const phantoms::Torso plain = paint(without);
+      const auto mask = RoughLiverOf(phantom);
+      const auto expected = RoughLiverOf(plain);
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " spacing " << phantom.ct->GetSpacing() << " lesion "
+                                      << options.lesion << " heart " << options.heart);
+      EXPECT_GT(MaskVolume(*mask), 0);
+      // A mask that stays inside the liver, and the heart leaves no more than 10 ml of itself in it.
+      EXPECT_LT(OutsideTheLiver(*mask, phantom), OutsideTheLiver(*expected, plain) + 10'000);
+      EXPECT_GT(Dice(*mask, *expected), 0.97);
+    }
   }
 }
 

@@ -55,5 +55,51 @@ TEST(TorsoPhantom, VariesWithTheSeedAndOnlyWithIt)
   EXPECT_LT(Dice(*first.leftLung, *other.leftLung), 0.99);
 }
 
+TEST(TorsoPhantom, PaintsWhatOrdinaryScansHave)
+{
+  for (const bool unenhanced : {false, true})
+  {
+    SCOPED_TRACE(unenhanced);
+    const TorsoOptions options{.spacing = {2, 2, 2},
+                               .edgeWidth = 1,
+                               .lesion = true,
+                               .neighbour = true,
+                               .heart = true,
+                               .unenhanced = unenhanced,
+                               .flipped = true};
+    const Torso torso = PlainTorso(options);
+    const int liver = unenhanced ? 50 : 100;
+    const struct
+    {
+      Point3D point;
+      int hounsfield;
+      const MaskImage* organ;
+    } probes[] = {{MakePoint(88, 126, 120), -40, torso.liver},                // the tumour's centre
+                  {MakePoint(95, 190, 70), liver, nullptr},                   // the kidney-like neighbour
+                  {MakePoint(190, 105, 185), unenhanced ? 40 : 160, nullptr}, // the heart
+                  {MakePoint(115, 120, 160), liver, torso.liver},
+                  {MakePoint(104, 144, 220), -800, torso.rightLung},
+                  // On either side of the liver's outline at x = 40 mm: ITK's kernel of a variance of a quarter voxel
+                  // gives a neighbour a tenth of the weight.
+                  {MakePoint(40, 120, 115), -100 + (liver + 100) / 10, nullptr},
+                  {MakePoint(42, 120, 115), liver - (liver + 100) / 10, torso.liver}};
+    for (const auto& [point, hounsfield, organ] : probes)
+    {
+      SCOPED_TRACE(point);
+      EXPECT_NEAR(ValueAt(*torso.ct, point), hounsfield, 30);
+      for (const MaskImage* mask : {torso.liver, torso.leftLung, torso.rightLung})
+        EXPECT_EQ(ValueAt(*mask, point), mask == organ);
+    }
+    EXPECT_EQ(torso.ct->GetSpacing(), MakeVector(2, 2, 2));
+    EXPECT_EQ(torso.ct->GetBufferedRegion().GetSize(), (itk::Size<3>{168, 144, 128}));
+    EXPECT_EQ(torso.ct->GetDirection()(0, 0), -1);
+    EXPECT_EQ(torso.ct->GetDirection()(1, 1), -1);
+    EXPECT_TRUE(torso.liver->GetDirection() == torso.ct->GetDirection() &&
+                torso.liver->GetOrigin() == torso.ct->GetOrigin());
+    // The tumour counts as liver, and the neighbour and the heart take nothing from it.
+    EXPECT_NEAR(MaskVolume(*torso.liver) / (4 * std::numbers::pi / 3 * 75 * 60 * 55), 1, 0.01);
+  }
+}
+
 } // namespace
 } // namespace vesk::phantoms
