@@ -94,8 +94,8 @@ void ShapeBasedPellisFilter::Abort()
 
 void ShapeBasedPellisFilter::GenerateOutputInformation()
 {
-  if (const Image* input = GetInput())
-    GetOutput()->Initialize(input->GetPixelType(), *input->GetGeometry());
+  // Without voxels until the mask is made, so that an output that failed cannot pass for an empty result.
+  GetOutput()->Graft(Image::New());
 }
 
 void ShapeBasedPellisFilter::GenerateData()
@@ -113,6 +113,7 @@ void ShapeBasedPellisFilter::GenerateData()
   m_SegmentationFilter->SetInput(GetInput());
   DetectLiver();
   CreateOutput();
+  GetOutput()->Graft(m_OutputImage);
 }
 
 void ShapeBasedPellisFilter::DetectLiver()

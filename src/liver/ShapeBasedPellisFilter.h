@@ -29,7 +29,8 @@ struct ImagePyramidThreadData
 ///     Image::Pointer mask = liver->GetOutputImage();
 ///
 /// An update prints a line on standard output after each of its nine stages. Without an input it only logs a warning;
-/// any other failure throws and leaves no result. The pipeline's own output is never filled.
+/// any other failure throws and leaves no result. The pipeline's output is the mask too; it holds no voxels until an
+/// update has made one.
 class ShapeBasedPellisFilter : public ImageToImageFilter
 {
 public:
@@ -48,7 +49,7 @@ public:
   /// starts from the pose that `GetShapeModelData` holds.
   void InitializeLiverTransform();
 
-  /// 1 inside the liver and 0 outside, on the grid of the input; null before an update.
+  /// 1 inside the liver and 0 outside, on the grid of the input; null before an update. `GetOutput()` shares it.
   Image::Pointer GetOutputImage() const { return m_OutputImage; }
 
   /// The filter's working mesh, in world millimetres; a later update moves it.

@@ -120,8 +120,6 @@ void Apply(const itk::MeshEdge& edge, const SpringMove& move, std::span<Point3D>
     next[edge.first] += *move.pull;
     next[edge.second] -= *move.pull;
   }
-  if (move.tooLarge)
-    std::cout << "Problem: Move too large!" << std::endl;
   if (!move.bent)
     return;
   next[edge.firstOpposite] += move.firstWing;
@@ -141,6 +139,7 @@ std::vector<Point3D> Relax(std::span<const Point3D> points, std::span<const Poin
   std::vector<Point3D> next(points.size());
   std::vector<SpringMove> moves(springs.size());
   const auto threader = itk::MultiThreaderBase::New();
+  std::size_t tooLarge = 0;
   for (unsigned int step = 0; step < settings.steps; ++step)
   {
     // The pull is measured from where the point started, so it is the same in every step.
@@ -150,10 +149,24 @@ std::vector<Point3D> Relax(std::span<const Point3D> points, std::span<const Poin
       0, springs.size(), [&](itk::SizeValueType s) { moves[s] = MoveOf(springs[s], settings.springWeight, current); },
       nullptr);
     for (std::size_t s = 0; s < springs.size(); ++s)
+    {
       Apply(springs[s].edge, moves[s], next);
+      tooLarge += moves[s].tooLarge;
+    }
     current.swap(next);
   }
+  if (settings.movesTooLarge)
+    *settings.movesTooLarge += tooLarge;
+  else
+    ReportMovesTooLarge(tooLarge);
   return current;
+}
+
+void ReportMovesTooLarge(std::size_t count)
+{
+  if (count > 0)
+    std::cout << "Problem: Move too large! (" << count << (count == 1 ? " bend" : " bends") << " left out)"
+              << std::endl;
 }
 
 } // namespace vesk

@@ -187,6 +187,7 @@ void Filter::GenerateData()
   search.mesh = m_Mesh;
 
   vesk::TerminationTest termination(m_Termination, m_MaximumNumberOfIterations, m_RequireConsecutiveConvergence);
+  m_MovesTooLarge = 0;
   while (!m_Abort)
   {
     if (m_Model != search.model || m_Mesh != search.mesh)
@@ -195,6 +196,7 @@ void Filter::GenerateData()
     if (termination.IsDoneAfter(m_Movement))
       break;
   }
+  vesk::ReportMovesTooLarge(m_MovesTooLarge);
 }
 
 void Filter::RequireModel() const
@@ -426,9 +428,11 @@ void Filter::MoveMesh(const Points& candidates)
   if (m_MeshFollowsModel)
     m_Mesh->SetPositions(landmarks);
   else
-    m_Mesh->SetPositions(
-      vesk::Relax(m_Mesh->GetPositions(), candidates, landmarks, m_Mesh->GetEdges(),
-                  {.externalWeight = m_ExternalWeight, .springWeight = m_SpringWeight, .steps = kRelaxationSteps}));
+    m_Mesh->SetPositions(vesk::Relax(m_Mesh->GetPositions(), candidates, landmarks, m_Mesh->GetEdges(),
+                                     {.externalWeight = m_ExternalWeight,
+                                      .springWeight = m_SpringWeight,
+                                      .steps = kRelaxationSteps,
+                                      .movesTooLarge = &m_MovesTooLarge}));
 }
 
 } // namespace itk

@@ -196,6 +196,7 @@ private:
   bool m_FitPoseAndShape = true;
   int m_ShapeConstraintMode = ClampEachParameter;
   bool m_MeshFollowsModel = true;
+  std::size_t m_MovesTooLarge = 0; ///< in this update, for one line at its end
   double m_SpringWeight = 0.1;
   double m_ExternalWeight = 0.1;
   bool m_WeightCostsByReliability = false;

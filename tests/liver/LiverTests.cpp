@@ -4,6 +4,7 @@
 #include "mesh/MeshRasteriser.h"
 #include "mesh/Overlap.h"
 #include "phantoms/TorsoPhantom.h"
+#include "platform/io/ImageFiles.h"
 #include "platform/pipeline/ImageCast.h"
 #include "shapetraining/ShapeModelTrainer.h"
 #include "tests/modelcontents/SmallModel.h"
@@ -276,6 +277,7 @@ TEST_F(LiverDriver, SegmentsAnUnseenLiverBetterThanItsModelCanInAnyStorageOrder)
     RasteriseMesh(driver->GetShapeModelData()->GetShapeModel()->CreateMesh()->GetTriangleMesh(), *mask);
   EXPECT_GE(Dice(*mask, *torso.liver), 0.95);
   EXPECT_GT(Dice(*mask, *torso.liver), Dice(*modelAlone, *torso.liver));
+  EXPECT_EQ(Dice(*ImageToItk<Mask>(driver->GetOutput()), *mask), 1);
   EXPECT_LE(MeanDistanceBetweenBorders(*mask, *torso.liver), 1.5);
 
   for (const Storage& storage : {kFlippedAndTurned, kSagittal})
@@ -340,6 +342,10 @@ TEST_F(LiverDriver, LeavesNoResultWhenTheMaskCannotBeMade)
   EXPECT_THAT([&] { driver->Update(); }, ThrowsError("not finite"));
   EXPECT_THAT(warnings.Text(), testing::HasSubstr("Exception during file open: "));
   EXPECT_EQ(driver->GetOutputImage(), nullptr);
+  // Nor an output of zeros that looks like one.
+  EXPECT_FALSE(driver->GetOutput()->IsInitialized());
+  EXPECT_ANY_THROW(WriteImageFile(*driver->GetOutput(), models / "liver.nii"));
+  EXPECT_FALSE(std::filesystem::exists(models / "liver.nii"));
 }
 
 TEST_F(LiverDriver, ReportsWhatIsMissing)

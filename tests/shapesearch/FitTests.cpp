@@ -158,7 +158,15 @@ TEST(Relax, UnfoldsAHingeAboutItsCentroid)
   const test::StreamCapture output(std::cout);
   const std::vector huge{MakePoint(0, 0, 0), MakePoint(1, 0, 0), MakePoint(0, 2000, 0), MakePoint(0, 0, 2000)};
   EXPECT_EQ(Relax(huge, huge, flat, hinge, {0, 1, 1}), huge);
-  EXPECT_EQ(output.Text(), "Problem: Move too large!\n");
+  EXPECT_EQ(output.Text(), "Problem: Move too large! (1 bend left out)\n");
+
+  // In each of three steps; a caller that counts them gets no line.
+  EXPECT_EQ(Relax(huge, huge, flat, hinge, {0, 1, 3}), huge);
+  EXPECT_THAT(output.Text(), testing::EndsWith("\nProblem: Move too large! (3 bends left out)\n"));
+  std::size_t count = 1;
+  Relax(huge, huge, flat, hinge, {0, 1, 3, &count});
+  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(std::ranges::count(output.Text(), '\n'), 2);
 }
 
 TEST(Relax, SmoothsNoiseAwayAtTheSchedulesSpringWeight)
