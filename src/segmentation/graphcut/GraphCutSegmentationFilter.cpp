@@ -20,8 +20,15 @@ namespace
 /// Leaves room for the numbers of the two terminals.
 constexpr SizeValueType kMostVoxels = std::numeric_limits<int>::max() - 2;
 
-/// Stands in for the extreme of a class that has no samples.
+/// Stands in for the mean of a class that has no samples.
 constexpr double kFarIntensity = 100000;
+
+/// The width of the sigmoid from the seeds, as a share of the distance between the mean object and background seeds.
+/// The intensity term tells mapped intensities apart only within its sigma of 8 in 1024, so every step of a
+/// partial-volume edge where the sigmoid still rises is as cheap to cut as the step across its centre, and the minimum
+/// cut then takes the smallest of these surfaces: the innermost. So narrow, the sigmoid has levelled off to within that
+/// sigma a tenth of the contrast away from its centre, and the cut keeps to half contrast.
+constexpr double kSigmoidWidthShare = 0.02;
 
 template <typename TPixel>
 Seed SeedOf(TPixel value)
@@ -36,12 +43,27 @@ bool OnlyAdded(const std::vector<Seed>& before, const std::vector<Seed>& after)
   return std::ranges::equal(before, after, [](Seed old, Seed now) { return old == Seed::None || old == now; });
 }
 
-/// The outermost layer of voxels is left out, and the next counts as background whatever it is marked.
+struct Mean
+{
+  double sum = 0;
+  double count = 0;
+
+  void Add(double value)
+  {
+    sum += value;
+    ++count;
+  }
+  double Or(double none) const { return count > 0 ? sum / count : none; }
+};
+
+/// The outermost layer of voxels is left out, and the next counts as background whatever it is marked. The centre lies
+/// at half the contrast between the classes' means, which, unlike their extremes, do not move with the noise and with
+/// the number of seeds; a dark object gives a negative width, which mirrors the curve.
 template <typename TImage>
 SigmoidShape SigmoidBetweenSeeds(const TImage& input, const TImage& seeds)
 {
   const Size<3> size = input.GetBufferedRegion().GetSize();
-  double objectMaximum = -kFarIntensity, backgroundMinimum = kFarIntensity;
+  Mean object, background;
   for (SizeValueType z = 1; z + 1 < size[2]; ++z)
     for (SizeValueType y = 1; y + 1 < size[1]; ++y)
       for (SizeValueType x = 1; x + 1 < size[0]; ++x)
@@ -50,11 +72,12 @@ SigmoidShape SigmoidBetweenSeeds(const TImage& input, const TImage& seeds)
         const SizeValueType voxel = (z * size[1] + y) * size[0] + x;
         const Seed seed = layer == 1 ? Seed::Background : SeedOf(seeds.GetBufferPointer()[voxel]);
         if (seed == Seed::Object)
-          objectMaximum = std::max<double>(objectMaximum, input.GetBufferPointer()[voxel]);
+          object.Add(input.GetBufferPointer()[voxel]);
         else if (seed == Seed::Background)
-          backgroundMinimum = std::min<double>(backgroundMinimum, input.GetBufferPointer()[voxel]);
+          background.Add(input.GetBufferPointer()[voxel]);
       }
-  return {.alpha = (objectMaximum - backgroundMinimum) * 0.25, .beta = (objectMaximum + backgroundMinimum) * 0.5};
+  const double objectMean = object.Or(-kFarIntensity), backgroundMean = background.Or(kFarIntensity);
+  return {.alpha = (objectMean - backgroundMean) * kSigmoidWidthShare, .beta = (objectMean + backgroundMean) * 0.5};
 }
 
 void RunAndPrintTime(int width, const char* label, const std::function<void()>& stage)

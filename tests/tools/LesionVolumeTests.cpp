@@ -1,0 +1,116 @@
+#include "phantoms/LesionPhantom.h"
+#include "platform/pipeline/ImageCast.h"
+#include "tests/tools/ToolBench.h"
+#include "tools/HomogeneousTumorSegmentationContourTool.h"
+
+#include <numbers>
+
+namespace vesk::test
+{
+namespace
+{
+
+constexpr short kLesionHU = 140, kLiverHU = 60;
+
+/// An ellipsoid whose axes are those of the scan's grid, centred in the slice through `kCenter`.
+struct Lesion
+{
+  Vector3D semiAxes; ///< millimetres, along the grid's axes
+  Vector3D spacing;
+  Matrix3D direction;
+  double noiseSigma;
+  short inside = kLesionHU, outside = kLiverHU;
+
+  Point3D Centre() const { return kCenter + Axis(0) * (0.23 * spacing[0]) - Axis(1) * (0.31 * spacing[1]); }
+  Vector3D Axis(unsigned axis) const { return Column(direction, axis); }
+  bool Contains(const Point3D& point) const
+  {
+    double sum = 0;
+    for (unsigned axis = 0; axis < 3; ++axis)
+      sum += std::pow((point - Centre()) * Axis(axis) / semiAxes[axis], 2);
+    return sum <= 1;
+  }
+  double Volume() const { return 4.0 / 3 * std::numbers::pi * semiAxes[0] * semiAxes[1] * semiAxes[2]; }
+
+  Image::Pointer Scan() const
+  {
+    itk::Size<3> size;
+    for (unsigned axis = 0; axis < 3; ++axis)
+      size[axis] = static_cast<itk::SizeValueType>(std::ceil(4 * semiAxes.GetNorm() / spacing[axis]));
+    const phantoms::PlacedGrid grid{size, spacing, kCenter, direction};
+    return ITKImageImport(phantoms::ScanOf(
+      grid, {[this](const Point3D& point) { return Contains(point); }, inside, outside, noiseSigma, 7}));
+  }
+
+  /// Along the lesion's visible edge in the slice through its centre, as a user draws it.
+  std::vector<Point3D> Outline() const
+  {
+    constexpr int kVertices = 48;
+    std::vector<Point3D> outline;
+    for (int i = 0; i < kVertices; ++i)
+    {
+      const double angle = 2 * std::numbers::pi * i / kVertices;
+      outline.push_back(Centre() + Axis(0) * (std::cos(angle) * semiAxes[0]) +
+                        Axis(1) * (std::sin(angle) * semiAxes[1]));
+    }
+    return outline;
+  }
+};
+
+struct Measured
+{
+  double volume;    ///< cubic millimetres
+  Point3D centroid; ///< world millimetres
+};
+
+Measured Measure(const Image& mask)
+{
+  const std::vector<Point3D> voxels = VoxelsOf(mask);
+  Vector3D sum = MakeVector(0, 0, 0);
+  for (const Point3D& voxel : voxels)
+    sum += voxel - MakePoint(0, 0, 0);
+  const Vector3D spacing = mask.GetGeometry()->GetSpacing();
+  return {static_cast<double>(voxels.size()) * spacing[0] * spacing[1] * spacing[2],
+          MakePoint(0, 0, 0) + sum / static_cast<double>(std::max<std::size_t>(voxels.size(), 1))};
+}
+
+TEST(HomogeneousTumourTool, MeasuresLesionsWithPartialVolumeAndNoiseAsTheyAre)
+{
+  const Matrix3D upright = phantoms::TurnedAxes(MakeVector(0, 0, 1), 0);
+  const Matrix3D tilted = phantoms::TurnedAxes(MakeVector(1, 0.4, 0.2), 25 * std::numbers::pi / 180);
+  const Matrix3D tiltedMirrored = phantoms::TurnedAxes(MakeVector(-0.3, 1, 0.5), 25 * std::numbers::pi / 180, true);
+  const struct
+  {
+    const char* name;
+    Lesion lesion;
+  } cases[] = {
+    {"20 mm ball, 1 mm", {MakeVector(10, 10, 10), MakeVector(1, 1, 1), upright, 10}},
+    {"20 mm ball, 0.6 x 0.9 x 2.5 mm, tilted and mirrored",
+     {MakeVector(10, 10, 10), MakeVector(0.6, 0.9, 2.5), tiltedMirrored, 20}},
+    {"16 mm ball, 0.7 x 0.7 x 3 mm, tilted", {MakeVector(8, 8, 8), MakeVector(0.7, 0.7, 3), tilted, 30}},
+    {"40 mm ball, 0.5 x 0.8 x 5 mm", {MakeVector(20, 20, 20), MakeVector(0.5, 0.8, 5), upright, 20}},
+    {"ellipsoid, 0.7 x 0.7 x 3 mm, tilted and mirrored",
+     {MakeVector(12, 8, 10), MakeVector(0.7, 0.7, 3), tiltedMirrored, 15}},
+    {"8 mm ball, 0.7 x 0.7 x 2.5 mm", {MakeVector(4, 4, 4), MakeVector(0.7, 0.7, 2.5), upright, 10}},
+    {"8 mm ball, 1 mm, tilted", {MakeVector(4, 4, 4), MakeVector(1, 1, 1), tilted, 20}},
+    {"dark 16 mm ball, 0.7 x 0.7 x 3 mm, tilted and mirrored",
+     {MakeVector(8, 8, 8), MakeVector(0.7, 0.7, 3), tiltedMirrored, 20, kLiverHU, kLesionHU}},
+  };
+  for (const auto& [name, lesion] : cases)
+  {
+    SCOPED_TRACE(name);
+    ToolBench bench;
+    bench.AddReference(lesion.Scan());
+    bench.Activate<HomogeneousTumorSegmentationContourTool>();
+    ASSERT_TRUE(bench.View(kCenter).Drag(lesion.Outline()));
+
+    const Measured measured = Measure(*bench.tools->GetWorkingData(0)->GetDataAs<Image>());
+    const double tolerance = lesion.semiAxes[0] >= 8 ? 0.05 : 0.12;
+    EXPECT_NEAR(measured.volume, lesion.Volume(), tolerance * lesion.Volume());
+    const double largestSpacing = std::max({lesion.spacing[0], lesion.spacing[1], lesion.spacing[2]});
+    EXPECT_LE(measured.centroid.EuclideanDistanceTo(lesion.Centre()), 0.5 * largestSpacing);
+  }
+}
+
+} // namespace
+} // namespace vesk::test
