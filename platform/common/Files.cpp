@@ -95,24 +95,68 @@ void RequireReplaceable(const fs::path& target)
     CannotWrite(target, LastSystemError());
 }
 
-// The main file comes last, so that it never refers to a companion that is not there yet.
-void MoveInto(const fs::path& directory, const fs::path& mainFile)
+/// Puts the files of `staging` in place of their namesakes in `directory`, `last` last, so that a main file never
+/// refers to a companion that is not there yet. When one cannot be put in place, those that were are taken out again
+/// and the earlier files put back.
+void MoveInto(const fs::path& staging, const fs::path& directory, const fs::path& last)
 {
-  std::vector<fs::path> files;
-  for (const fs::path& file : fs::directory_iterator(mainFile.parent_path()))
-    if (file != mainFile)
-      files.push_back(file);
-  files.push_back(mainFile);
+  std::vector<fs::path> names;
+  for (const fs::path& file : fs::directory_iterator(staging))
+    if (file.filename() != last)
+      names.push_back(file.filename());
+  if (!last.empty())
+    names.push_back(last);
+  for (const fs::path& name : names)
+    RequireReplaceable(directory / name);
 
-  for (const fs::path& file : files)
-    RequireReplaceable(directory / file.filename());
-  for (const fs::path& file : files)
+  const TemporaryDirectory earlier(directory);
+  std::vector<fs::path> moved, setAside;
+  try
   {
-    const fs::path destination = directory / file.filename();
-    if (fs::exists(destination))
-      fs::permissions(file, fs::status(destination).permissions());
-    fs::rename(file, destination);
+    for (const fs::path& name : names)
+    {
+      const fs::path target = directory / name;
+      if (std::error_code missing; fs::exists(target, missing))
+        fs::permissions(staging / name, fs::status(target).permissions());
+      if (fs::exists(fs::symlink_status(target)))
+      {
+        fs::rename(target, earlier / name);
+        setAside.push_back(name);
+      }
+      fs::rename(staging / name, target);
+      moved.push_back(name);
+    }
   }
+  catch (...)
+  {
+    std::error_code ignored;
+    for (const fs::path& name : moved)
+      fs::remove(directory / name, ignored);
+    for (const fs::path& name : setAside)
+      fs::rename(earlier / name, directory / name, ignored);
+    throw;
+  }
+}
+
+/// What WriteSafely and WriteTogether share: `last` names the main file, if there is one.
+void WriteInto(const fs::path& directory, const fs::path& last, const std::function<void(const fs::path&)>& write)
+{
+  RemoveStaleDrafts(directory);
+  const TemporaryDirectory staging(directory);
+  try
+  {
+    write(staging.Path());
+  }
+  catch (const itk::ExceptionObject& error)
+  {
+    // The user knows the file, not its draft.
+    std::string message = MessageOf(error);
+    const std::string draft = staging.Path().string() + '/';
+    for (auto at = message.find(draft); at != std::string::npos; at = message.find(draft, at))
+      message.replace(at, draft.size(), (directory / "").string());
+    VESK_THROW_FROM("WriteFile", message);
+  }
+  MoveInto(staging.Path(), directory, last);
 }
 
 } // namespace
@@ -149,20 +193,30 @@ void WriteSafely(const fs::path& target, const std::function<void(const fs::path
 {
   try
   {
-    const fs::path directory = fs::absolute(target).parent_path();
     RequireWritable(target);
-
-    RemoveStaleDrafts(directory);
-    const TemporaryDirectory staging(directory);
-    const fs::path draft = staging / target.filename();
-    write(draft);
-    if (!fs::is_regular_file(draft))
-      CannotWrite(target, "Nothing was written");
-    MoveInto(directory, draft);
+    WriteInto(fs::absolute(target).parent_path(), target.filename(), [&](const fs::path& staging) {
+      write(staging / target.filename());
+      if (!fs::is_regular_file(staging / target.filename()))
+        CannotWrite(target, "Nothing was written");
+    });
   }
   catch (const fs::filesystem_error& error)
   {
     CannotWrite(target, error.code().message());
+  }
+}
+
+void WriteTogether(const fs::path& directory, const std::function<void(const fs::path&)>& write)
+{
+  try
+  {
+    if (access(directory.c_str(), W_OK) != 0)
+      CannotWrite(directory, LastSystemError());
+    WriteInto(directory, {}, write);
+  }
+  catch (const fs::filesystem_error& error)
+  {
+    CannotWrite(directory, error.code().message());
   }
 }
 

@@ -20,6 +20,12 @@ std::string ReadFile(const std::filesystem::path& path);
 /// left beside the target are removed first.
 void WriteSafely(const std::filesystem::path& target, const std::function<void(const std::filesystem::path&)>& write);
 
+/// Replaces files of one directory all together, or leaves all the earlier ones. `write` gets a new directory beside
+/// them, and puts the new files there under their own names. Once it has returned, each replaces its namesake; when one
+/// cannot, those that did are taken out again and the earlier files put back.
+void WriteTogether(const std::filesystem::path& directory,
+                   const std::function<void(const std::filesystem::path&)>& write);
+
 /// Throws as WriteSafely would before it writes: when the target is there but may not be replaced, or its directory
 /// may not be written. A command calls this before its work, so as not to lose that work at the end.
 void RequireWritable(const std::filesystem::path& target);

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ranges>
@@ -304,6 +305,30 @@ void WriteUnchecked(const Image& image, const std::filesystem::path& path)
   file->Write(voxels.get());
 }
 
+bool IsWriteError(int error)
+{
+  return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO;
+}
+
+/// ITK's writers do not all report a write that fails, and those that do name the draft, but the system's reason
+/// stays behind. Without it, a full disk would show only as a file that is cut short.
+void WriteReportingTheSystem(const Image& image, const std::filesystem::path& path)
+{
+  errno = 0;
+  try
+  {
+    WriteUnchecked(image, path);
+  }
+  catch (const std::exception&)
+  {
+    if (IsWriteError(errno))
+      throw std::runtime_error(std::generic_category().message(errno));
+    throw;
+  }
+  if (IsWriteError(errno))
+    throw std::runtime_error(std::generic_category().message(errno));
+}
+
 bool HaveSameVoxels(const Image& first, const Image& second)
 {
   bool same = first.GetPixelType() == second.GetPixelType();
@@ -381,7 +406,7 @@ void WriteImageFile(const Image& image, const std::filesystem::path& path)
 {
   WhileWriting(path, [&](const std::filesystem::path& draft) {
     const ClassicLocale locale;
-    WriteUnchecked(image, draft);
+    WriteReportingTheSystem(image, draft);
 
     // ITK's writers drop without a word what a format cannot hold, and some do not notice a full disk.
     const Image::Pointer written = ReadAsStored(draft);

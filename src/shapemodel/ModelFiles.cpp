@@ -19,7 +19,9 @@ static_assert(std::endian::native == std::endian::little, "The files are little-
 using Signature = std::array<char, 4>;
 constexpr Signature kShapeSignature{'V', 'S', 'S', 'M'};
 constexpr Signature kAppearanceSignature{'V', 'B', 'A', 'P'};
-constexpr std::uint32_t kVersion = 1;
+/// Version 2 has the training stamp after the version; version 1 had none.
+constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersionWithoutStamp = 1;
 
 using Count = std::uint32_t;
 using Record = std::shared_ptr<const itk::LandmarkAppearanceModel>;
@@ -265,22 +267,28 @@ private:
 };
 
 template <class TContents>
-void Write(const std::filesystem::path& path, const Signature& signature, const TContents& contents)
+void Write(const std::filesystem::path& path, const Signature& signature, const TContents& contents,
+           TrainingStamp stamp)
 {
   Writer writer;
   writer.Put(signature);
   writer.Put(kVersion);
+  writer.Put(stamp);
   writer.Put(contents);
   WriteFile(path, writer.Bytes());
 }
 
 template <class TContents>
-TContents Read(const std::filesystem::path& path, const Signature& signature)
+TContents Read(const std::filesystem::path& path, const Signature& signature, TrainingStamp* stamp)
 {
   const std::string bytes = ReadFile(path);
   Reader reader(bytes);
   RequireOfModel(reader.Next<Signature>() == signature, "The file is of another kind");
-  RequireOfModel(reader.Next<std::uint32_t>() == kVersion, "The file's version is unknown");
+  const auto version = reader.Next<std::uint32_t>();
+  RequireOfModel(version == kVersion || version == kVersionWithoutStamp, "The file's version is unknown");
+  const auto stored = version == kVersion ? reader.Next<TrainingStamp>() : TrainingStamp{0};
+  if (stamp)
+    *stamp = stored;
   auto contents = reader.Next<TContents>();
   RequireOfModel(reader.AtEnd(), "The file goes on after its contents");
   return contents;
@@ -312,36 +320,57 @@ AppearanceLevel Unpack(const StoredLevel& stored)
   return level;
 }
 
+std::vector<StoredLevel> Packed(const Appearance& appearance)
+{
+  std::vector<StoredLevel> levels;
+  std::ranges::transform(appearance, std::back_inserter(levels), Pack);
+  return levels;
+}
+
+/// 64-bit FNV-1a.
+TrainingStamp Hash(std::string_view bytes, TrainingStamp hash = 0xcbf29ce484222325)
+{
+  for (const char byte : bytes)
+    hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3;
+  return hash;
+}
+
 } // namespace
 
-ShapeStatistics ReadShapeFile(const std::filesystem::path& path)
+TrainingStamp StampOf(const ShapeStatistics& statistics, const Appearance& appearance)
 {
-  auto statistics = Read<ShapeStatistics>(path, kShapeSignature);
+  Writer shape, looks;
+  shape.Put(statistics);
+  looks.Put(Packed(appearance));
+  return std::max(Hash(looks.Bytes(), Hash(shape.Bytes())), TrainingStamp{1});
+}
+
+ShapeStatistics ReadShapeFile(const std::filesystem::path& path, TrainingStamp* stamp)
+{
+  auto statistics = Read<ShapeStatistics>(path, kShapeSignature, stamp);
   Validate(statistics);
   return statistics;
 }
 
-void WriteShapeFile(const std::filesystem::path& path, const ShapeStatistics& statistics)
+void WriteShapeFile(const std::filesystem::path& path, const ShapeStatistics& statistics, TrainingStamp stamp)
 {
   Validate(statistics);
-  Write(path, kShapeSignature, statistics);
+  Write(path, kShapeSignature, statistics, stamp);
 }
 
-Appearance ReadAppearanceFile(const std::filesystem::path& path)
+Appearance ReadAppearanceFile(const std::filesystem::path& path, TrainingStamp* stamp)
 {
   Appearance appearance;
-  std::ranges::transform(Read<std::vector<StoredLevel>>(path, kAppearanceSignature), std::back_inserter(appearance),
-                         Unpack);
+  std::ranges::transform(Read<std::vector<StoredLevel>>(path, kAppearanceSignature, stamp),
+                         std::back_inserter(appearance), Unpack);
   Validate(appearance);
   return appearance;
 }
 
-void WriteAppearanceFile(const std::filesystem::path& path, const Appearance& appearance)
+void WriteAppearanceFile(const std::filesystem::path& path, const Appearance& appearance, TrainingStamp stamp)
 {
   Validate(appearance);
-  std::vector<StoredLevel> levels;
-  std::ranges::transform(appearance, std::back_inserter(levels), Pack);
-  Write(path, kAppearanceSignature, levels);
+  Write(path, kAppearanceSignature, Packed(appearance), stamp);
 }
 
 } // namespace vesk

@@ -28,12 +28,32 @@ bool TryToLoad(const std::string& path, TLoad load)
 
 bool StatisticalShapeModel3D::LoadShapeData(const std::string& path)
 {
-  return TryToLoad(path, [&] { SetShapeData(vesk::ReadShapeFile(path)); });
+  return TryToLoad(path, [&] {
+    vesk::TrainingStamp stamp = 0;
+    auto statistics = vesk::ReadShapeFile(path, &stamp);
+    RequireSameTraining(stamp, m_AppearanceStamp);
+    SetShapeData(std::move(statistics));
+    m_ShapeStamp = stamp;
+  });
 }
 
 bool StatisticalShapeModel3D::LoadAppearanceData(const std::string& path)
 {
-  return TryToLoad(path, [&] { SetAppearanceData(vesk::ReadAppearanceFile(path)); });
+  return TryToLoad(path, [&] {
+    vesk::TrainingStamp stamp = 0;
+    auto appearance = vesk::ReadAppearanceFile(path, &stamp);
+    RequireSameTraining(stamp, m_ShapeStamp);
+    SetAppearanceData(std::move(appearance));
+    m_AppearanceStamp = stamp;
+  });
+}
+
+/// Files without a stamp were written before there were any, and are taken on trust when both halves lack one.
+void StatisticalShapeModel3D::RequireSameTraining(vesk::TrainingStamp stamp,
+                                                  std::optional<vesk::TrainingStamp> otherHalf) const
+{
+  if (otherHalf && *otherHalf != stamp)
+    VESK_THROW("The shape and the appearance files come from different trainings");
 }
 
 void StatisticalShapeModel3D::SetShapeData(vesk::ShapeStatistics statistics)
@@ -42,6 +62,7 @@ void StatisticalShapeModel3D::SetShapeData(vesk::ShapeStatistics statistics)
   RequireSameLandmarks(statistics, m_Appearance);
 
   m_Statistics = std::move(statistics);
+  m_ShapeStamp.reset();
   ResetShape(m_Statistics.modes.size());
   Update();
   m_Candidates = m_Landmarks;
@@ -53,6 +74,7 @@ void StatisticalShapeModel3D::SetAppearanceData(vesk::Appearance appearance)
   RequireSameLandmarks(m_Statistics, appearance);
 
   m_Appearance = std::move(appearance);
+  m_AppearanceStamp.reset();
   Modified();
 }
 

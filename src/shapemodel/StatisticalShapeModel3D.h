@@ -3,10 +3,12 @@
 #include "mesh/InteractiveTriangleMesh.h"
 #include "platform/common/Object.h"
 #include "shapemodel/ModelContents.h"
+#include "shapemodel/ModelFiles.h"
 
 #include <itkObject.h>
 #include <itkScalableAffineTransform.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,8 @@ public:
   using VectorType = vnl_vector<double>;
 
   /// Read a ".ssm" or ".bsm" file, and a ".bap" file. False, with the reason in the log and the model unchanged, when
-  /// the file is missing or damaged, or has another landmark count than the half that is already loaded.
+  /// the file is missing or damaged, or has another landmark count or comes from another training than the half that
+  /// was loaded from a file.
   bool LoadShapeData(const std::string& path);
   bool LoadAppearanceData(const std::string& path);
 
@@ -109,10 +112,13 @@ protected:
 private:
   const vesk::AppearanceLevel& CurrentLevel() const;
   void RequireSameLandmarks(const vesk::ShapeStatistics& statistics, const vesk::Appearance& appearance) const;
+  void RequireSameTraining(vesk::TrainingStamp stamp, std::optional<vesk::TrainingStamp> otherHalf) const;
   void ShapeParametersChanged();
 
   vesk::ShapeStatistics m_Statistics;
   vesk::Appearance m_Appearance;
+  /// Of the files that the halves were loaded from; none for a half that was set from memory.
+  std::optional<vesk::TrainingStamp> m_ShapeStamp, m_AppearanceStamp;
   unsigned int m_Resolution = 0;
 
   VectorType m_Parameters;

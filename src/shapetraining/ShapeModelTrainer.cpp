@@ -4,6 +4,7 @@
 #include "mesh/MeshRasteriser.h"
 #include "mesh/Overlap.h"
 #include "platform/common/Error.h"
+#include "platform/common/Files.h"
 #include "platform/common/Volumes.h"
 #include "shapemodel/ModelFiles.h"
 #include "shapetraining/ShapeAnalysis.h"
@@ -128,11 +129,16 @@ std::vector<std::filesystem::path> TrainedShapeModel::Write(const OrganModel& or
   if (std::filesystem::create_directories(directory, error); error)
     VESK_THROW_FROM(kOrigin, "Cannot make the directory " << directory << ": " << error.message());
 
-  std::vector<std::filesystem::path> paths;
-  for (const char* name : {organ.shapeFile, organ.shapeFileAlias})
-    if (name)
-      WriteShapeFile(paths.emplace_back(directory / name), shape);
-  WriteAppearanceFile(paths.emplace_back(directory / organ.appearanceFile), appearance);
+  // A search with the shape of one training and the appearance of another finds a plausible, wrong organ.
+  const TrainingStamp stamp = StampOf(shape, appearance);
+  const std::vector<std::filesystem::path> paths = ModelFiles(organ, directory);
+  WriteTogether(directory, [&](const std::filesystem::path& staging) {
+    for (const std::filesystem::path& path : paths)
+      if (path.filename() == organ.appearanceFile)
+        WriteAppearanceFile(staging / path.filename(), appearance, stamp);
+      else
+        WriteShapeFile(staging / path.filename(), shape, stamp);
+  });
   return paths;
 }
 
@@ -151,10 +157,11 @@ double ShapeModelTrainer::AddCase(const SearchImage& scan, const itk::Image<unsi
   if (!HaveSameGrid(scan, mask))
     VESK_THROW_FROM(kOrigin, "The mask does not lie on the scan's grid");
 
-  TriangleMesh mesh = FitTemplate(m_Sphere, mask);
-  const double dice = CheckedDice(mesh, mask);
+  // Before the fit, which would fail at such a mask for a reason that does not name it.
   RequireOnePiece(mask);
   RequireSomeSideFree(mask);
+  TriangleMesh mesh = FitTemplate(m_Sphere, mask);
+  const double dice = CheckedDice(mesh, mask);
   RequireContrast(scan);
 
   const std::vector<BoundarySite> sites = ChooseSites(mesh);

@@ -35,7 +35,8 @@ struct TrainedShapeModel
   Appearance appearance;
 
   /// Writes the files under the names that the organ's segmentation looks for, and makes the directory if need be.
-  /// Gives their paths, or throws.
+  /// They carry one training stamp, and replace the earlier files all together or not at all. Gives their paths, or
+  /// throws.
   std::vector<std::filesystem::path> Write(const OrganModel& organ, const std::filesystem::path& directory) const;
 };
 

@@ -3,6 +3,7 @@
 #include "phantoms/TorsoPhantom.h"
 #include "platform/io/ImageFiles.h"
 #include "platform/pipeline/ImageCast.h"
+#include "shapemodel/ModelFiles.h"
 #include "shapetraining/ShapeModelTrainer.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
@@ -11,6 +12,7 @@
 #include <itkImageFileWriter.h>
 #include <itkMetaDataObject.h>
 
+#include <ranges>
 #include <regex>
 
 namespace vesk
@@ -25,19 +27,25 @@ using testing::HasSubstr;
 class LiverCommand : public testing::Test
 {
 protected:
-  static const fs::path& Models()
+  static const TrainedShapeModel& Trained()
   {
-    static const TemporaryDirectory directory;
-    if (fs::is_empty(directory.Path()))
-    {
+    static const TrainedShapeModel model = [] {
       ShapeModelTrainer trainer(TrainingSettings::For(kLiverModel));
       for (unsigned int seed = 0; seed < 3; ++seed)
       {
         const phantoms::Torso torso = phantoms::VaryingTorso(seed);
         trainer.AddCase(*torso.ct, *torso.liver);
       }
-      trainer.Train().Write(kLiverModel, directory.Path());
-    }
+      return trainer.Train();
+    }();
+    return model;
+  }
+
+  static const fs::path& Models()
+  {
+    static const TemporaryDirectory directory;
+    if (fs::is_empty(directory.Path()))
+      Trained().Write(kLiverModel, directory.Path());
     return directory.Path();
   }
 
@@ -149,6 +157,42 @@ TEST_F(LiverCommand, FailsWithOneLineAndNoMask)
     EXPECT_EQ(std::ranges::count(errors.Text(), '\n'), 1) << errors.Text();
     EXPECT_FALSE(fs::exists(mask));
   }
+}
+
+TEST_F(LiverCommand, ATrainingThatRunsOutOfDiskLeavesTheEarlierModelToSegmentAsBefore)
+{
+  WriteImageFile(*ITKImageImport(phantoms::VaryingTorso(100).ct), ct);
+  const fs::path models = directory / "models";
+  fs::copy(Models(), models);
+  ASSERT_EQ(RunLiverCommand({ct, mask, "--models", models}), 0);
+  const std::string segmented = ReadFile(mask);
+
+  TrainedShapeModel other = Trained();
+  other.shape.modes[0].variance *= 1.5;
+  const auto sizes = [&](const std::vector<fs::path>& files) {
+    return std::ranges::minmax(files | std::views::transform([](const fs::path& file) { return fs::file_size(file); }));
+  };
+  const auto [smallest, largest] = sizes(ModelFiles(kLiverModel, models));
+  {
+    // Between the sizes of the files, so that some of the set is written and the rest is not.
+    const test::FileSizeLimit full((smallest + largest) / 2);
+    EXPECT_THAT(
+      [&] { other.Write(kLiverModel, models); },
+      test::ThrowsError("Cannot write " + (models / kLiverModel.appearanceFile).string() + ": File too large"));
+  }
+  for (const fs::path& file : ModelFiles(kLiverModel, models))
+    EXPECT_EQ(ReadFile(file), ReadFile(Models() / file.filename())) << file;
+  EXPECT_EQ(std::distance(fs::directory_iterator(models), {}), std::ssize(ModelFiles(kLiverModel, models)));
+
+  ASSERT_EQ(RunLiverCommand({ct, mask, "--models", models}), 0);
+  EXPECT_EQ(ReadFile(mask), segmented);
+
+  // As a copy by hand, or a save that was killed between two files, could leave it.
+  WriteShapeFile(models / kLiverModel.shapeFileAlias, other.shape, StampOf(other.shape, other.appearance));
+  const test::StreamCapture errors(std::cerr);
+  EXPECT_EQ(RunLiverCommand({ct, mask, "--models", models}), 1);
+  EXPECT_THAT(errors.Text(), HasSubstr("come from different trainings"));
+  EXPECT_EQ(std::ranges::count(errors.Text(), '\n'), 1) << errors.Text();
 }
 
 /// All bytes of the files that the folder holds, by name.

@@ -192,6 +192,51 @@ TEST_F(ModelFiles, ThatAreCutPaddedSwappedOrMissingLeaveTheModelUnchanged)
   EXPECT_EQ(model->GetNumberOfResolutions(), 0u);
 }
 
+TEST_F(ModelFiles, OfTwoTrainingsAreRefusedAsAPair)
+{
+  const TrainingStamp stamp = StampOf(Icosahedron(), VariedAppearance());
+  struct Pair
+  {
+    TrainingStamp shape, appearance;
+    bool loads;
+  };
+  // Files without a stamp come from before there were any.
+  const Pair pairs[] = {
+    {stamp, stamp, true}, {0, 0, true}, {stamp, stamp + 1, false}, {stamp, 0, false}, {0, stamp, false}};
+  for (const auto& [shape, appearance, loads] : pairs)
+  {
+    SCOPED_TRACE(testing::Message() << shape << " and " << appearance);
+    WriteShapeFile(shapeFile, Icosahedron(), shape);
+    WriteAppearanceFile(appearanceFile, VariedAppearance(), appearance);
+    const auto shapeFirst = Model::New(), appearanceFirst = Model::New();
+    EXPECT_EQ(shapeFirst->LoadShapeData(shapeFile) && shapeFirst->LoadAppearanceData(appearanceFile), loads);
+    EXPECT_EQ(appearanceFirst->LoadAppearanceData(appearanceFile) && appearanceFirst->LoadShapeData(shapeFile), loads);
+    if (!loads)
+    {
+      EXPECT_THAT(log.Messages().back(), testing::HasSubstr("come from different trainings"));
+    }
+  }
+
+  // Set from memory, a half has no stamp to compare.
+  const auto mixed = Model::New();
+  mixed->SetShapeData(Icosahedron());
+  EXPECT_TRUE(mixed->LoadAppearanceData(appearanceFile));
+}
+
+TEST_F(ModelFiles, OfTheFirstVersionStillLoad)
+{
+  // Version 1 had no stamp after the version.
+  for (const std::filesystem::path& file : {shapeFile, appearanceFile})
+  {
+    const std::string bytes = ReadFile(file);
+    WriteFile(file, bytes.substr(0, 4) + std::string("\x01\0\0\0", 4) + bytes.substr(16));
+  }
+  const auto model = Model::New();
+  ASSERT_TRUE(model->LoadShapeData(shapeFile) && model->LoadAppearanceData(appearanceFile));
+  EXPECT_EQ(model->GetMean(), Icosahedron().mean);
+  EXPECT_EQ(model->GetSamplingStep(), 2.5);
+}
+
 // Some of these changes give another valid file. The rest must be refused without a crash or a huge allocation.
 TEST_F(ModelFiles, SurviveDamageToAnyByte)
 {

@@ -171,7 +171,9 @@ TEST(ShapeModelTrainer, RefusesWhatItCannotLearnFrom)
   const std::pair<MaskImage::Pointer, const char*> masks[] = {
     {phantoms::MaskOf(kGrid, [](const Point3D&) { return false; }), "empty"},
     {phantoms::MaskOf({kGrid.size, Vector3D(1.0)}, twoBalls), "grid"},
-    {phantoms::MaskOf(kGrid, twoBalls), "Dice of only"},
+    {phantoms::MaskOf(kGrid, twoBalls), "2 pieces"},
+    {phantoms::MaskOf(kGrid, [](const Point3D& p) { return std::abs(p.EuclideanDistanceTo(Point3D(64.0)) - 25) < 5; }),
+     "Dice of only"},
     {phantoms::MaskOf(kGrid, ballAndPebble), "2 pieces"},
     {phantoms::MaskOf(kGrid, [](const Point3D& p) { return p.EuclideanDistanceTo(Point3D(64.0)) > 20; }),
      "all six sides"},

@@ -1,6 +1,9 @@
 #include "tests/support/Environment.h"
 
+#include <sys/resource.h>
+
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <locale>
 #include <stdexcept>
@@ -59,6 +62,26 @@ DecimalCommaLocale::DecimalCommaLocale()
 DecimalCommaLocale::~DecimalCommaLocale()
 {
   std::locale::global(std::locale::classic());
+}
+
+// The system would also end the process with a signal.
+FileSizeLimit::FileSizeLimit(std::uintmax_t bytes) : m_PreviousHandler(std::signal(SIGXFSZ, SIG_IGN))
+{
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  m_Previous = limit.rlim_cur;
+  limit.rlim_cur = bytes;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+    throw std::runtime_error("Cannot limit the size of files");
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = m_Previous;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, m_PreviousHandler);
 }
 
 } // namespace vesk::test

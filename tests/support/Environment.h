@@ -2,6 +2,7 @@
 
 #include "platform/common/Files.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,20 @@ class DecimalCommaLocale
 public:
   DecimalCommaLocale();
   ~DecimalCommaLocale();
+};
+
+/// While it lives, a write that would make a file longer than this fails as on a full disk, with "File too large".
+class FileSizeLimit
+{
+public:
+  explicit FileSizeLimit(std::uintmax_t bytes);
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit();
+
+private:
+  std::uintmax_t m_Previous;
+  void (*m_PreviousHandler)(int);
 };
 
 } // namespace vesk::test
