@@ -1,4 +1,5 @@
 #include "benchmarks/Comparison.h"
+#include "formats/scene/MorvaneSceneFileReader.h"
 #include "formats/surface/URIFileReader.h"
 #include "platform/common/Files.h"
 #include "platform/common/Settings.h"
@@ -9,6 +10,7 @@
 #include <vtkXMLPolyDataWriter.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace vesk::bench
@@ -73,6 +75,59 @@ Contestants ScrambledSurface()
 }
 
 const Comparison kScrambledSurface("scrambled-surface", /*target=*/1.5, ScrambledSurface);
+
+/// A chain of objects without data, each the child of the one before, listed children first or parents first.
+std::string ChainScene(int objects, bool childrenFirst)
+{
+  std::string text;
+  for (int k = 0; k < objects; ++k)
+  {
+    const int i = childrenFirst ? objects - 1 - k : k;
+    text += "<SceneObject DependenyUID='o" + std::to_string(i) + "'>";
+    if (i > 0)
+      text += "<Source UID='o" + std::to_string(i - 1) + "'/>";
+    text += "</SceneObject>";
+  }
+  return text;
+}
+
+/// For each node in the order of adding, the place of its parent in that order, or -1.
+std::vector<long> ParentsOfLoaded(const std::filesystem::path& scene)
+{
+  const auto storage = DataStorage::New();
+  const auto reader = MorvaneSceneFileReader::New();
+  reader->SetFileName(scene.string());
+  reader->SetDataStorage(storage);
+  reader->Update();
+
+  const DataStorage::Nodes nodes = storage->GetAll();
+  std::map<const DataNode*, long> placeOf;
+  std::vector<long> parents;
+  for (const DataNode::Pointer& node : nodes)
+  {
+    const DataStorage::Nodes sources = storage->GetSources(node);
+    parents.push_back(sources.empty() ? -1 : placeOf.at(sources.front()));
+    placeOf[node] = std::ssize(parents) - 1;
+  }
+  return parents;
+}
+
+// The peer is the same reader on the same scene listed parents first, which needs no second walk over the objects
+// that wait: ours should not care in which order the file lists them.
+Contestants ChildrenFirstScene()
+{
+  constexpr int kObjects = 20'000;
+  const auto directory = std::make_shared<TemporaryDirectory>();
+  WriteFile(*directory / "children.mvs", ChainScene(kObjects, true));
+  WriteFile(*directory / "parents.mvs", ChainScene(kObjects, false));
+  const auto ours = std::make_shared<std::vector<long>>();
+  const auto peer = std::make_shared<std::vector<long>>();
+  return {.ours = [=] { *ours = ParentsOfLoaded(*directory / "children.mvs"); },
+          .peer = [=] { *peer = ParentsOfLoaded(*directory / "parents.mvs"); },
+          .check = [=] { ExpectSame<long>("scene-children-first", *ours, *peer); }};
+}
+
+const Comparison kChildrenFirstScene("scene-children-first", /*target=*/1.5, ChildrenFirstScene);
 
 } // namespace
 } // namespace vesk::bench

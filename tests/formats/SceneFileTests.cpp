@@ -12,7 +12,10 @@
 #include <vtkLookupTable.h>
 #include <vtkPolyData.h>
 
+#include <algorithm>
 #include <clocale>
+#include <random>
+#include <set>
 #include <span>
 
 namespace vesk::test
@@ -95,6 +98,72 @@ TEST_F(SceneFile, AddsParentsBeforeChildrenAndReportsWhatIsLeftOut)
               ElementsAre(HasSubstr("\"lost.vtp\" is left out. Cannot read"), HasSubstr("\"egg\" is left out"),
                           HasSubstr("\"hen\""), HasSubstr("\"stray\""), HasSubstr("\"orphan\"")));
   EXPECT_EQ(std::setlocale(LC_ALL, nullptr), locale);
+}
+
+/// What a storage holds after the scene is added as by walking its waiting objects again and again, in file order,
+/// until a walk adds none: names in the order of adding, each with the names of its parents.
+std::vector<std::pair<std::string, std::vector<std::string>>>
+AddedByWalks(const std::vector<std::pair<std::string, std::vector<std::string>>>& scene)
+{
+  std::vector<std::pair<std::string, std::vector<std::string>>> storage, waiting;
+  std::set<std::string> added;
+  for (const auto& object : scene)
+    if (object.second.empty())
+    {
+      storage.push_back(object);
+      added.insert(object.first);
+    }
+    else
+      waiting.push_back(object);
+
+  for (bool advanced = true; advanced;)
+  {
+    advanced = false;
+    for (auto object = waiting.begin(); object != waiting.end();)
+      if (std::ranges::all_of(object->second, [&](const std::string& source) { return added.contains(source); }))
+      {
+        storage.push_back(*object);
+        added.insert(object->first);
+        object = waiting.erase(object);
+        advanced = true;
+      }
+      else
+        ++object;
+  }
+  return storage;
+}
+
+TEST_F(SceneFile, AddsObjectsInTheOrderOfRepeatedWalksOverThoseThatWait)
+{
+  std::mt19937 random(7);
+  for (int scene = 0; scene < 20; ++scene)
+  {
+    // Sources anywhere in the list, some unknown, with cycles among them.
+    constexpr int kObjects = 60;
+    std::vector<std::pair<std::string, std::vector<std::string>>> objects;
+    std::string text;
+    for (int i = 0; i < kObjects; ++i)
+    {
+      std::vector<std::string> sources;
+      for (int count = std::uniform_int_distribution(0, 3)(random); count > 0; --count)
+      {
+        const int source = std::uniform_int_distribution(0, kObjects + 2)(random);
+        const std::string name = source < kObjects ? "o" + std::to_string(source) : "nobody";
+        if (std::ranges::find(sources, name) == sources.end())
+          sources.push_back(name);
+      }
+      objects.emplace_back("o" + std::to_string(i), sources);
+      text += Object(objects.back().first, sources);
+    }
+
+    for (const DataNode::Pointer& node : m_Storage->GetAll())
+      m_Storage->Remove(node);
+    ASSERT_TRUE(Load(text));
+    std::vector<std::pair<std::string, std::vector<std::string>>> loaded;
+    for (const DataNode::Pointer& node : m_Storage->GetAll())
+      loaded.emplace_back(node->GetName(), NamesOf(m_Storage->GetSources(node)));
+    EXPECT_EQ(loaded, AddedByWalks(objects)) << text;
+  }
 }
 
 TEST_F(SceneFile, KeepsItsNodesWithoutAStorage)

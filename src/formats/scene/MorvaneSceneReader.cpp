@@ -7,8 +7,8 @@
 #include "platform/pipeline/ProgressBar.h"
 #include "platform/rendering/BaseRenderer.h"
 
+#include <algorithm>
 #include <iostream>
-#include <list>
 
 namespace vesk
 {
@@ -139,13 +139,14 @@ MorvaneSceneReaderV1::UID MorvaneSceneReaderV1::UnusedUID(const char* wanted) co
 
 void MorvaneSceneReaderV1::AddToStorage(const DataStorage::Nodes& nodes, DataStorage& storage) const
 {
+  // Objects without sources come first, in the order of the file.
   std::set<UID> added;
-  std::list<UID> pending;
+  std::vector<UID> waiting;
   for (const DataNode::Pointer& node : nodes)
   {
     const UID& uid = m_IDForNode.at(node);
     if (m_DependenciesForID.contains(uid))
-      pending.push_back(uid);
+      waiting.push_back(uid);
     else
     {
       storage.Add(node);
@@ -153,27 +154,72 @@ void MorvaneSceneReaderV1::AddToStorage(const DataStorage::Nodes& nodes, DataSto
     }
   }
 
-  // A child may stand before its parent in the file, so one pass can make room for the next.
-  bool hasAdvanced = true;
-  while (hasAdvanced)
-    hasAdvanced = pending.remove_if([&](const UID& uid) { return AddBelowSources(uid, storage, added); }) > 0;
+  const std::vector<std::optional<unsigned>> passes = PassesOfWaiting(waiting, added);
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < waiting.size(); ++i)
+    if (passes[i])
+      order.push_back(i);
+  std::ranges::stable_sort(order, {}, [&](std::size_t i) { return *passes[i]; });
+  for (const std::size_t i : order)
+    AddBelowSources(waiting[i], storage);
 
-  if (!pending.empty())
+  const std::size_t left = waiting.size() - order.size();
+  if (left > 0)
     std::cout << "ERROR: objects of MorvaneSceneReaderV1 still waiting for their parents after loading. Unable to load "
-              << pending.size() << " objects." << std::endl;
-  for (const UID& uid : pending)
-    LogLeftOut(m_NodeForID.at(uid)->GetName(), "An object that it belongs to is missing.");
+              << left << " objects." << std::endl;
+  for (std::size_t i = 0; i < waiting.size(); ++i)
+    if (!passes[i])
+      LogLeftOut(m_NodeForID.at(waiting[i])->GetName(), "An object that it belongs to is missing.");
 }
 
-bool MorvaneSceneReaderV1::AddBelowSources(const UID& uid, DataStorage& storage, std::set<UID>& added) const
+/// Walking the waiting list again and again, each time adding the objects whose sources are in, would take one walk
+/// for each object of a chain that is listed children first. Each object's pass follows from those of its sources, in
+/// one visit: it comes in the pass of its latest source, or in the next one when that source waits after it in the
+/// list. Objects whose sources never come in have no pass.
+std::vector<std::optional<unsigned>> MorvaneSceneReaderV1::PassesOfWaiting(const std::vector<UID>& waiting,
+                                                                           const std::set<UID>& added) const
+{
+  std::map<UID, std::size_t> positionOf;
+  for (std::size_t i = 0; i < waiting.size(); ++i)
+    positionOf[waiting[i]] = i;
+
+  std::vector<std::size_t> sourcesOut(waiting.size()), ready;
+  std::map<UID, std::vector<std::size_t>> waitingFor;
+  for (std::size_t i = 0; i < waiting.size(); ++i)
+  {
+    for (const UID& source : m_DependenciesForID.at(waiting[i]))
+      if (!added.contains(source))
+      {
+        waitingFor[source].push_back(i);
+        ++sourcesOut[i];
+      }
+    if (sourcesOut[i] == 0)
+      ready.push_back(i);
+  }
+
+  std::vector<std::optional<unsigned>> passes(waiting.size());
+  while (!ready.empty())
+  {
+    const std::size_t i = ready.back();
+    ready.pop_back();
+    unsigned pass = 1;
+    for (const UID& source : m_DependenciesForID.at(waiting[i]))
+      if (const auto found = positionOf.find(source); found != positionOf.end())
+        pass = std::max(pass, *passes[found->second] + (found->second > i ? 1 : 0));
+    passes[i] = pass;
+    if (const auto found = waitingFor.find(waiting[i]); found != waitingFor.end())
+      for (const std::size_t dependant : found->second)
+        if (--sourcesOut[dependant] == 0)
+          ready.push_back(dependant);
+  }
+  return passes;
+}
+
+void MorvaneSceneReaderV1::AddBelowSources(const UID& uid, DataStorage& storage) const
 {
   DataStorage::Nodes parents;
   for (const UID& source : m_DependenciesForID.at(uid))
-  {
-    if (!added.contains(source))
-      return false;
     parents.push_back(m_NodeForID.at(source));
-  }
 
   DataNode* node = m_NodeForID.at(uid);
   try
@@ -185,8 +231,6 @@ bool MorvaneSceneReaderV1::AddBelowSources(const UID& uid, DataStorage& storage,
     std::cerr << "Node " << node << " (" << node->GetName() << ") could not be added to the DataStorage" << std::endl;
     LogLeftOut(node->GetName(), "The data storage refused it.");
   }
-  added.insert(uid);
-  return true;
 }
 
 } // namespace vesk

@@ -3,7 +3,10 @@
 #include "platform/data/UIDGenerator.h"
 #include "platform/io/DataNodeFactory.h"
 
+#include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -68,8 +71,9 @@ private:
 
   UID UnusedUID(const char* wanted) const;
   void AddToStorage(const DataStorage::Nodes& nodes, DataStorage& storage) const;
-  /// False while one of the object's sources is not among those `added`.
-  bool AddBelowSources(const UID& uid, DataStorage& storage, std::set<UID>& added) const;
+  std::vector<std::optional<unsigned>> PassesOfWaiting(const std::vector<UID>& waiting,
+                                                       const std::set<UID>& added) const;
+  void AddBelowSources(const UID& uid, DataStorage& storage) const;
 
   std::map<UID, std::vector<UID>> m_DependenciesForID; ///< only for objects that have sources
   std::map<UID, DataNode::Pointer> m_NodeForID;
