@@ -9,6 +9,7 @@
 #include <vnl/algo/vnl_svd.h>
 #include <vnl/vnl_inverse.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <vector>
@@ -28,8 +29,9 @@ constexpr char kOrigin[] = "IterativeClosestPointTransform";
 constexpr unsigned kMaximumIterations = 1000;
 /// The fit ends when an iteration lowers the mean squared distance by less than this part.
 constexpr double kTolerance = 1e-5;
-/// Below this ratio of the smallest to the largest spread, the moving points lie on a plane or a line.
-constexpr double kFlatSpread = 1e-12;
+/// Single precision keeps a coordinate to about 6e-8 of its size, so points that spread less than this part of the
+/// largest coordinate along an axis may lie on a plane or a line, and have a spread that is only rounding.
+constexpr double kRoundingOfCoordinates = 1e-5;
 
 /// x ↦ matrix x + translation, in coordinates about the fixed points' centroid.
 struct Motion
@@ -55,6 +57,17 @@ Points Relative(const PointSet& points, const Vector& centre)
   return relative;
 }
 
+/// The largest magnitude of a coordinate of either set, from the world origin.
+double LargestCoordinate(const PointSet& moving, const PointSet& fixed)
+{
+  double largest = 0;
+  for (const PointSet* points : {&moving, &fixed})
+    for (const auto& point : points->GetPoints()->CastToSTLConstContainer())
+      for (const float coordinate : point)
+        largest = std::max(largest, std::abs(static_cast<double>(coordinate)));
+  return largest;
+}
+
 Vector Mean(const Points& points)
 {
   Vector sum(0.0);
@@ -71,6 +84,16 @@ Matrix CrossCovariance(const Points& from, const Points& to)
   for (std::size_t i = 0; i < from.size(); ++i)
     sum += outer_product(to[i] - toMean, from[i] - fromMean);
   return sum;
+}
+
+/// The root mean square distances of the points from their mean along their principal axes, the largest first.
+Vector PrincipalSpreads(const Points& points)
+{
+  vnl_svd<double> svd(CrossCovariance(points, points).as_matrix());
+  Vector spreads;
+  for (unsigned axis = 0; axis < 3; ++axis)
+    spreads[axis] = std::sqrt(svd.W(axis) / static_cast<double>(points.size()));
+  return spreads;
 }
 
 /// The motion of the kind that maps `from` onto `to` with the least sum of squared distances.
@@ -99,8 +122,6 @@ Motion FitTurn(const Points& from, const Points& to, bool scaled)
   double spread = 0;
   for (const Vector& point : from)
     spread += (point - fromMean).squared_magnitude();
-  if (!(spread > 0))
-    VESK_THROW_FROM(kOrigin, "The moving points all lie at one place, which gives no scale.");
   const double scale = (svd.W(0) + svd.W(1) + sign(2, 2) * svd.W(2)) / spread;
   if (!(scale > 0))
     VESK_THROW_FROM(kOrigin, "The moving points meet only one fixed point, which gives no scale.");
@@ -119,11 +140,7 @@ Motion FitSimilarity(const Points& from, const Points& to)
 
 Motion FitAffine(const Points& from, const Points& to)
 {
-  const Matrix spread = CrossCovariance(from, from);
-  vnl_svd<double> svd(spread.as_matrix());
-  if (!(svd.W(2) > kFlatSpread * svd.W(0)))
-    VESK_THROW_FROM(kOrigin, "The moving points lie on a plane or a line, which gives no affine fit.");
-  return WithTranslationFor(from, to, CrossCovariance(from, to) * vnl_inverse(spread));
+  return WithTranslationFor(from, to, CrossCovariance(from, to) * vnl_inverse(CrossCovariance(from, from)));
 }
 
 // The result is a transform of ITK's, turning about the fixed points' centroid.
@@ -161,14 +178,27 @@ Transform::Pointer MakeSimilarity(const Motion& motion, const itk::Point<double,
 struct Kind
 {
   unsigned degreesOfFreedom;
+  /// Along how many principal axes the moving points, and the fixed points that they meet, must spread to fix the
+  /// motion: a turn is free about the line that holds them, and an affine map off the plane that holds them.
+  unsigned movingAxes, partnerAxes;
   Motion (*fit)(const Points& from, const Points& to);
   Transform::Pointer (*make)(const Motion& motion, const itk::Point<double, 3>& centre);
 };
 
-constexpr Kind kKinds[] = {{3, FitTranslation, MakeTranslation},
-                           {6, FitRigid, MakeCentred<itk::Rigid3DTransform<double>>},
-                           {7, FitSimilarity, MakeSimilarity},
-                           {12, FitAffine, MakeCentred<itk::AffineTransform<double, 3>>}};
+constexpr Kind kKinds[] = {{3, 0, 0, FitTranslation, MakeTranslation},
+                           {6, 2, 2, FitRigid, MakeCentred<itk::Rigid3DTransform<double>>},
+                           {7, 2, 2, FitSimilarity, MakeSimilarity},
+                           {12, 3, 0, FitAffine, MakeCentred<itk::AffineTransform<double, 3>>}};
+
+/// Throws unless the points spread wider than the rounding along as many axes as they must.
+void RequireSpread(const Points& points, unsigned axes, double rounding, const char* whose)
+{
+  if (axes == 0 || PrincipalSpreads(points)[axes - 1] > rounding)
+    return;
+  if (axes == 3)
+    VESK_THROW_FROM(kOrigin, "The " << whose << " lie on a plane or a line, which gives no affine fit.");
+  VESK_THROW_FROM(kOrigin, "The " << whose << " lie on a line or at one place, which gives no turn.");
+}
 
 /// The fixed points in a kd-tree.
 class FixedPoints
@@ -206,9 +236,11 @@ private:
 };
 
 /// Matches each moving point to its closest fixed point and fits the motion to those pairs, in turn, until the mean
-/// squared distance stays nearly the same. `motion` holds the last fit also when one throws.
-void Fit(const Kind& kind, const Points& moving, const Points& fixed, Motion& motion)
+/// squared distance stays nearly the same. `motion` holds the last fit also when one throws. A spread within
+/// `rounding` counts as none.
+void Fit(const Kind& kind, const Points& moving, const Points& fixed, double rounding, Motion& motion)
 {
+  RequireSpread(moving, kind.movingAxes, rounding, "moving points");
   const FixedPoints closest(fixed);
   Points partners(moving.size());
   double previous = 0;
@@ -217,6 +249,7 @@ void Fit(const Kind& kind, const Points& moving, const Points& fixed, Motion& mo
     const double meanSquared = closest.MatchClosest(moving, motion, partners);
     if (iteration > 0 && !(previous - meanSquared > kTolerance * previous))
       return;
+    RequireSpread(partners, kind.partnerAxes, rounding, "fixed points that the moving points meet");
     previous = meanSquared;
     motion = kind.fit(moving, partners);
   }
@@ -245,7 +278,8 @@ Transform::Pointer IterativeClosestPointTransform::ComputeTransform(PointSetType
     const Points fixedFromOrigin = Relative(*fixed, Vector(0.0));
     const Vector centroid = Mean(fixedFromOrigin);
     centre = centroid.data_block();
-    Fit(kKinds[kind], Relative(*moving, centroid), Relative(*fixed, centroid), motion);
+    Fit(kKinds[kind], Relative(*moving, centroid), Relative(*fixed, centroid),
+        kRoundingOfCoordinates * LargestCoordinate(*moving, *fixed), motion);
   }
   catch (const itk::ExceptionObject& error)
   {

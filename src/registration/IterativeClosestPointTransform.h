@@ -24,11 +24,15 @@ public:
   /// translation parameters are those about that centre.
   ///
   /// The fit matches each moving point to its closest fixed point, and then finds the transform that best maps the
-  /// points onto their matches, in turn, until the mean squared distance no longer falls by a part in 100,000.
+  /// points onto their matches, in turn, until the mean squared distance no longer falls by a part in 100,000, or for
+  /// at most 1,000 rounds, which it then says. Where a surface can slide along itself (a ball, a smooth ellipsoid),
+  /// a turn along it moves the points to fixed points hardly closer than before, and the fit stops short of it.
   ///
   /// The solution is printed to standard output, and so is any error. A point set that is null, empty or holds a
-  /// coordinate that is not finite gives the identity, as do fewer moving points than the fit has parameters. An
-  /// unknown kind gives null.
+  /// coordinate that is not finite gives the identity, as do fewer moving points than the fit has parameters, and
+  /// points that cannot fix the fit: for a turn, moving points on a line or at one place, or meeting fixed points
+  /// that are; for an affine fit, moving points on a plane. A fit that finds such points after some rounds keeps the
+  /// transform of the round before. An unknown kind gives null.
   static TransformType::Pointer ComputeTransform(PointSetType::ConstPointer moving, PointSetType::ConstPointer fixed,
                                                  int kind);
 };

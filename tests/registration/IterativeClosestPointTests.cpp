@@ -177,18 +177,65 @@ TEST(IterativeClosestPoint, UnusablePointsGiveAnErrorAndTheIdentity)
     }
 }
 
-TEST(IterativeClosestPoint, SaysWhenThePointsCannotGiveTheFit)
+PointSet::Pointer PointsOf(const std::vector<Point>& points)
 {
-  const StreamCapture printed(std::cout);
-  Icp::ComputeTransform(RandomPoints(0, 11), RandomPoints(1), Icp::Affine);
-  EXPECT_THAT(printed.Text(), HasSubstr("at least 12 moving points"));
+  auto set = PointSet::New();
+  for (unsigned id = 0; id < points.size(); ++id)
+    set->SetPoint(id, points[id]);
+  return set;
+}
 
-  auto flat = RandomPoints(0);
-  for (unsigned id = 0; id < flat->GetNumberOfPoints(); ++id)
-    flat->SetPoint(id, Point{{flat->GetPoint(id)[0], flat->GetPoint(id)[1], 5}});
-  const auto transform = Icp::ComputeTransform(flat, RandomPoints(0), Icp::Affine);
-  EXPECT_THAT(printed.Text(), HasSubstr("lie on a plane"));
-  EXPECT_TRUE(transform->GetParameters().is_equal(Icp::ComputeTransform(flat, flat, Icp::Affine)->GetParameters(), 0));
+/// Points at `centre` + u `first` + v `second` for u and v in a square of 10 mm, or on a line of 10 mm when `second`
+/// is zero.
+PointSet::Pointer Sheet(const Point& centre, const Vector& first, const Vector& second, unsigned count = 200)
+{
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> unit(-5, 5);
+  std::vector<Point> points;
+  for (unsigned id = 0; id < count; ++id)
+    points.push_back(centre + first * unit(random) + second * unit(random));
+  return PointsOf(points);
+}
+
+TEST(IterativeClosestPoint, PointsThatCannotFixTheFitGiveAnErrorAndTheIdentity)
+{
+  const Vector across = MakeVector(0.6, 0.48, 0.64), along = MakeVector(-0.8, 0.36, 0.48), none{0.0};
+  const Vector shift = MakeVector(0.2, 0.1, -0.1);
+  for (const double distance : {0.0, 1000.0})
+  {
+    const Point centre = Point() + MakeVector(0.6, -0.8, 0.3) * distance;
+    auto cloud = PointsOf(vesk::phantoms::BrainSurfacePoints(500, centre));
+    const auto shifted = [&](const PointSet::Pointer& points) {
+      auto moved = PointSet::New();
+      for (unsigned id = 0; id < points->GetNumberOfPoints(); ++id)
+        moved->SetPoint(id, points->GetPoint(id) + shift);
+      return moved;
+    };
+    const auto line = Sheet(centre, across, none), sheet = Sheet(centre, across, along);
+    const struct
+    {
+      int kind;
+      PointSet::Pointer moving, fixed;
+      std::string error;
+    } cases[] = {
+      {Icp::Affine, Sheet(centre, across, along, 11), sheet, "at least 12 moving points"},
+      // A turn about the line, or a shear off the plane, would map the points as well; so would any at one place.
+      {Icp::Affine, sheet, shifted(sheet), "moving points lie on a plane or a line"},
+      {Icp::Rigid, Sheet(centre, none, none, 20), cloud, "moving points lie on a line or at one place"},
+      {Icp::Rigid, line, shifted(line), "moving points lie on a line or at one place"},
+      {Icp::Similarity, line, shifted(line), "moving points lie on a line or at one place"},
+      {Icp::Rigid, cloud, line, "fixed points that the moving points meet lie on a line or at one place"},
+    };
+    for (const auto& c : cases)
+    {
+      SCOPED_TRACE(testing::Message() << "kind " << c.kind << " " << c.error << " at " << distance << " mm");
+      const StreamCapture printed(std::cout);
+      const auto transform = Icp::ComputeTransform(c.moving, c.fixed, c.kind);
+      EXPECT_THAT(printed.Text(), HasSubstr(c.error));
+      for (const Point& point : {centre, centre + across * 50})
+        EXPECT_EQ(transform->TransformPoint(point), point);
+    }
+  }
 }
 
 TEST(IterativeClosestPoint, AnUnknownKindGivesAnErrorAndNull)
