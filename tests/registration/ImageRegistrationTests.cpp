@@ -214,11 +214,17 @@ TEST_F(ImageRegistration, AFailedRunSaysSoAndStillResamples)
 
 TEST_F(ImageRegistration, ARunThatUsesUpItsIterationsSaysItDidNotConverge)
 {
-  auto registration = RegistrationOf<RegistrationBase>(BlobImage(kNoShift), BlobImage(kShift));
-  registration.getParameters().numberOfIterations = 2; // too few for the step of 2.5 to halve below 0.1
-  EXPECT_FALSE(registration.registerImages());
-  EXPECT_THAT(m_Printed.Text(), HasSubstr("Registration stopped after 2 iterations, before it converged\n"));
-  EXPECT_NE(registration.getRegisteredImage(), nullptr);
+  auto affine = RegistrationOf<RegistrationBase>(BlobImage(kNoShift), BlobImage(kShift));
+  auto translation = RegistrationOf<TranslationRegistration>(BlobImage(kNoShift), BlobImage(kShift));
+  for (RegistrationBase* registration : {&affine, static_cast<RegistrationBase*>(&translation)})
+  {
+    SCOPED_TRACE(registration == &affine ? "affine" : "translation");
+    const StreamCapture printed(std::cout);
+    registration->getParameters().numberOfIterations = 2; // too few for the step of 2.5 to halve below 0.1
+    EXPECT_FALSE(registration->registerImages());
+    EXPECT_THAT(printed.Text(), HasSubstr("Registration stopped after 2 iterations, before it converged\n"));
+    EXPECT_NE(registration->getRegisteredImage(), nullptr);
+  }
 }
 
 TEST_F(ImageRegistration, RefusesMissingImagesAndSpacings)
