@@ -101,6 +101,37 @@ TEST_F(ImageRegistration, StartsByAligningTheCentresOfTheGrids)
   EXPECT_LT(ShiftError(registration, offset + kShift), 0.3);
 }
 
+/// The blobs, shifted, on a grid of 0.8 × 0.8 × 1.5 mm that is turned and mirrored, far from the world origin; its
+/// centre voxel lies where the blobs have kCentre.
+Image::Pointer MirroredBlobImage(const Vector& shift)
+{
+  const double turnedAndMirrored[] = {0.8, -0.6, 0, 0.6, 0.8, 0, 0, 0, -1};
+  auto image = Image::New();
+  image->SetRegions(Image::SizeType{64, 64, 40});
+  image->SetDirection(Image::DirectionType(vnl_matrix<double>(turnedAndMirrored, 3, 3)));
+  image->SetSpacing(Mm(0.8, 0.8, 1.5));
+  image->SetOrigin(Point{{300, -400, 500}});
+  image->Allocate();
+  const Point centre = image->TransformIndexToPhysicalPoint<double>({32, 32, 20});
+  for (const auto& index : itk::ZeroBasedIndexRange<3>(image->GetLargestPossibleRegion().GetSize()))
+    image->SetPixel(index, Blobs(kCentre + (image->TransformIndexToPhysicalPoint<double>(index) - centre) - shift));
+  return image;
+}
+
+TEST_F(ImageRegistration, FindsAShiftOnAMirroredGridFarFromTheOrigin)
+{
+  const Image::Pointer fixed = MirroredBlobImage(kNoShift), moving = MirroredBlobImage(kShift);
+  const Point centre = fixed->TransformIndexToPhysicalPoint<double>({32, 32, 20});
+  auto affine = RegistrationOf<RegistrationBase>(fixed, moving);
+  auto translation = RegistrationOf<TranslationRegistration>(fixed, moving);
+  for (RegistrationBase* registration : {&affine, static_cast<RegistrationBase*>(&translation)})
+  {
+    SCOPED_TRACE(registration == &affine ? "affine" : "translation");
+    ASSERT_TRUE(registration->registerImages());
+    EXPECT_LT(registration->GetVtkTransform()->TransformPoint(centre).EuclideanDistanceTo(centre + kShift), 0.3);
+  }
+}
+
 TEST_F(ImageRegistration, TranslationRunFindsAShiftAndRepeatsItself)
 {
   auto registration = RegistrationOf<TranslationRegistration>(BlobImage(kNoShift), BlobImage(kShift));
