@@ -187,12 +187,14 @@ void ShapeModelTool::EndRun()
 
 void ShapeModelTool::AbortSegmentation()
 {
+  if (m_RunState == RunState::Searching)
+    m_RunState = RunState::Aborting;
   m_Generator->AbortSegementation();
 }
 
 void ShapeModelTool::StopSegmentation()
 {
-  if (m_RunState == RunState::Searching)
+  if (m_RunState == RunState::Searching || m_RunState == RunState::Aborting)
   {
     m_RunState = RunState::Abandoned;
     AbortSegmentation();
@@ -213,8 +215,8 @@ void ShapeModelTool::AddMeshNodeToDataStorage()
 void ShapeModelTool::OnProgressEvent(const itk::EventObject&)
 {
   // The generator forgets an abort that came before its first stage.
-  if (m_RunState == RunState::Abandoned)
-    AbortSegmentation();
+  if (m_RunState == RunState::Abandoned || m_RunState == RunState::Aborting)
+    m_Generator->AbortSegementation();
   else if (m_RunState == RunState::Searching)
     UpdateSegmentationProgressInViews();
 }
@@ -235,31 +237,36 @@ void ShapeModelTool::UpdateSegmentationProgressInViews()
 
 void ShapeModelTool::OnSegmentationFinished(const itk::EventObject&)
 {
-  if (m_RunState != RunState::Searching)
+  if (m_RunState != RunState::Searching && m_RunState != RunState::Aborting)
     return;
 
+  const bool aborted = m_RunState == RunState::Aborting;
   m_RunState = RunState::Storing;
-  AddResultToDataStorage();
+  AddResultToDataStorage(aborted);
   if (m_ToolManager)
     m_ToolManager->NewNodesGenerated.Send();
   SegmentationFinishedMessage.Send();
   SwitchOff();
 }
 
-void ShapeModelTool::AddResultToDataStorage()
+void ShapeModelTool::AddResultToDataStorage(bool aborted)
 {
-  if (m_ReferenceOfResult != m_ReferenceNode.GetPointer())
+  DataNode::Pointer& node = aborted ? m_AbortedNode : m_ResultNode;
+  WeakPointer<DataNode>& reference = aborted ? m_ReferenceOfAborted : m_ReferenceOfResult;
+  if (reference != m_ReferenceNode.GetPointer())
   {
-    m_ResultNode = DataNode::New();
-    m_ReferenceOfResult = m_ReferenceNode;
+    node = DataNode::New();
+    reference = m_ReferenceNode;
   }
-  m_ResultNode->SetData(m_Generator->GetOutputImage());
-  LabelAsOrgan(*m_ResultNode);
+  node->SetData(m_Generator->GetOutputImage());
+  LabelAsOrgan(*node);
+  if (aborted)
+    node->SetName(std::string(GetName()) + " (aborted)");
   for (const char* key : {"binary", "segmentation", "showVolume"})
-    m_ResultNode->SetBoolProperty(key, true);
+    node->SetBoolProperty(key, true);
 
   RemoveHelperNode(m_MeshNode);
-  AddBelowReference(m_ResultNode);
+  AddBelowReference(node);
 }
 
 void ShapeModelTool::LabelAsOrgan(DataNode& node) const

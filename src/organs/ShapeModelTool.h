@@ -18,7 +18,8 @@ class ShapeBasedSegmentationGenerator;
 ///
 /// A run blocks the GUI thread, but shows its mesh and sends `GUIProcessEventsMessage` after every iteration. At its
 /// end the tool stores the mask below the reference node, and deactivates itself. A further run on the same node
-/// replaces that mask. An exception of the run leaves `Activated` or `RunSegmentation`, and no result.
+/// replaces that mask. An aborted run never does: its mask is stored beside it, named as aborted, and replaces only the
+/// mask of an earlier aborted run. An exception of the run leaves `Activated` or `RunSegmentation`, and no result.
 class ShapeModelTool : public AutoSegmentationTool
 {
 public:
@@ -35,7 +36,7 @@ public:
   /// Returns when the run is over. Does nothing during the tool's own run, and throws when no model is loaded.
   void RunSegmentation();
 
-  /// Ends the run early. Its result is the mesh as far as it got.
+  /// Ends the run early. Its result is the mesh as far as it got, stored as "<organ> (aborted)".
   void AbortSegmentation();
 
   /// Removes the model and the mesh. A run that is under way ends without a result, and removes them when it returns.
@@ -78,13 +79,14 @@ protected:
 
   void AddMeshNodeToDataStorage();
   void UpdateSegmentationProgressInViews();
-  void AddResultToDataStorage();
+  void AddResultToDataStorage(bool aborted = false);
 
 private:
   enum class RunState
   {
     None,
     Searching,
+    Aborting,  ///< aborted by the user while searching
     Abandoned, ///< deactivated while searching
     Storing
   };
@@ -108,6 +110,8 @@ private:
 
   DataNode::Pointer m_ResultNode;
   WeakPointer<DataNode> m_ReferenceOfResult;
+  DataNode::Pointer m_AbortedNode;
+  WeakPointer<DataNode> m_ReferenceOfAborted;
 };
 
 } // namespace vesk

@@ -538,30 +538,49 @@ TEST_F(OrganTools, OfferTheModelForDraggingOnlyWhileItIsShown)
   EXPECT_THAT(NodeNames(), ElementsAre("scan"));
 }
 
-TEST_F(OrganTools, StoreWhatAnAbortedRunHasFound)
+TEST_F(OrganTools, StoreWhatAnAbortedRunHasFoundBesideTheResultWithoutReplacingIt)
 {
   const DataNode* scan = Open(phantom.scan);
   HeartTool* tool = Activate<HeartTool>();
   const DataNode::Pointer model = storage->GetNamedNode("shape model");
-  AtThirdIteration([&] {
-    EXPECT_FALSE(IsDraggable(*model));
-    ASSERT_THAT(NodeNames(), ElementsAre("scan", "Heart LV"));
-    EXPECT_TRUE(storage->GetNamedNode("Heart LV")->GetDataAs<Surface>()->GetVtkPolyData());
-    tool->AbortSegmentation();
+  int abortAt = 3;
+  GetTool<HeartTool>()->GUIProcessEventsMessage.AddListener(this, [&] {
+    if (++iterations == abortAt)
+    {
+      EXPECT_FALSE(IsDraggable(*model));
+      tool->AbortSegmentation();
+    }
   });
+  const auto dataOf = [&](const char* name) { return storage->GetNamedNode(name)->GetDataAs<Image>(); };
 
   tool->RunSegmentation();
 
   EXPECT_EQ(iterations, 3);
   EXPECT_THAT(messages, ElementsAre("new nodes", "finished"));
-  EXPECT_GT(DiceOf(ResultBelow(scan), *phantom.truth), 0.5);
+  ASSERT_THAT(NodeNames(), ElementsAre("scan", "Heart LV (aborted)"));
+  EXPECT_GT(DiceOf(dataOf("Heart LV (aborted)"), *phantom.truth), 0.5);
+  EXPECT_EQ(storage->GetDerivations(scan).size(), 1u);
   ExpectProgress(4);
 
-  // The abort does not reach the next run, which replaces the partial result.
-  Activate<HeartTool>()->RunSegmentation();
+  // The abort does not reach the next run, which stores its result beside the partial one.
+  tool = Activate<HeartTool>();
+  tool->RunSegmentation();
   EXPECT_GT(iterations, 4);
-  ASSERT_THAT(NodeNames(), ElementsAre("scan", "Heart LV"));
-  EXPECT_GE(DiceOf(ResultBelow(scan), *phantom.truth), 0.9);
+  ASSERT_THAT(NodeNames(), ElementsAre("scan", "Heart LV (aborted)", "Heart LV"));
+  const Image* finished = dataOf("Heart LV");
+  EXPECT_GE(DiceOf(finished, *phantom.truth), 0.9);
+  ExpectProgress(4);
+
+  // An aborted run after it leaves it as it is, and replaces only the earlier partial mask.
+  const Image* partial = dataOf("Heart LV (aborted)");
+  abortAt = iterations + 3;
+  tool = Activate<HeartTool>();
+  tool->RunSegmentation();
+  EXPECT_EQ(iterations, abortAt);
+  ASSERT_THAT(NodeNames(), ElementsAre("scan", "Heart LV (aborted)", "Heart LV"));
+  EXPECT_EQ(dataOf("Heart LV"), finished);
+  EXPECT_NE(dataOf("Heart LV (aborted)"), partial);
+  EXPECT_GE(DiceOf(dataOf("Heart LV"), *phantom.truth), 0.9);
   ExpectProgress(4);
 }
 

@@ -142,7 +142,7 @@ TEST_F(ShapeModelPanel, AbortsARun)
 
   ASSERT_TRUE(WaitUntilNoToolIsActive());
   EXPECT_EQ(iterations, 3);
-  EXPECT_THAT(NodeNames(), ElementsAre("scan", "Heart LV"));
+  EXPECT_THAT(NodeNames(), ElementsAre("scan", "Heart LV (aborted)"));
 }
 
 TEST_F(ShapeModelPanel, AbortsTheLiversRunStraightAfterADownload)
@@ -158,7 +158,7 @@ TEST_F(ShapeModelPanel, AbortsTheLiversRunStraightAfterADownload)
 
   ASSERT_TRUE(WaitUntilNoToolIsActive());
   EXPECT_EQ(iterations, 3);
-  EXPECT_THAT(NodeNames(), ElementsAre("scan", "Liver"));
+  EXPECT_THAT(NodeNames(), ElementsAre("scan", "Liver (aborted)"));
 }
 
 TEST_F(ShapeModelPanel, MayBeDeletedDuringItsOwnRun)
