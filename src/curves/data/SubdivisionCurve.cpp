@@ -141,7 +141,7 @@ void SubdivisionCurve::Expand(unsigned timeSteps)
 void SubdivisionCurve::UpdateOutputInformation()
 {
   Superclass::UpdateOutputInformation();
-  // An edit of a step that the points did not have yet adds it to them alone.
+  // An edit of a new step adds the step to the points alone, and the curve takes it on here.
   InitializeSubdivisionDataStructure();
 
   for (unsigned t = 0; t < GetTimeSteps(); ++t)
