@@ -329,5 +329,45 @@ TEST(BranchingCluster, SparesOtherEdgesAndGraphsInPieces)
   }
 }
 
+TEST(BorderVoxelHashMap, FindsWhatAnOrdinaryMapFinds)
+{
+  // Dense clusters on both sides of 0 make long runs of neighbouring slots, which erasing must keep searchable.
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> coordinate(-6, 6), operation(0, 3);
+  std::vector<DistancePoint3D> points;
+  for (int x = -6; x <= 6; ++x)
+    for (int y = -6; y <= 6; ++y)
+      for (int z = -6; z <= 6; ++z)
+        points.emplace_back(ShortVector(x * 1000, y, z), 0.f, 0.f, 0.f);
+  const auto pointAt = [&](ShortVector voxel) {
+    return &points[((voxel.x / 1000 + 6) * 13 + voxel.y + 6) * 13 + voxel.z + 6];
+  };
+
+  BorderVoxelHashMap map;
+  std::unordered_map<ShortVector, DistancePoint3D*> truth;
+  for (int step = 0; step < 200'000; ++step)
+  {
+    const ShortVector voxel(coordinate(random) * 1000, coordinate(random), coordinate(random));
+    switch (operation(random))
+    {
+      case 0:
+      case 1:
+        map.insertPoint(pointAt(voxel));
+        truth[voxel] = pointAt(voxel);
+        break;
+      case 2:
+        map.erasePoint(voxel);
+        truth.erase(voxel);
+        break;
+      default:
+        const auto found = truth.find(voxel);
+        ASSERT_EQ(map.getPoint(voxel), found == truth.end() ? nullptr : found->second) << step;
+    }
+    ASSERT_EQ(map.size(), truth.size()) << step;
+  }
+  for (const DistancePoint3D& point : points)
+    ASSERT_EQ(map.getPoint(point.getPosition()) != nullptr, truth.contains(point.getPosition()));
+}
+
 } // namespace
 } // namespace vesk::test

@@ -96,18 +96,27 @@ private:
 using DistancePointList = std::vector<DistancePoint3D*>;
 
 /// Finds points by their position. It does not own them.
+///
+/// Thinning looks up every face neighbour of the border in it, so it is a flat table with linear probing: one cache
+/// line for most lookups, where a table of linked nodes takes two or three.
 class BorderVoxelHashMap
 {
 public:
-  using Position = std::unordered_map<ShortVector, DistancePoint3D*>::const_iterator;
+  struct Slot
+  {
+    std::uint64_t key = kEmpty;
+    DistancePoint3D* point = nullptr;
+  };
+  /// A slot of the table, or null for none.
+  using Position = const Slot*;
 
   /// Null when there is none.
   DistancePoint3D* getPoint(ShortVector voxel) const;
   /// end() when there is none.
-  Position findPoint(ShortVector voxel) const { return m_Points.find(voxel); }
-  Position end() const { return m_Points.end(); }
+  Position findPoint(ShortVector voxel) const;
+  Position end() const { return nullptr; }
 
-  /// Ignores null.
+  /// Ignores null. A point at a position that the map holds replaces the one there.
   void insertPoint(DistancePoint3D* point);
   void erasePoint(ShortVector voxel) { erasePosition(findPoint(voxel)); }
   /// Ignores end().
@@ -115,8 +124,18 @@ public:
   /// For a caller that made the points with `new` and keeps them nowhere else.
   void clearAndDelete();
 
+  std::size_t size() const { return m_Size; }
+
 private:
-  std::unordered_map<ShortVector, DistancePoint3D*> m_Points;
+  /// No position packs to 0: the packing sets a bit above the coordinates.
+  static constexpr std::uint64_t kEmpty = 0;
+
+  static std::uint64_t keyOf(ShortVector voxel);
+  std::size_t home(std::uint64_t key) const;
+  void grow();
+
+  std::vector<Slot> m_Slots; ///< a power of two of them, at most half full
+  std::size_t m_Size = 0;
 };
 
 BorderVoxelHashMap createBorderVoxelHashMap(const DistancePointList& points);
