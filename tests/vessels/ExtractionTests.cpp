@@ -15,6 +15,7 @@ namespace
 using Extractor = SkeletonizationBasedImageToVesselTreeFilter;
 using phantoms::Capsule;
 using testing::HasSubstr;
+using testing::Not;
 
 const Vector3D kUnitSpacing = MakeVector(1, 1, 1);
 const Capsule kStraight{MakePoint(10, 21, 21), MakePoint(50, 21, 21), 4};
@@ -183,6 +184,32 @@ TEST(Extraction, PutsEveryPointOnAnObjectVoxelOfATiltedBranchingTree)
         const std::size_t offset = centre[0] + mask->GetDimension(0) * (centre[1] + mask->GetDimension(1) * centre[2]);
         ASSERT_NE(voxels[offset], 0) << centre;
       }
+  }
+}
+
+TEST(Extraction, FindsTheSameTreeOnFinerGrids)
+{
+  // A trunk that forks four times, into 31 vessels, off the grid's axes.
+  const std::vector<Capsule> vessels =
+    phantoms::BranchingVessels({MakePoint(40.3, 39.6, 4.2), MakePoint(40.6, 40.1, 30.7), 6}, 5);
+  for (const double spacing : {1.0, 0.63, 0.45})
+  {
+    SCOPED_TRACE(spacing);
+    const Image::Pointer mask = MaskOf(vessels, MakeVector(spacing, spacing, spacing));
+    const auto extractor = ExtractorFor(mask, MakePoint(40.3, 39.6, 2));
+    const StreamCapture console(std::cout);
+    extractor->Update();
+    EXPECT_THAT(console.Text(), Not(HasSubstr("no neighbours")));
+
+    // The spurs of the voxels' corners change with the grid; the vessels stay.
+    const auto pruner = PruneVesselTreeFilter::New();
+    pruner->SetRelevanceThreshold(0.5f);
+    pruner->SetInput(extractor->GetOutput());
+    pruner->Update();
+    const ArVesselTree tree = pruner->GetOutput()->GetTree();
+    EXPECT_EQ(tree->size(), vessels.size());
+    for (const Capsule& vessel : vessels)
+      EXPECT_LT(DistanceTo(tree, vessel.from + (vessel.to - vessel.from) / 2), vessel.radius) << vessel.from;
   }
 }
 

@@ -19,6 +19,11 @@ constexpr std::uint8_t kInterior = 3;
 /// Crossing a voxel along the coarsest axis takes as many rings as the ratio of the spacings.
 constexpr float kMaximumAnisotropy = 10000;
 
+/// A distance is a sum of spacings, added in float one ring after another, and the depth of a ring a product: the two
+/// differ by rounding where they should be equal. Without this margin, a voxel that the last ring exposed waits a ring
+/// longer, depending on the spacing, after its neighbours are gone.
+constexpr float kRingTolerance = 1e-4f;
+
 /// Of equally near neighbours, the earlier one hands on its distance.
 constexpr std::array<ShortVector, 6> kFaceSteps{{{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}}};
 
@@ -195,7 +200,7 @@ void SelleSkeletonizer::initBorderVoxels()
 
 SelleSkeletonizer::Split SelleSkeletonizer::splitBorderVoxels(unsigned iteration) const
 {
-  const float depth = static_cast<float>(iteration) * m_Skeleton.getMinimumSpacing();
+  const float depth = static_cast<float>(iteration) * m_Skeleton.getMinimumSpacing() * (1 + kRingTolerance);
   Split split;
   for (const auto& point : m_Border)
     (point->getDistance() <= depth ? split.ring : split.deferred).push_back(point.get());
