@@ -223,6 +223,9 @@ const DistancePoint3D* SelleSkeletonizer::getNextNeighbour(ShortVector voxel) co
   float shortest = 0;
   for (const ShortVector step : kFaceSteps)
   {
+    // An interior voxel is never on the border, and the volume answers at a fraction of the cost of the map.
+    if (m_Skeleton.getValue(voxel + step) == kInterior)
+      continue;
     const DistancePoint3D* neighbour = m_BorderMap.getPoint(voxel + step);
     if (!neighbour)
       continue;
