@@ -3,6 +3,7 @@
 #include <itkImageRegion.h>
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -13,13 +14,15 @@ namespace vesk::volumes
 /// is open when it does not have that label yet, and `admits(offset)` holds for its place in `mask`, where x runs
 /// fastest. A seed that is not open, or lies outside, changes nothing.
 ///
-/// Only the filled voxels and their neighbours are touched, so the size of the volume costs nothing.
+/// Only the filled voxels and their neighbours are touched, so the size of the volume costs nothing. Gives the number
+/// of voxels filled. Once that exceeds `most`, the fill stops: it has then filled a part, which still hangs together.
 template <class TAdmits>
-void FloodFill(std::span<unsigned char> mask, const itk::Size<3>& size, const itk::Index<3>& seed, unsigned char label,
-               TAdmits admits)
+std::size_t FloodFill(std::span<unsigned char> mask, const itk::Size<3>& size, const itk::Index<3>& seed,
+                      unsigned char label, TAdmits admits, std::size_t most = std::numeric_limits<std::size_t>::max())
 {
   if (!itk::ImageRegion<3>(size).IsInside(seed))
-    return;
+    return 0;
+  std::size_t filled = 0;
 
   struct Run
   {
@@ -41,12 +44,13 @@ void FloodFill(std::span<unsigned char> mask, const itk::Size<3>& size, const it
         ++x;
       std::ranges::fill(mask.subspan(row + begin, x - begin), label);
       frontier.push_back({begin, x, stretch.y, stretch.z});
+      filled += x - begin;
     }
   };
 
   const auto at = [&](unsigned axis) { return static_cast<std::size_t>(seed[axis]); };
   fillRunsTouching({at(0), at(0) + 1, at(1), at(2)});
-  while (!frontier.empty())
+  while (!frontier.empty() && filled <= most)
   {
     const auto [begin, end, y, z] = frontier.back();
     frontier.pop_back();
@@ -59,6 +63,7 @@ void FloodFill(std::span<unsigned char> mask, const itk::Size<3>& size, const it
     if (z + 1 < size[2])
       fillRunsTouching({begin, end, y, z + 1});
   }
+  return filled;
 }
 
 } // namespace vesk::volumes

@@ -1,11 +1,15 @@
 #include "liver/planning/VesselSegmentationTool.h"
 #include "phantoms/VesselPhantom.h"
+#include "platform/common/Stopwatch.h"
 #include "platform/interaction/GlobalInteraction.h"
 #include "platform/pipeline/ImageCast.h"
 #include "platform/rendering/Renderer3D.h"
 #include "tests/liver/PlanningBench.h"
 
+#include <sys/resource.h>
+
 #include <random>
+#include <span>
 
 namespace vesk::test
 {
@@ -299,6 +303,97 @@ TEST_F(VesselTool, PuttingItDownMakesATreeOfAForkOnAMirroredObliqueGrid)
   Deactivate();
   EXPECT_EQ(tool.GetVesselTree(), nullptr);
   EXPECT_THAT(log.Messages(LogLevel::Error), ElementsAre(HasSubstr("gives no vessel tree")));
+}
+
+/// Contrast-filled vessels in a liver in a body, with noise, on a grid far from the origin.
+struct VesselScan
+{
+  static constexpr double kRadius = 4.5; ///< of the trunk, in millimetres
+  const phantoms::Grid grid{{256, 256, 100}, MakeVector(0.8, 0.8, 2)};
+  const Vector3D shift = MakeVector(-150, -120, -800);
+  const Point3D seed = MakePoint(80, 78, 100); ///< on the trunk, before the shift
+  phantoms::ScanImage::Pointer voxels = phantoms::UniformScan(grid, -1000);
+  phantoms::MaskImage::Pointer vessels = phantoms::VesselMask(
+    grid, phantoms::BranchingVessels({MakePoint(80, 70, 100), MakePoint(80, 115, 100), kRadius}, 4));
+
+  VesselScan()
+  {
+    phantoms::Paint(*voxels, *phantoms::MaskOf(grid, phantoms::Blob(MakePoint(102, 102, 100), MakeVector(95, 85, 95))),
+                    40);
+    phantoms::Paint(*voxels, *phantoms::MaskOf(grid, phantoms::Blob(MakePoint(85, 100, 100), MakeVector(55, 45, 50))),
+                    100);
+    phantoms::Paint(*voxels, *vessels, 220);
+    phantoms::AddNoise(*voxels, 12, /*seed=*/3);
+    voxels->SetOrigin(MakePoint(0, 0, 0) + shift);
+  }
+};
+
+std::size_t CountOf(const Mask& mask)
+{
+  return mask.size() - static_cast<std::size_t>(std::ranges::count(mask, 0));
+}
+
+long PeakKilobytes()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(VesselTool, ADragAcrossTheScanNeitherFloodsItNorKeepsTheViewWaiting)
+{
+  const VesselScan phantom;
+  const long peakBefore = PeakKilobytes();
+  const VesselSegmentationTool& tool = GrowIn(ITKImageImport(phantom.voxels));
+  const Point3D seed = phantom.seed + phantom.shift;
+  ASSERT_TRUE(view.Press(seed));
+
+  // Out to one corner of the slice and across to the other, as far as a drag in it can go.
+  const Point3D corners[] = {phantom.shift + MakeVector(0, 0, 100), phantom.shift + MakeVector(204, 204, 100)};
+  double longestMove = 0;
+  std::size_t mostVoxels = 0;
+  constexpr int kSteps = 100;
+  for (const auto& [from, to] : {std::pair{seed, corners[0]}, std::pair{corners[0], corners[1]}})
+    for (int step = 1; step <= kSteps; ++step)
+    {
+      const Point3D place = from + (to - from) * (static_cast<double>(step) / kSteps);
+      const Stopwatch stopwatch;
+      view.Move(place);
+      longestMove = std::max(longestMove, stopwatch.Seconds());
+      mostVoxels = std::max(mostVoxels, CountOf(VoxelsOf(*node)));
+    }
+  view.Release(corners[1]);
+  const Stopwatch stopwatch;
+  Deactivate();
+  const double treeSeconds = stopwatch.Seconds();
+
+  EXPECT_LT(longestMove, 1.0);
+  EXPECT_LT(treeSeconds, 1.0);
+  EXPECT_LE(mostVoxels, VesselSegmentationTool::kMostVesselVoxels);
+  EXPECT_LT(PeakKilobytes() - peakBefore, 300'000);
+  EXPECT_THAT(log.Messages(LogLevel::Warning), Contains(HasSubstr("the vessel would spread over more than")));
+
+  // The drag went as far as it could without leaving the vessels behind.
+  const Mask grown = VoxelsOf(*node);
+  const auto truth = std::span(phantom.vessels->GetBufferPointer(), phantom.vessels->GetPixelContainer()->Size());
+  std::size_t found = 0;
+  for (std::size_t voxel = 0; voxel < truth.size(); ++voxel)
+    found += truth[voxel] && grown[voxel];
+  EXPECT_GT(static_cast<double>(found), 0.99 * CountOf(Mask(truth.begin(), truth.end())));
+  ASSERT_NE(tool.GetVesselTree(), nullptr);
+  EXPECT_GE(VesselTreeTools::Vessels(tool.GetVesselTree()->GetTree()).size(), 3u);
+}
+
+TEST_F(VesselTool, ALargerMaskFromElsewhereGetsNoTree)
+{
+  const VesselSegmentationTool& tool = GrowIn(NoisyScan<short>({50, 50, 50}));
+  view.Click(Seed());
+  const Image::Pointer mask = tool.GetBinaryImage();
+  std::ranges::fill(mask->GetVoxels<unsigned char>(), 1);
+  mask->Modified();
+  Deactivate();
+  EXPECT_EQ(tool.GetVesselTree(), nullptr);
+  EXPECT_THAT(log.Messages(LogLevel::Error), ElementsAre(HasSubstr("its 125000 voxels are more than the 100000")));
 }
 
 } // namespace

@@ -19,12 +19,20 @@ constexpr unsigned kSmoothingPasses = 3;
 /// ITK's connected-threshold filter grows the same region, but clears two whole volumes each time. On a CT that is too
 /// slow for a drag.
 template <class TAdmits>
-void Flood(Image& mask, const std::array<int, 3>& seed, unsigned char label, TAdmits admits)
+std::size_t Flood(Image& mask, const std::array<int, 3>& seed, unsigned char label, TAdmits admits,
+                  std::size_t most = std::numeric_limits<std::size_t>::max())
 {
-  volumes::FloodFill(mask.GetVoxels<unsigned char>(),
-                     {mask.GetDimension(0), mask.GetDimension(1), mask.GetDimension(2)}, {seed[0], seed[1], seed[2]},
-                     label, admits);
+  const std::size_t filled = volumes::FloodFill(mask.GetVoxels<unsigned char>(),
+                                                {mask.GetDimension(0), mask.GetDimension(1), mask.GetDimension(2)},
+                                                {seed[0], seed[1], seed[2]}, label, admits, most);
   mask.Modified();
+  return filled;
+}
+
+std::size_t CountInside(const Image& mask)
+{
+  const auto voxels = mask.GetVoxels<unsigned char>();
+  return voxels.size() - static_cast<std::size_t>(std::ranges::count(voxels, 0));
 }
 
 /// Null when the mask is of a kind that has no tree.
@@ -84,6 +92,7 @@ bool VesselSegmentationTool::OnMousePressed(Action* action, const StateEvent* st
   }
 
   m_Seed = IndexOf(stateEvent);
+  m_SpreadingThreshold.reset();
   return Grow();
 }
 
@@ -92,7 +101,9 @@ bool VesselSegmentationTool::OnMouseMoved(Action* action, const StateEvent* stat
   if (!Superclass::OnMouseMoved(action, stateEvent) || !m_ReferenceImage || !m_Seed)
     return false;
 
-  m_LowerThreshold = kStartThreshold - Point3D(IndexOf(stateEvent)).EuclideanDistanceTo(Point3D(*m_Seed));
+  const double lower = kStartThreshold - Point3D(IndexOf(stateEvent)).EuclideanDistanceTo(Point3D(*m_Seed));
+  if (!m_SpreadingThreshold || lower > *m_SpreadingThreshold)
+    m_LowerThreshold = lower;
   return Grow();
 }
 
@@ -113,6 +124,12 @@ void VesselSegmentationTool::SetCurrentSegmentation(Image* segmentation)
 void VesselSegmentationTool::GenerateTree(const Image* mask)
 {
   m_VesselTree = nullptr;
+  if (const std::size_t voxels = CountInside(*mask); voxels > kMostVesselVoxels)
+  {
+    VESK_ERROR << "The segmentation gives no vessel tree: its " << voxels << " voxels are more than the "
+               << kMostVesselVoxels << " that a tree can be made of";
+    return;
+  }
   try
   {
     if (const VesselTreeData::Pointer tree = ExtractTree(mask, m_Growth.seed))
@@ -141,14 +158,39 @@ void VesselSegmentationTool::RunRegionGrowing(const itk::Image<TPixel, Dimension
   // Many moves of a drag leave an integer threshold as it is.
   if (!HoldsLastGrowth() || growth != m_Growth)
   {
+    const bool hasEarlier = HoldsLastGrowth() && m_Growth.seed == growth.seed;
     ClearBinaryImage();
     const TPixel* values = scan->GetBufferPointer();
-    Flood(*m_BinaryImage, growth.seed, /*label=*/1,
-          [=](std::size_t voxel) { return lower <= values[voxel] && values[voxel] <= upper; });
-    m_Growth = growth;
-    m_GrowthTime.Modified();
+    const auto fill = [&](const Growth& bounds, std::size_t most) {
+      const auto low = static_cast<TPixel>(bounds.lower), high = static_cast<TPixel>(bounds.upper);
+      return Flood(
+        *m_BinaryImage, bounds.seed, /*label=*/1,
+        [=](std::size_t voxel) { return low <= values[voxel] && values[voxel] <= high; }, most);
+    };
+    if (fill(growth, kMostVesselVoxels) <= kMostVesselVoxels)
+    {
+      m_Growth = growth;
+      m_GrowthTime.Modified();
+    }
+    else
+      RefuseSpreading(growth, hasEarlier, fill);
   }
   VESK_INFO << "Segmentation finished! " << seed;
+}
+
+template <class TFill>
+void VesselSegmentationTool::RefuseSpreading(const Growth& refused, bool hasEarlier, TFill fill)
+{
+  Flood(*m_BinaryImage, refused.seed, /*label=*/0, [](std::size_t) { return true; });
+  m_SpreadingThreshold = m_LowerThreshold;
+  m_LowerThreshold = hasEarlier ? m_Growth.lower : kStartThreshold;
+  VESK_WARN << "With a lower threshold of " << *m_SpreadingThreshold << ", the vessel would spread over more than "
+            << kMostVesselVoxels << " voxels, into the tissue around it. The threshold stays at " << m_LowerThreshold;
+  if (hasEarlier)
+  {
+    fill(m_Growth, std::numeric_limits<std::size_t>::max());
+    m_GrowthTime.Modified();
+  }
 }
 
 /// Narrowing to float takes the rounding errors off a whole index. Left on, they could cut slice 12 down to 11.

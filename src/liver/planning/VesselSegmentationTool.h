@@ -23,11 +23,21 @@ namespace vesk
 ///
 /// The scan is the first time step of reference data 0, as that is at activation. The mask replaces the data of working
 /// data 0.
+///
+/// A growing that would reach more than kMostVesselVoxels has left the vessels for the tissue around them, as a drag
+/// far beyond them does. It is refused with a warning: the mask and the threshold stay as they were, and the drag
+/// lowers the threshold no further until the next click. A mask of more voxels than that, as another tool may paint,
+/// gets no tree, since making one would keep the workbench waiting.
 class VesselSegmentationTool : public SegTool2D
 {
 public:
   VESK_CLASS(VesselSegmentationTool, SegTool2D);
   VESK_NEW();
+
+  /// 128 ml at 0.8 × 0.8 × 2 mm, 49 ml at 0.7 × 0.7 × 1 mm: room for a liver's enhanced vessels. The tree of a region
+  /// this large that has spread into the tissue around them takes about a second, and its cost grows faster than its
+  /// size.
+  static constexpr std::size_t kMostVesselVoxels = 100'000;
 
   const char* const* GetXPM() const override;
   const char* GetName() const override { return "Liver Vessel Segmentation Tool"; }
@@ -80,6 +90,10 @@ private:
     bool operator==(const Growth&) const = default;
   };
 
+  /// Takes back the part of a growing that spread too far, and puts back the earlier one of the same seed, if any.
+  template <class TFill>
+  void RefuseSpreading(const Growth& refused, bool hasEarlier, TFill fill);
+
   itk::Point<float, 3> IndexOf(const StateEvent* stateEvent) const;
   bool Grow();
   bool HoldsLastGrowth() const;
@@ -88,6 +102,7 @@ private:
   Image::ConstPointer m_ReferenceImage;
   std::optional<itk::Point<float, 3>> m_Seed; ///< continuous index of this activation's last press
   double m_LowerThreshold = kStartThreshold;
+  std::optional<double> m_SpreadingThreshold; ///< the highest lower threshold that was refused for this seed
 
   Image::Pointer m_BinaryImage;
   DataNode::Pointer m_BinaryNode;       ///< the working node for which the binary image was made
