@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -23,5 +25,14 @@ std::string HomePage();
 /// VANTOR_SURFACE_KEY: the byte, 0 to 255 in decimal, with which ".uri" files are scrambled. Throws
 /// `itk::ExceptionObject` for any other text.
 unsigned char SurfaceKey();
+
+/// VANTOR_DOWNLOAD_LIMIT_MB: the most mebibytes that a model download may bring, both as the archive that arrives and
+/// as the files that it unpacks to. By default 2048, far above a real model. Throws `itk::ExceptionObject` unless a
+/// whole number from 1 on.
+std::uint64_t DownloadLimitBytes();
+
+/// VANTOR_DOWNLOAD_TIMEOUT_S: how long a download may go without receiving a byte before it stops. By default 60 s.
+/// Throws `itk::ExceptionObject` unless a whole number of seconds from 1 on.
+std::chrono::seconds DownloadTimeout();
 
 } // namespace vesk::settings

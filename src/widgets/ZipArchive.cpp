@@ -4,11 +4,15 @@
 #include "platform/common/Files.h"
 
 #include <Poco/Checksum.h>
-#include <Poco/Delegate.h>
-#include <Poco/Zip/Decompress.h>
+#include <Poco/Zip/ParseCallback.h>
+#include <Poco/Zip/ZipArchive.h>
+#include <Poco/Zip/ZipCommon.h>
+#include <Poco/Zip/ZipStream.h>
 
+#include <algorithm>
 #include <fstream>
 #include <ranges>
+#include <set>
 #include <vector>
 
 namespace vesk
@@ -20,18 +24,15 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOrigin = "ExtractZipArchive";
 
-/// Poco reports a bad entry only by an event, and goes on.
-struct EntryErrors
-{
-  void Add(std::pair<const Poco::Zip::ZipLocalFileHeader, const std::string>& error) { texts.push_back(error.second); }
+/// Far more than a model has, and few enough that the table of names stays small.
+constexpr std::size_t kMostEntries = 10'000;
 
-  std::vector<std::string> texts;
-};
+constexpr std::streamsize kPieceBytes = 1 << 16;
+constexpr std::uint64_t kMebibyte = 1 << 20;
 
-/// Reads the file a piece at a time, since a small archive can unpack to more than the memory holds.
+/// Reads the file a piece at a time, since it may be large.
 bool HasChecksum(const fs::path& file, Poco::UInt32 expected)
 {
-  constexpr std::streamsize kPieceBytes = 1 << 16;
   Poco::Checksum checksum(Poco::Checksum::TYPE_CRC32);
   std::ifstream stream(file, std::ios::binary);
   std::vector<char> piece(kPieceBytes);
@@ -40,14 +41,170 @@ bool HasChecksum(const fs::path& file, Poco::UInt32 expected)
   return stream.eof() && checksum.checksum() == expected;
 }
 
-void Decompress(std::istream& stream, const fs::path& directory)
+std::streamoff SizeOf(std::istream& stream)
 {
-  EntryErrors errors;
-  Poco::Zip::Decompress decompressor(stream, Poco::Path(directory.string()));
-  decompressor.EError += Poco::delegate(&errors, &EntryErrors::Add);
-  const Poco::Zip::ZipArchive archive = decompressor.decompressAllFiles();
-  if (!errors.texts.empty())
-    VESK_THROW_FROM(kOrigin, errors.texts.front());
+  const std::streampos start = stream.tellg();
+  stream.seekg(0, std::ios::end);
+  const std::streamoff size = stream.tellg() - start;
+  stream.seekg(start);
+  return size;
+}
+
+/// Writes the entries that the rules let through into a directory of its own, and counts the bytes of all entries
+/// against the limit, as it inflates them.
+class Unpacker : public Poco::Zip::ParseCallback
+{
+public:
+  Unpacker(const fs::path& staging, const ArchiveRules& rules, std::istream& archive)
+    : m_Staging(staging), m_Rules(rules), m_Archive(archive), m_ArchiveBytes(SizeOf(archive)), m_Piece(kPieceBytes)
+  {}
+
+  bool handleZipEntry(std::istream& zipStream, const Poco::Zip::ZipLocalFileHeader& header) override;
+
+  /// Throws for a name that could not be written where it belongs.
+  bool IsWanted(const std::string& name) const;
+
+  const std::set<std::string>& Written() const { return m_Written; }
+  const std::vector<std::string>& LeftOut() const { return m_LeftOut; }
+
+private:
+  bool IsModelFile(const std::string& name) const
+  {
+    const auto among = [&](const std::vector<std::string>& names) {
+      return std::ranges::find(names, name) != names.end();
+    };
+    return among(m_Rules.requiredFiles) || among(m_Rules.optionalFiles);
+  }
+
+  void Count(const std::string& name);
+  std::uint64_t Copy(std::istream& entry, std::ostream* file);
+
+  const fs::path m_Staging;
+  const ArchiveRules& m_Rules;
+  std::istream& m_Archive;
+  const std::streamoff m_ArchiveBytes;
+  std::vector<char> m_Piece;
+
+  std::set<std::string> m_Names;
+  std::set<std::string> m_Written;
+  std::vector<std::string> m_LeftOut;
+  std::uint64_t m_Bytes = 0;
+};
+
+bool Unpacker::IsWanted(const std::string& name) const
+{
+  if (m_Rules.requiredFiles.empty())
+  {
+    if (!Poco::Zip::ZipCommon::isValidPath(name))
+      VESK_THROW_FROM(kOrigin, "The entry \"" << name << "\" would lie outside the directory");
+    return true;
+  }
+  if (IsModelFile(name))
+    return true;
+  if (IsModelFile(fs::path(name).filename()))
+    VESK_THROW_FROM(kOrigin,
+                    "The archive holds \"" << name << "\" in a folder; the model's files must stand at its top");
+  return false;
+}
+
+bool Unpacker::handleZipEntry(std::istream& zipStream, const Poco::Zip::ZipLocalFileHeader& header)
+{
+  const std::string& name = header.getFileName();
+  Count(name);
+  if (header.isDirectory())
+  {
+    // A folder that is stored deflated is followed by the two bytes of an empty deflated stream.
+    if (header.getCompressionMethod() == Poco::Zip::ZipCommon::CM_DEFLATE)
+      zipStream.seekg(2, std::ios::cur);
+    return true;
+  }
+
+  const bool wanted = IsWanted(name);
+  if (!header.hasSupportedCompressionMethod())
+    VESK_THROW_FROM(kOrigin, "The entry \"" << name << "\" is compressed in a way that cannot be unpacked");
+
+  std::ofstream file;
+  if (wanted)
+  {
+    const fs::path target = m_Staging / name;
+    fs::create_directories(target.parent_path());
+    file.open(target, std::ios::binary);
+    if (!file)
+      VESK_THROW_FROM(kOrigin, "Cannot write the archive's file \"" << name << "\"");
+  }
+  else
+    m_LeftOut.push_back(name);
+
+  Poco::Zip::ZipInputStream entry(zipStream, header, /*reposition=*/false);
+  const std::uint64_t bytes = Copy(entry, wanted ? &file : nullptr);
+  const bool whole = !entry.bad() && (header.searchCRCAndSizesAfterData() || bytes == header.getUncompressedSize());
+  if (!whole)
+    VESK_THROW_FROM(kOrigin, "The entry \"" << name << "\" is damaged");
+  if (wanted)
+  {
+    file.close();
+    if (!file)
+      VESK_THROW_FROM(kOrigin, "Cannot write the archive's file \"" << name << "\"");
+    m_Written.insert(name);
+  }
+  return true;
+}
+
+void Unpacker::Count(const std::string& name)
+{
+  // Poco reads a header that the archive's end cuts short as one with no name.
+  if (name.empty())
+    VESK_THROW_FROM(kOrigin, "The archive has an entry without a name: it is damaged or cut short");
+  // Poco's own check of this is an assertion, which says nothing of the cause.
+  if (!m_Names.insert(name).second)
+    VESK_THROW_FROM(kOrigin, "The archive holds \"" << name << "\" twice");
+  if (m_Names.size() > kMostEntries)
+    VESK_THROW_FROM(kOrigin, "The archive has more than " << kMostEntries << " entries");
+}
+
+/// Counts every inflated byte, also of entries that are left out, since their headers may understate them.
+std::uint64_t Unpacker::Copy(std::istream& entry, std::ostream* file)
+{
+  std::uint64_t bytes = 0;
+  while (entry.read(m_Piece.data(), kPieceBytes) || entry.gcount() > 0)
+  {
+    const std::streamsize count = entry.gcount();
+    bytes += count;
+    m_Bytes += count;
+    if (m_Bytes > m_Rules.byteLimit)
+      VESK_THROW_FROM(kOrigin, "The archive unpacks to more than " << m_Rules.byteLimit / kMebibyte
+                                                                   << " MiB, the limit VANTOR_DOWNLOAD_LIMIT_MB");
+    if (m_Rules.stop && *m_Rules.stop)
+      VESK_THROW_FROM(kOrigin, "The unpacking has been cancelled");
+    if (file)
+      file->write(m_Piece.data(), count);
+    if (m_Rules.progress && m_ArchiveBytes > 0)
+      m_Rules.progress(
+        std::clamp(static_cast<double>(m_Archive.tellg()) / static_cast<double>(m_ArchiveBytes), 0.0, 1.0));
+  }
+  return bytes;
+}
+
+Poco::Zip::ZipArchive Parse(std::istream& stream, Unpacker& unpacker)
+{
+  try
+  {
+    return Poco::Zip::ZipArchive(stream, unpacker);
+  }
+  catch (const Poco::AssertionViolationException&)
+  {
+    VESK_THROW_FROM(kOrigin, "The archive's table of contents names an entry twice");
+  }
+  catch (const Poco::Exception& error)
+  {
+    VESK_THROW_FROM(kOrigin, "The archive is damaged: " << error.displayText());
+  }
+}
+
+std::vector<std::string> Decompress(std::istream& stream, const fs::path& staging, const ArchiveRules& rules)
+{
+  Unpacker unpacker(staging, rules, stream);
+  const Poco::Zip::ZipArchive archive = Parse(stream, unpacker);
 
   // The table of contents stands last, so this also catches an archive that ends between two entries.
   if (archive.fileInfoBegin() == archive.fileInfoEnd())
@@ -55,8 +212,16 @@ void Decompress(std::istream& stream, const fs::path& directory)
 
   // Poco passes over an entry whose header is damaged, and takes a streamed one that it cannot inflate for good.
   for (const auto& [name, entry] : std::ranges::subrange(archive.fileInfoBegin(), archive.fileInfoEnd()))
-    if (entry.isFile() && !(decompressor.mapping().contains(name) && HasChecksum(directory / name, entry.getCRC())))
+    if (name.empty())
+      VESK_THROW_FROM(kOrigin, "The archive has an entry without a name: it is damaged or cut short");
+    else if (entry.isFile() && unpacker.IsWanted(name) &&
+             !(unpacker.Written().contains(name) && HasChecksum(staging / name, entry.getCRC())))
       VESK_THROW_FROM(kOrigin, "The entry \"" << name << "\" is damaged");
+
+  for (const std::string& name : rules.requiredFiles)
+    if (!unpacker.Written().contains(name))
+      VESK_THROW_FROM(kOrigin, "The archive does not hold \"" << name << "\", a file of the model");
+  return unpacker.LeftOut();
 }
 
 std::vector<fs::path> FilesBelow(const fs::path& directory)
@@ -107,16 +272,21 @@ void MoveInto(const fs::path& staging, const std::vector<fs::path>& files, const
 
 } // namespace
 
-void ExtractZipArchive(std::istream& archive, const fs::path& directory)
+std::vector<std::string> ExtractZipArchive(std::istream& archive, const fs::path& directory, const ArchiveRules& rules)
 {
   // Files that belong together must not end up half from this archive and half from an earlier one.
   const TemporaryDirectory staging(directory);
-  Decompress(archive, staging.Path());
+  std::vector<std::string> leftOut = Decompress(archive, staging.Path(), rules);
 
   const std::vector<fs::path> files = FilesBelow(staging.Path());
   if (files.empty())
     VESK_THROW_FROM(kOrigin, "The archive holds no file");
+  if (rules.check)
+    rules.check(staging.Path());
+  if (rules.stop && *rules.stop)
+    VESK_THROW_FROM(kOrigin, "The unpacking has been cancelled");
   MoveInto(staging.Path(), files, directory);
+  return leftOut;
 }
 
 } // namespace vesk

@@ -304,6 +304,19 @@ TEST(Settings, AreCompletedOrRefused)
   const test::ScopedVariable key("VANTOR_SURFACE_KEY", "256");
   EXPECT_EQ(settings::ModelServer(), "https://example.org/models/");
   EXPECT_THAT(settings::SurfaceKey, ThrowsError("0 to 255"));
+  EXPECT_EQ(settings::DownloadLimitBytes(), 2048ull << 20);
+  EXPECT_EQ(settings::DownloadTimeout(), std::chrono::seconds(60));
+
+  for (const char* wrong : {"0", "-1", "2 GB", "1e3", "99999999999999999999"})
+  {
+    SCOPED_TRACE(wrong);
+    const test::ScopedVariable limit("VANTOR_DOWNLOAD_LIMIT_MB", wrong);
+    const test::ScopedVariable timeout("VANTOR_DOWNLOAD_TIMEOUT_S", wrong);
+    EXPECT_THAT(settings::DownloadLimitBytes, ThrowsError("VANTOR_DOWNLOAD_LIMIT_MB must be a whole number"));
+    EXPECT_THAT(settings::DownloadTimeout, ThrowsError("VANTOR_DOWNLOAD_TIMEOUT_S must be a whole number"));
+  }
+  const test::ScopedVariable limit("VANTOR_DOWNLOAD_LIMIT_MB", "3");
+  EXPECT_EQ(settings::DownloadLimitBytes(), 3 * 1024 * 1024);
 }
 
 } // namespace

@@ -1,11 +1,17 @@
+#include "platform/common/Error.h"
 #include "platform/common/Files.h"
 #include "tests/support/Capture.h"
+#include "tests/support/Environment.h"
 #include "tests/widgets/LoopbackServer.h"
 #include "widgets/QveskDownloadDialog.h"
 
+#include <QEventLoop>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
+#include <fstream>
 #include <set>
+#include <thread>
 
 namespace vesk
 {
@@ -17,8 +23,12 @@ using test::HttpResponse;
 using test::LoopbackServer;
 using test::WaitUntil;
 using test::Zip;
+using testing::AllOf;
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 
 constexpr const char* kNetworkProblem = "Faild to download file due to some kind of network problem: ";
@@ -29,10 +39,12 @@ struct Download
 {
   Download() { fs::create_directory(destination); }
 
-  void Start(const LoopbackServer& server)
+  void Start(const LoopbackServer& server) { Start(server.Url() + "/model.zip"); }
+
+  void Start(const std::string& url)
   {
     dialog.setWindowModality(Qt::WindowModal);
-    dialog.SetDownloadURL(server.Url() + "/model.zip");
+    dialog.SetDownloadURL(url);
     dialog.SetDestinationDirectory(destination);
     dialog.SetLocalFileName("/local.zip");
     dialog.SetUnzipAfterDownload(true);
@@ -46,6 +58,13 @@ struct Download
   }
 
   std::vector<std::string> Errors() const { return log.Messages(LogLevel::Error); }
+
+  /// Writes "old" into each.
+  void WriteEarlierFiles(std::initializer_list<const char*> names) const
+  {
+    for (const char* name : names)
+      WriteFile(destination / name, "old");
+  }
 
   /// Everything in and beside the destination, relative to it.
   std::set<std::string> Files() const
@@ -70,7 +89,8 @@ TEST(DownloadDialog, SavesAndUnpacksAnArchive)
   const std::string archive = Zip(
     {{"shape", binary}, {"folder/", ""}, {"folder/appearance", std::string(100'000, 'a')}}, test::Packing::Streamed);
   const std::string ofUnknownLength = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + archive;
-  for (const std::string& response : {HttpResponse("200 OK", archive), ofUnknownLength})
+  const std::string longerThanAnnounced = HttpResponse("200 OK", archive) + "and more";
+  for (const std::string& response : {HttpResponse("200 OK", archive), ofUnknownLength, longerThanAnnounced})
   {
     const LoopbackServer server(response);
     Download download;
@@ -90,7 +110,7 @@ TEST(DownloadDialog, SavesAndUnpacksAnArchive)
   }
 }
 
-TEST(DownloadDialog, StaysOpenAndUnpacksNothingAfterAFailure)
+TEST(DownloadDialog, StaysOpenAndKeepsTheEarlierFilesAfterAFailure)
 {
   const std::string archive = Zip({{"a", "first content"}, {"b", "second content"}}, test::Packing::Stored);
   const std::string whole = HttpResponse("200 OK", archive);
@@ -102,40 +122,136 @@ TEST(DownloadDialog, StaysOpenAndUnpacksNothingAfterAFailure)
   std::string streamed = Zip({{"a", "first content"}}, test::Packing::Streamed);
   constexpr std::size_t kFirstByteOfData = 31;
   streamed[kFirstByteOfData] ^= 4;
+  const std::string ofUnknownLength = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+  const std::string twoMebibytes(2 << 20, 'z');
 
   const struct
   {
     const char* name;
     std::string response;
-    const char* error;
+    const char* cause;
+    LoopbackServer::Then then = LoopbackServer::Then::HangUp;
+    const char* limitMB = nullptr;
+    const char* timeoutS = nullptr;
   } cases[] = {
-    {"not found", HttpResponse("404 Not Found", archive), kNetworkProblem},
-    {"redirect", HttpResponse("302 Found", archive, "Location: /elsewhere\r\n"), kNetworkProblem},
-    {"cut connection", whole.substr(0, whole.size() - 10), kNetworkProblem},
+    {"not found", HttpResponse("404 Not Found", archive), "server replied: Not Found"},
+    {"server error", HttpResponse("500 Internal Server Error", archive), "server replied: Internal Server Error"},
+    {"redirect", HttpResponse("302 Found", archive, "Location: /elsewhere\r\n"), "HTTP status 302"},
+    {"short body", whole.substr(0, whole.size() - 10), kNetworkProblem},
+    {"too small a Content-Length",
+     "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size() / 2) + "\r\n\r\n" + archive,
+     "damaged or cut short"},
+    {"4 GiB announced", "HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\n" + archive,
+     "larger than 2048 MiB, the limit VANTOR_DOWNLOAD_LIMIT_MB", LoopbackServer::Then::Stall},
+    {"larger than the limit", HttpResponse("200 OK", twoMebibytes), "larger than 1 MiB", {}, "1"},
+    {"larger than the limit, of unknown length", ofUnknownLength + twoMebibytes, "larger than 1 MiB", {}, "1"},
+    {"compressed on the way", HttpResponse("200 OK", archive, "Content-Encoding: gzip\r\n"),
+     "compressed as \"gzip\", which was not asked for"},
+    {"stall", whole.substr(0, whole.size() / 2), "Nothing has arrived for 1 s", LoopbackServer::Then::Stall, {}, "1"},
     {"web page", HttpResponse("200 OK", "<html>Please log in</html>"), kCannotDecompress},
     {"nothing", HttpResponse("200 OK", ""), kCannotDecompress},
-    {"bad checksum", HttpResponse("200 OK", damaged), kCannotDecompress},
-    {"damaged stream", HttpResponse("200 OK", streamed), kCannotDecompress},
-    {"damaged header", HttpResponse("200 OK", headless), kCannotDecompress},
+    {"bad checksum", HttpResponse("200 OK", damaged), "The entry \"b\" is damaged"},
+    {"damaged stream", HttpResponse("200 OK", streamed), "The entry \"a\" is damaged"},
+    {"damaged header", HttpResponse("200 OK", headless), "The entry \"b\" is damaged"},
     {"cut within an entry", HttpResponse("200 OK", archive.substr(0, archive.find("second") + 3)), kCannotDecompress},
-    {"cut between entries", HttpResponse("200 OK", archive.substr(0, secondEntry)), kCannotDecompress},
-    {"escaping entry", HttpResponse("200 OK", Zip({{"../../x", "x"}, {"../x", "x"}, {"a", "a"}})), kCannotDecompress},
+    {"cut between entries", HttpResponse("200 OK", archive.substr(0, secondEntry)), "no table of contents"},
+    {"escaping entry", HttpResponse("200 OK", Zip({{"../../x", "x"}, {"../x", "x"}, {"a", "a"}})),
+     "The entry \"../../x\" would lie outside the directory"},
+    {"absolute entry", HttpResponse("200 OK", Zip({{"a", "a"}, {"/tmp/x", "x"}})),
+     "The entry \"/tmp/x\" would lie outside the directory"},
+    {"one name twice", HttpResponse("200 OK", Zip({{"a", "first"}, {"b", "b"}, {"a", "second"}})),
+     "The archive holds \"a\" twice"},
+    {"zip bomb",
+     HttpResponse("200 OK", Zip({{"a", std::string(8 << 20, '\0')}})),
+     "The archive unpacks to more than 1 MiB",
+     {},
+     "1"},
   };
-  for (const auto& [name, response, error] : cases)
+  for (const auto& [name, response, cause, then, limitMB, timeoutS] : cases)
   {
     SCOPED_TRACE(name);
-    const LoopbackServer server(response);
+    std::optional<test::ScopedVariable> limit, timeout;
+    if (limitMB)
+      limit.emplace("VANTOR_DOWNLOAD_LIMIT_MB", limitMB);
+    if (timeoutS)
+      timeout.emplace("VANTOR_DOWNLOAD_TIMEOUT_S", timeoutS);
+    const LoopbackServer server(response, then);
     Download download;
+    download.WriteEarlierFiles({"a", "b"});
     download.Start(server);
 
     ASSERT_TRUE(download.WaitForOutcome());
-    EXPECT_THAT(download.Errors(), ElementsAre(StartsWith(error)));
+    EXPECT_THAT(download.Errors(), ElementsAre(HasSubstr(cause)));
+    EXPECT_THAT(download.dialog.labelText().toStdString(), HasSubstr(cause));
     EXPECT_TRUE(download.accepted.empty());
     EXPECT_TRUE(download.dialog.isVisible());
-    if (error == kNetworkProblem)
-      EXPECT_THAT(download.Files(), IsEmpty());
-    else
-      EXPECT_THAT(download.Files(), ElementsAre("local.zip"));
+    EXPECT_THAT(download.Files(), ElementsAre("a", "b"));
+    EXPECT_EQ(ReadFile(download.destination / "a") + ReadFile(download.destination / "b"), "oldold");
+  }
+}
+
+TEST(DownloadDialog, WritesOnlyTheFilesOfTheModel)
+{
+  const std::string shape = "shape data", appearance = "appearance data";
+  const auto refuseAll = [](const fs::path&) { VESK_THROW_FROM("Check", "The two files do not fit together"); };
+  const struct
+  {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    const char* cause; ///< none for a success
+    std::function<void(const fs::path&)> check = {};
+  } cases[] = {
+    {"the model and more",
+     {{"s.bsm", shape},
+      {"a.bap", appearance},
+      {"workbench.ini", "[server]"},
+      {"../x", "x"},
+      {"/tmp/x", "x"},
+      {"folder/", ""},
+      {"folder/notes.txt", "x"}},
+     nullptr},
+    {"the model with its second name", {{"s.bsm", shape}, {"a.bap", appearance}, {"s.ssm", shape}}, nullptr},
+    {"in a folder",
+     {{"Model/s.bsm", shape}, {"Model/a.bap", appearance}},
+     "The archive holds \"Model/s.bsm\" in a folder; the model's files must stand at its top"},
+    {"of another organ",
+     {{"other.bsm", shape}, {"other.bap", appearance}},
+     "The archive does not hold \"s.bsm\", a file of the model"},
+    {"damaged model", {{"s.bsm", shape}, {"a.bap", appearance}}, "The two files do not fit together", refuseAll},
+  };
+  for (const auto& [name, entries, cause, check] : cases)
+  {
+    SCOPED_TRACE(name);
+    const LoopbackServer server(HttpResponse("200 OK", Zip(entries)));
+    Download download;
+    download.WriteEarlierFiles({"s.bsm", "a.bap", "workbench.ini"});
+    std::vector<fs::path> checked;
+    const auto noteAndCheck = [&](const fs::path& directory) {
+      checked.push_back(directory);
+      if (check)
+        check(directory);
+    };
+    download.dialog.SetArchiveRules(
+      {.requiredFiles = {"s.bsm", "a.bap"}, .optionalFiles = {"s.ssm"}, .check = noteAndCheck});
+    download.Start(server);
+
+    ASSERT_TRUE(download.WaitForOutcome());
+    EXPECT_EQ(ReadFile(download.destination / "workbench.ini"), "old");
+    if (cause)
+    {
+      EXPECT_THAT(download.Errors(), ElementsAre(AllOf(StartsWith(kCannotDecompress), HasSubstr(cause))));
+      EXPECT_THAT(download.Files(), ElementsAre("a.bap", "s.bsm", "workbench.ini"));
+      EXPECT_EQ(ReadFile(download.destination / "s.bsm"), "old");
+      continue;
+    }
+    ASSERT_THAT(download.Errors(), IsEmpty());
+    ASSERT_THAT(checked, ElementsAre(testing::Ne(download.destination)));
+    EXPECT_EQ(ReadFile(download.destination / "s.bsm"), shape);
+    EXPECT_EQ(ReadFile(download.destination / "a.bap"), appearance);
+    std::set<std::string> expected{"a.bap", "local.zip", "s.bsm", "workbench.ini"};
+    if (entries.size() == 3)
+      expected.insert("s.ssm");
+    EXPECT_EQ(download.Files(), expected);
   }
 }
 
@@ -158,13 +274,117 @@ TEST(DownloadDialog, KeepsTheEarlierFilesWhenOneCannotBeReplaced)
     download.Start(server);
 
     ASSERT_TRUE(download.WaitForOutcome());
-    EXPECT_THAT(download.Errors(), ElementsAre(kCannotDecompress));
+    EXPECT_THAT(download.Errors(), ElementsAre(StartsWith(kCannotDecompress)));
     EXPECT_TRUE(download.accepted.empty());
     std::set<std::string> after = download.Files();
     after.erase("local.zip");
     EXPECT_EQ(after, before);
     for (const char* name : {"a", "b", "c", "f"})
       EXPECT_EQ(ReadFile(download.destination / name), "old") << name;
+  }
+}
+
+TEST(DownloadDialog, UnpacksOffTheGuiThreadWhileItShowsTheProgress)
+{
+  for (const bool cancel : {false, true})
+  {
+    SCOPED_TRACE(cancel ? "cancelled" : "whole");
+    const LoopbackServer server(HttpResponse("200 OK", Zip({{"a", std::string(1 << 20, 'a')}})));
+    Download download;
+    download.WriteEarlierFiles({"a"});
+
+    // The check of the unpacked files waits, for a bounded time, until the GUI thread has shown their progress.
+    std::atomic<int> shown = -1;
+    std::thread::id unpacker;
+    const auto waitForTheGui = [&](const fs::path&) {
+      unpacker = std::this_thread::get_id();
+      for (int patience = 0; patience < 1000 && shown < 0; ++patience)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    download.dialog.SetArchiveRules({.check = waitForTheGui});
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (shown >= 0 || !download.dialog.labelText().startsWith("Unpacking") || download.dialog.value() <= 0)
+        return;
+      shown = download.dialog.value();
+      if (cancel)
+        download.dialog.findChild<QPushButton*>()->click();
+    });
+    watch.start(10);
+    download.Start(server);
+
+    ASSERT_TRUE(WaitUntil([&] { return !download.accepted.empty() || !download.Errors().empty(); }));
+    EXPECT_NE(unpacker, std::this_thread::get_id());
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 100);
+    if (cancel)
+    {
+      EXPECT_THAT(download.Errors(), ElementsAre("Cannot decompress files! The unpacking has been cancelled"));
+      EXPECT_THAT(download.Files(), ElementsAre("a"));
+      EXPECT_EQ(ReadFile(download.destination / "a"), "old");
+    }
+    else
+    {
+      EXPECT_THAT(download.Errors(), IsEmpty());
+      EXPECT_EQ(ReadFile(download.destination / "a"), std::string(1 << 20, 'a'));
+    }
+  }
+}
+
+/// Of the whole process.
+std::int64_t ResidentBytes()
+{
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:"))
+      return std::stoll(line.substr(line.find_first_of("0123456789"))) * 1024;
+  return 0;
+}
+
+TEST(DownloadDialog, StopsAnEndlessBodyWithoutHoldingIt)
+{
+  const test::ScopedVariable limit("VANTOR_DOWNLOAD_LIMIT_MB", "1024");
+  const LoopbackServer server("HTTP/1.1 200 OK\r\n\r\n", LoopbackServer::Then::SendForever);
+  Download download;
+  const std::int64_t before = ResidentBytes();
+  std::int64_t most = before;
+  download.Start(server);
+
+  // The test's own event loop, since waiting in steps would slow the transfer down.
+  QEventLoop loop;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    most = std::max(most, ResidentBytes());
+    if (!download.Errors().empty())
+      loop.quit();
+  });
+  sampler.start(5);
+  constexpr int kPatienceMS = 120'000;
+  QTimer::singleShot(kPatienceMS, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_THAT(download.Errors(), ElementsAre(HasSubstr("larger than 1024 MiB")));
+  EXPECT_THAT(download.Files(), IsEmpty());
+  constexpr std::int64_t kFewMebibytes = 16 << 20;
+  EXPECT_LT(most - before, kFewMebibytes);
+}
+
+TEST(DownloadDialog, KeepsTheUserAndPasswordOutOfTheLogAndTheDialog)
+{
+  const std::string archive = Zip({{"a", "a"}});
+  for (const std::string& response : {HttpResponse("200 OK", archive), HttpResponse("404 Not Found", "")})
+  {
+    const LoopbackServer server(response);
+    Download download;
+    const std::string plainUrl = server.Url() + "/model.zip";
+    download.Start("http://reader:s3cret%40word@" + plainUrl.substr(std::string("http://").size()));
+
+    ASSERT_TRUE(download.WaitForOutcome());
+    std::vector<std::string> shown = download.log.Messages();
+    shown.push_back(download.dialog.labelText().toStdString());
+    for (const std::string& text : shown)
+      for (const char* secret : {"reader", "s3cret"})
+        EXPECT_THAT(text, Not(HasSubstr(secret)));
+    EXPECT_THAT(download.log.Messages(), Contains("Downloading: " + plainUrl));
   }
 }
 

@@ -5,9 +5,36 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTest>
+#include <memory>
 
 namespace vesk::test
 {
+namespace
+{
+
+constexpr qint64 kMostEndlessBytes = qint64{8} << 30;
+constexpr qint64 kEndlessQueueBytes = 1 << 18;
+
+/// Keeps the socket's queue short, so that the server's memory stays small whatever the client does.
+void SendForever(QTcpSocket* socket)
+{
+  const QByteArray piece(1 << 16, 'v');
+  auto sent = std::make_shared<qint64>(0);
+  const auto feed = [=] {
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kEndlessQueueBytes &&
+           *sent < kMostEndlessBytes)
+    {
+      const qint64 written = socket->write(piece);
+      if (written <= 0)
+        return;
+      *sent += written;
+    }
+  };
+  QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+  feed();
+}
+
+} // namespace
 
 LoopbackServer::LoopbackServer(std::string response, Then then)
 {
@@ -21,6 +48,8 @@ LoopbackServer::LoopbackServer(std::string response, Then then)
       socket->write(response.data(), std::ssize(response));
       if (then == Then::HangUp)
         socket->disconnectFromHost();
+      else if (then == Then::SendForever)
+        SendForever(socket);
     });
   });
 }
@@ -35,7 +64,7 @@ std::string HttpResponse(const std::string& status, const std::string& body, con
   return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + headers + "\r\n" + body;
 }
 
-std::string Zip(const std::map<std::string, std::string>& entries, Packing packing)
+std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries, Packing packing)
 {
   constexpr const char* kScript = R"(
 import sys, zipfile

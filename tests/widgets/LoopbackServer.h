@@ -2,8 +2,9 @@
 
 #include <QTcpServer>
 #include <functional>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vesk::test
 {
@@ -15,7 +16,10 @@ public:
   enum class Then
   {
     HangUp,
-    Stall
+    Stall,
+    /// Go on sending bytes as fast as the client takes them, up to some gibibytes, without holding more than a few
+    /// hundred kibibytes.
+    SendForever
   };
 
   explicit LoopbackServer(std::string response, Then then = Then::HangUp);
@@ -42,7 +46,8 @@ enum class Packing
 };
 
 /// An archive with these names and contents, made by Python.
-std::string Zip(const std::map<std::string, std::string>& entries, Packing packing = Packing::Compressed);
+/// Names may repeat.
+std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries, Packing packing = Packing::Compressed);
 
 /// Runs the event loop until the condition holds. False if it never does.
 bool WaitUntil(const std::function<bool()>& condition);

@@ -81,9 +81,9 @@ protected:
   void Serve(const Organ& organ)
   {
     test::WriteBlobModel(organ, originals.Path());
-    std::map<std::string, std::string> files;
+    std::vector<std::pair<std::string, std::string>> files;
     for (const char* name : {organ.model.shapeFile, organ.model.appearanceFile})
-      files[name] = ReadFile(originals / name);
+      files.emplace_back(name, ReadFile(originals / name));
     Serve(test::HttpResponse("200 OK", test::Zip(files)));
   }
 
