@@ -44,6 +44,9 @@ public:
   /// Where the model server offers those files. It names the archive only once they have been looked for.
   std::string GetDownloadURL() const;
 
+  /// The organ whose model this loads.
+  const Organ& GetOrgan() const { return m_Organ; }
+
   /// Loads the model as its mean shape, for the workbench's current time step or the image's last. A model that is not
   /// placed automatically gets its default placement. Throws without an image, and for a missing or damaged file.
   virtual void LoadShapeModel();

@@ -1,6 +1,7 @@
 #include "organs/ShapeModelTool.h"
 
 #include "mesh/MeshUtil.h"
+#include "organs/Organs.h"
 #include "organs/ShapeBasedSegmentationGenerator.h"
 #include "platform/common/Error.h"
 #include "platform/common/Log.h"
@@ -49,6 +50,11 @@ const char* ShapeModelTool::GetName() const
 std::string ShapeModelTool::GetShapeModelDownloadURL() const
 {
   return m_Generator->GetDownloadURL();
+}
+
+const OrganModel& ShapeModelTool::GetShapeModelFiles() const
+{
+  return m_Generator->GetOrgan().model;
 }
 
 void ShapeModelTool::SetInitializer(AutomaticShapeModelInitializer* initializer)

@@ -3,6 +3,7 @@
 #include "platform/data/DataStorage.h"
 #include "platform/data/WeakPointer.h"
 #include "platform/interaction/Tool.h"
+#include "shapemodel/OrganModels.h"
 
 namespace vesk
 {
@@ -44,6 +45,9 @@ public:
 
   /// Of the archive with the model's files. Complete from the first activation on.
   std::string GetShapeModelDownloadURL() const;
+
+  /// The names of the model's files, which that archive holds.
+  const OrganModel& GetShapeModelFiles() const;
 
   /// These two are handed on to the generator.
   void SetInitializer(AutomaticShapeModelInitializer* initializer);

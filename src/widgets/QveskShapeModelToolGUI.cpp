@@ -1,5 +1,6 @@
 #include "widgets/QveskShapeModelToolGUI.h"
 
+#include "organs/ModelFileCheck.h"
 #include "platform/common/Error.h"
 #include "platform/common/Log.h"
 #include "platform/interaction/ToolManager.h"
@@ -24,17 +25,22 @@ bool UserWantsDownload()
   return question.exec() == QMessageBox::Yes;
 }
 
-void GiveUp(vesk::Tool& tool, const std::exception& error)
+/// So that the tool's button starts it again with one click.
+void SwitchOff(vesk::Tool& tool)
 {
-  const std::string text = VESK_TEXT("The tool \"" << tool.GetName() << "\" failed: " << vesk::MessageOf(error));
-  VESK_ERROR << text;
-  tool.ErrorMessage.Send(text);
-
   vesk::ToolManager* manager = tool.GetToolManager();
   if (manager && manager->GetActiveTool() == &tool)
     manager->ActivateTool(vesk::ToolManager::kNoTool);
   else
     tool.Deactivated();
+}
+
+void GiveUp(vesk::Tool& tool, const std::string& reason)
+{
+  const std::string text = VESK_TEXT("The tool \"" << tool.GetName() << "\" failed: " << reason);
+  VESK_ERROR << text;
+  tool.ErrorMessage.Send(text);
+  SwitchOff(tool);
 }
 
 } // namespace
@@ -130,6 +136,13 @@ void QveskShapeModelToolGUI::OnSegmentationFinished()
 void QveskShapeModelToolGUI::OnLoadFromExternSource()
 {
   SetButtonsVisible(false);
+  // The dialog has checked the files, so another download would bring the same.
+  if (m_ActivatingAfterDownload)
+  {
+    GiveUp(*m_ShapeModelTool, "The downloaded model cannot be loaded; the log says why");
+    return;
+  }
+
   const QPointer<Self> self = this;
   const bool download = UserWantsDownload();
   if (!self || !m_ShapeModelTool)
@@ -138,7 +151,7 @@ void QveskShapeModelToolGUI::OnLoadFromExternSource()
   if (download)
     DownloadShapeModelFiles();
   else
-    m_ShapeModelTool->Deactivated();
+    SwitchOff(*m_ShapeModelTool);
 }
 
 void QveskShapeModelToolGUI::DownloadShapeModelFiles()
@@ -157,6 +170,11 @@ void QveskShapeModelToolGUI::DownloadShapeModelFiles()
   m_DownloadDialog->SetDestinationDirectory(directory);
   m_DownloadDialog->SetLocalFileName("/tmpShapeModelFile.zip");
   m_DownloadDialog->SetUnzipAfterDownload(true);
+  const vesk::OrganModel model = m_ShapeModelTool->GetShapeModelFiles();
+  m_DownloadDialog->SetArchiveRules(
+    {.requiredFiles = vesk::RequiredModelFiles(model),
+     .optionalFiles = vesk::OptionalModelFiles(model),
+     .check = [model](const auto& directory) { vesk::CheckModelFiles(model, directory); }});
   m_DownloadDialog->show();
   m_DownloadDialog->StartDownload();
 }
@@ -165,8 +183,13 @@ void QveskShapeModelToolGUI::OnDownloadFinished()
 {
   // First, or a run that starts with the activation could not be aborted.
   SetButtonsVisible(true);
-  if (m_ShapeModelTool)
-    CallTool(&vesk::ShapeModelTool::Activated);
+  if (!m_ShapeModelTool)
+    return;
+  const QPointer<Self> self = this;
+  m_ActivatingAfterDownload = true;
+  CallTool(&vesk::ShapeModelTool::Activated);
+  if (self)
+    m_ActivatingAfterDownload = false;
 }
 
 void QveskShapeModelToolGUI::OnDownloadCanceled()
@@ -174,7 +197,7 @@ void QveskShapeModelToolGUI::OnDownloadCanceled()
   if (m_DownloadDialog)
     m_DownloadDialog->hide();
   if (m_ShapeModelTool)
-    m_ShapeModelTool->Deactivated();
+    SwitchOff(*m_ShapeModelTool);
 }
 
 void QveskShapeModelToolGUI::CallTool(void (vesk::ShapeModelTool::*operation)())
@@ -190,6 +213,6 @@ void QveskShapeModelToolGUI::CallTool(void (vesk::ShapeModelTool::*operation)())
   {
     if (self)
       m_AbortButton->setEnabled(false);
-    GiveUp(*tool, error);
+    GiveUp(*tool, vesk::MessageOf(error));
   }
 }

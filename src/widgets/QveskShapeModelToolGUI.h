@@ -54,6 +54,7 @@ private:
   QToolButton* m_StartButton;
   QToolButton* m_AbortButton;
   QveskDownloadDialog* m_DownloadDialog = nullptr;
+  bool m_ActivatingAfterDownload = false;
 };
 
 /// Registered when the library is loaded.

@@ -19,6 +19,7 @@ namespace vesk
 namespace
 {
 
+namespace fs = std::filesystem;
 using test::BlobPhantom;
 using test::LoopbackServer;
 using test::WaitUntil;
@@ -34,8 +35,12 @@ protected:
   ShapeModelPanel()
   {
     manager->ActiveToolChanged.AddListener(this, [this] {
+      // As the workbench does, so that a panel on its way out no longer hears the tool.
       if (panel)
+      {
+        panel->SetTool(nullptr);
         panel->deleteLater();
+      }
       if (QveskToolGUI* created = QveskToolGUI::CreateFor(manager->GetActiveTool(), window))
         (panel = created)->show();
     });
@@ -77,19 +82,28 @@ protected:
     });
   }
 
-  /// Offers the organ's model, whose files are also left in `originals`.
-  void Serve(const Organ& organ)
+  /// Offers the organ's model, and further files, in one archive. The model's files are also left in `originals`.
+  void Serve(const Organ& organ, std::vector<std::pair<std::string, std::string>> further = {})
   {
     test::WriteBlobModel(organ, originals.Path());
-    std::vector<std::pair<std::string, std::string>> files;
     for (const char* name : {organ.model.shapeFile, organ.model.appearanceFile})
-      files.emplace_back(name, ReadFile(originals / name));
-    Serve(test::HttpResponse("200 OK", test::Zip(files)));
+      further.emplace_back(name, ReadFile(originals / name));
+    Serve(test::HttpResponse("200 OK", test::Zip(further)));
   }
 
-  void Serve(const std::string& response)
+  /// With the second half of the appearance file missing.
+  void ServeCutShort(const Organ& organ)
   {
-    server.emplace(response);
+    test::WriteBlobModel(organ, originals.Path());
+    const std::string appearance = ReadFile(originals / organ.model.appearanceFile);
+    Serve(test::HttpResponse("200 OK",
+                             test::Zip({{organ.model.shapeFile, ReadFile(originals / organ.model.shapeFile)},
+                                        {organ.model.appearanceFile, appearance.substr(0, appearance.size() / 2)}})));
+  }
+
+  void Serve(const std::string& response, LoopbackServer::Then then = LoopbackServer::Then::HangUp)
+  {
+    server.emplace(response, then);
     serverVariable.emplace("VANTOR_MODEL_SERVER", server->Url() + "/data/ssm/");
   }
 
@@ -205,24 +219,61 @@ TEST_F(ShapeModelPanel, DoesNotPretendToRunWithoutAModel)
   EXPECT_THAT(log.Messages(LogLevel::Error), Contains(HasSubstr("No shape model has been loaded")));
 }
 
-TEST_F(ShapeModelPanel, KeepsItsButtonsHiddenWithoutADownload)
+TEST_F(ShapeModelPanel, SwitchesTheToolOffUnlessADownloadBringsItsModel)
 {
   Open(BlobPhantom(organs::kHeartLV).scan);
-  Serve(test::HttpResponse("404 Not Found", "No such model"));
+  const struct
+  {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    std::function<void()> serve;
+    const char* shown; ///< by the dialog, which the user then cancels; none for a success
+  } cases[] = {
+    {"no", QMessageBox::No, [&] { Serve(organs::kHeartLV); }, nullptr},
+    {"cancel", QMessageBox::Yes, [&] { Serve("HTTP/1.1 200 OK\r\n\r\n", LoopbackServer::Then::Stall); }, ""},
+    {"another organ's model", QMessageBox::Yes, [&] { Serve(organs::kHeartRV); },
+     "The archive does not hold \"LV_L750_T23.bsm\", a file of the model"},
+    {"a damaged model", QMessageBox::Yes, [&] { ServeCutShort(organs::kHeartLV); },
+     "The appearance file \"LV_L750_T23-Gauss_GP7n_cl.bap\" cannot be loaded"},
+    {"the model and the preferences", QMessageBox::Yes,
+     [&] {
+       Serve(organs::kHeartLV, {{"workbench.ini", "[x]"}});
+     },
+     nullptr},
+  };
+  for (const auto& [name, answer, serve, shown] : cases)
+  {
+    SCOPED_TRACE(name);
+    serve();
+    AnswerNextQuestion(answer);
+    Activate<HeartTool>();
+    const QPointer dialog = panel->findChild<QveskDownloadDialog*>();
 
-  AnswerNextQuestion(QMessageBox::No);
-  Activate<ShapeBasedPellisTool>();
-  EXPECT_EQ(Buttons(), "hidden, hidden");
-  EXPECT_FALSE(panel->findChild<QveskDownloadDialog*>());
-
-  AnswerNextQuestion(QMessageBox::Yes);
-  Activate<HeartTool>();
-  auto* dialog = panel->findChild<QveskDownloadDialog*>();
-  ASSERT_TRUE(WaitUntil([&] { return dialog->labelText().startsWith("Faild"); }));
-  EXPECT_TRUE(dialog->isVisible());
-  Click(dialog->findChild<QPushButton*>());
-  EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(Buttons(), "hidden, hidden");
+    if (answer == QMessageBox::No)
+    {
+      EXPECT_FALSE(dialog);
+      EXPECT_EQ(server->RequestedPath(), "");
+    }
+    else if (shown)
+    {
+      EXPECT_EQ(Buttons(), "hidden, hidden");
+      ASSERT_TRUE(WaitUntil([&] { return dialog->labelText().contains(shown) && !server->RequestedPath().empty(); }));
+      EXPECT_TRUE(dialog->isVisible());
+      EXPECT_TRUE(manager->GetActiveTool());
+      Click(dialog->findChild<QPushButton*>());
+      EXPECT_FALSE(dialog && dialog->isVisible());
+    }
+    else
+    {
+      ASSERT_TRUE(WaitUntil([&] { return storage->GetNamedNode("shape model"); }));
+      EXPECT_EQ(manager->GetActiveTool(), GetTool<HeartTool>());
+      EXPECT_EQ(Buttons(), "on, off");
+      EXPECT_FALSE(fs::exists(options / "workbench.ini"));
+      continue;
+    }
+    EXPECT_FALSE(manager->GetActiveTool());
+    EXPECT_FALSE(fs::exists(options / kHeartLVModel.shapeFile));
+  }
 }
 
 TEST_F(ShapeModelPanel, HearsOnlyItsPresentTool)
