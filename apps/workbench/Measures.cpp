@@ -66,6 +66,8 @@ std::string DescribeMask(const DataNode& mask, double volumeML, unsigned timeSte
   const auto diameter = mask.GetFloatProperty("diameter");
   if (diameter && timeStep == 0 && HasCurrentSliceDiameter(mask))
     text += "\nLargest diameter in a slice: " + FormatFixed(*diameter, 1) + " mm";
+  if (const auto faces = mask.GetStringProperty(lesion::kCutAtFacesKey); faces && !faces->empty())
+    text += "\nOnly the part within its box, which cuts it off at the faces " + *faces + ".";
   return text;
 }
 

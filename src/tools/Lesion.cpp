@@ -3,6 +3,7 @@
 #include "platform/common/Log.h"
 #include "platform/pipeline/ImageCast.h"
 #include "segmentation/ReservedValues.h"
+#include "segmentation/graphcut/GraphCutSegmentationFilter.h"
 #include "segmentation/tumour/HomogeneousTumorSegmentationFilter.h"
 #include "segmentation/tumour/HomogeneousTumorSegmentationSeedPointsCalculator.h"
 #include "tools/AllVoxels.h"
@@ -11,6 +12,7 @@
 #include <itkIndexRange.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace vesk::lesion
@@ -200,7 +202,116 @@ Image::Pointer SegmentAs(const Volume<T>& cut, const Image& seeds, const ScanEnd
                             : typename Volume<TMaskPixel>::Pointer(filter->GetOutput()));
 }
 
+std::vector<double> ValuesOf(const Image& image)
+{
+  std::vector<double> values;
+  image.VisitVoxels([&](auto voxels) { values.assign(voxels.begin(), voxels.end()); });
+  return values;
+}
+
+/// Compared in the seed image's own pixel type, in which a signed byte holds 255 as -1.
+std::vector<itk::segmentation::Seed> SeedsOf(const Image& seeds)
+{
+  using itk::segmentation::Seed;
+  std::vector<Seed> marks;
+  seeds.VisitVoxels([&]<class T>(std::span<const T> voxels) {
+    for (const T value : voxels)
+      marks.push_back(value == itk::segmentation::kObjectSeed<T>       ? Seed::Object
+                      : value == itk::segmentation::kBackgroundSeed<T> ? Seed::Background
+                                                                       : Seed::None);
+  });
+  return marks;
+}
+
+bool OnOuterLayer(const Index3D& voxel, const itk::ImageRegion<3>& region)
+{
+  for (unsigned axis = 0; axis < 3; ++axis)
+    if (voxel[axis] == 0 || voxel[axis] + 1 == static_cast<itk::IndexValueType>(region.GetSize(axis)))
+      return true;
+  return false;
+}
+
+/// The face whose plane lies nearest, of a point in the box.
+BoxFace NearestFace(const BoundingObject& box, const Point3D& point)
+{
+  const Vector3D halfExtents = HalfExtents(box);
+  const Vector3D fromCentre = point - box.GetGeometry()->GetCenter();
+  BoxFace nearest{0, true};
+  double smallestDepth = std::numeric_limits<double>::infinity();
+  for (unsigned axis = 0; axis < 3; ++axis)
+    for (const bool low : {true, false})
+      if (const double depth = halfExtents[axis] + (low ? fromCentre[axis] : -fromCentre[axis]); depth < smallestDepth)
+      {
+        smallestDepth = depth;
+        nearest = {axis, low};
+      }
+  return nearest;
+}
+
 } // namespace
+
+std::vector<BoxFace> FacesThatCut(const Image& cut, const Image& seeds, const Image& mask, const BoundingObject& box)
+{
+  using itk::segmentation::Seed;
+  const std::vector<double> grey = ValuesOf(cut), inside = ValuesOf(mask);
+  const std::vector<Seed> marks = SeedsOf(seeds);
+  std::array<double, 3> sums{}, counts{};
+  for (std::size_t i = 0; i < grey.size(); ++i)
+  {
+    sums[static_cast<std::size_t>(marks[i])] += grey[i];
+    ++counts[static_cast<std::size_t>(marks[i])];
+  }
+  const auto object = static_cast<std::size_t>(Seed::Object), background = static_cast<std::size_t>(Seed::Background);
+  if (counts[object] == 0 || counts[background] == 0)
+    return {};
+  const double objectMean = sums[object] / counts[object], backgroundMean = sums[background] / counts[background];
+  const auto looksLikeLesion = [&](double value) {
+    return std::abs(value - objectMean) < std::abs(value - backgroundMean);
+  };
+
+  std::vector<BoxFace> faces;
+  const itk::ImageRegion<3> region({cut.GetDimension(0), cut.GetDimension(1), cut.GetDimension(2)});
+  for (const Index3D& voxel : AllVoxels(cut))
+  {
+    if (inside[cut.ComputeOffset(voxel)] <= 0)
+      continue;
+    for (unsigned axis = 0; axis < 3; ++axis)
+      for (const int step : {-1, 1})
+      {
+        Index3D neighbour = voxel;
+        neighbour[axis] += step;
+        if (!region.IsInside(neighbour))
+          continue;
+        const std::size_t offset = cut.ComputeOffset(neighbour);
+        const Point3D centre = cut.GetGeometry()->VoxelToWorld(neighbour);
+        if (marks[offset] != Seed::Background || !looksLikeLesion(grey[offset]) ||
+            !(OnOuterLayer(neighbour, region) || !box.IsInside(centre)))
+          continue;
+        const BoxFace face = NearestFace(box, centre);
+        if (std::ranges::find(faces, face) == faces.end())
+          faces.push_back(face);
+      }
+  }
+  std::ranges::sort(faces, {}, [](const BoxFace& face) { return 2 * face.axis + (face.front ? 0 : 1); });
+  return faces;
+}
+
+std::string NameFaces(const std::vector<BoxFace>& faces)
+{
+  std::string names;
+  for (const BoxFace& face : faces)
+    names += (names.empty() ? "" : ", ") + std::string(face.front ? "-" : "+") + "xyz"[face.axis];
+  return names;
+}
+
+void RecordFacesThatCut(DataNode& lesion, const std::vector<BoxFace>& faces)
+{
+  lesion.SetStringProperty(kCutAtFacesKey, NameFaces(faces));
+  if (!faces.empty())
+    VESK_WARN << "The lesion reaches its box at the faces " << NameFaces(faces)
+              << ", and is cut off there: its measures are those of a part. Move those faces out with the seed "
+                 "correction tool.";
+}
 
 Image::Pointer MaskOnGrid(const Image& mask, const Image& grid)
 {

@@ -3,7 +3,12 @@
 /// What the tool that makes a lesion and the tool that corrects it have in common.
 
 #include "platform/data/BoundingObject.h"
+#include "platform/data/DataNode.h"
 #include "platform/data/Image.h"
+#include "tools/BoxFaces.h"
+
+#include <string>
+#include <vector>
 
 namespace vesk::lesion
 {
@@ -15,6 +20,9 @@ constexpr const char* kSeedsKey = "SeedsImage Object";
 
 /// An int property: the scan's time step in which the lesion was outlined.
 constexpr const char* kTimeStepKey = "Lesion time step";
+
+/// A string property: the faces of its box at which the lesion is cut off, as "-x, +z"; empty while it lies within.
+constexpr const char* kCutAtFacesKey = "Lesion cut at box faces";
 
 /// A mask of unsigned char on the grid of `grid`: 1 in the voxels whose centres lie in a voxel of `mask` above 0. A 2-D
 /// mask is one slice thick.
@@ -41,5 +49,17 @@ enum class MaskType
 /// from, tells where the cut ends with the scan, beyond which nothing is known; without it, the cut's faces are taken
 /// for the lesion's surround. Null, with a warning, for an unsupported pixel type. Throws for seeds of another size.
 Image::Pointer Segment(const Image& cut, const Image& seeds, MaskType maskType, const Image* scan);
+
+/// The faces of the box at which the lesion is cut off: where a voxel of the mask touches a background seed of the box
+/// (on a face of the cut, or outside the box) that holds a grey value nearer the object seeds' mean than the
+/// background seeds'. Seeds that a correction drew inside the box do not count. The faces are those of the box along
+/// the world's axes, in the order -x, +x, -y, +y, -z, +z.
+std::vector<BoxFace> FacesThatCut(const Image& cut, const Image& seeds, const Image& mask, const BoundingObject& box);
+
+/// "-x, +z"; empty for no face.
+std::string NameFaces(const std::vector<BoxFace>& faces);
+
+/// Stores the faces at `kCutAtFacesKey`, and warns that the lesion's measures are those of a part while there are any.
+void RecordFacesThatCut(DataNode& lesion, const std::vector<BoxFace>& faces);
 
 } // namespace vesk::lesion

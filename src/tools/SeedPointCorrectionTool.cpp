@@ -301,6 +301,9 @@ bool SeedPointCorrectionTool::SegmentAgain(Image& cut, const Image& seeds, const
   storedSeeds->Graft(&seeds);
   storedSeeds->Modified();
   m_WorkingNode->SetProperty(lesion::kCroppedImageKey, SmartPointerProperty::New(&cut));
+  if (const BoundingObject* box =
+        GetBoxInHand() ? GetBoxInHand() : m_WorkingNode->GetPointerProperty<BoundingObject>(lesion::kBoxKey))
+    lesion::RecordFacesThatCut(*m_WorkingNode, lesion::FacesThatCut(cut, seeds, *mask, *box));
   m_WorkingNode->SetData(mask);
   RenderingManager::GetInstance()->RequestUpdateAll();
   return true;

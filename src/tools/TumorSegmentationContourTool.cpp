@@ -103,6 +103,7 @@ bool TumorSegmentationContourTool::SegmentLesion(DataNode& referenceNode, unsign
   AddCroppedImageToSegmentationImage(cropped, *node);
   AddSeedsImageToSegmentationImage(seeds, *node);
   node->SetIntProperty(lesion::kTimeStepKey, static_cast<int>(timeStep));
+  lesion::RecordFacesThatCut(*node, lesion::FacesThatCut(*cropped, *seeds, *segmentation, *m_BoundingBox));
   AddSegmentationImageToNode(segmentation, *node, &referenceNode);
   return true;
 }

@@ -2,6 +2,8 @@
 #include "platform/pipeline/ImageCast.h"
 #include "tests/tools/ToolBench.h"
 #include "tools/HomogeneousTumorSegmentationContourTool.h"
+#include "tools/Lesion.h"
+#include "tools/SeedPointCorrectionTool.h"
 
 #include <numbers>
 
@@ -107,8 +109,43 @@ TEST(HomogeneousTumourTool, MeasuresLesionsWithPartialVolumeAndNoiseAsTheyAre)
     const Measured measured = Measure(*bench.tools->GetWorkingData(0)->GetDataAs<Image>());
     const double tolerance = lesion.semiAxes[0] >= 8 ? 0.05 : 0.12;
     EXPECT_NEAR(measured.volume, lesion.Volume(), tolerance * lesion.Volume());
+    EXPECT_EQ(bench.tools->GetWorkingData(0)->GetStringProperty(lesion::kCutAtFacesKey), "");
+    EXPECT_THAT(bench.log.Messages(), testing::IsEmpty());
     const double largestSpacing = std::max({lesion.spacing[0], lesion.spacing[1], lesion.spacing[2]});
     EXPECT_LE(measured.centroid.EuclideanDistanceTo(lesion.Centre()), 0.5 * largestSpacing);
+  }
+}
+
+TEST(HomogeneousTumourTool, SaysWhichFacesOfTheBoxCutALongLesionOffAndMeasuresItWholeWhenTheyAreMovedOut)
+{
+  const Matrix3D mirroredX = phantoms::TurnedAxes(MakeVector(0, 0, 1), 0, /*mirrored=*/true);
+  for (const Lesion& lesion : {Lesion{MakeVector(3, 3, 10), MakeVector(0.7, 0.7, 1), mirroredX, 10},
+                               Lesion{MakeVector(3, 3, 10), MakeVector(0.6, 0.9, 1.5), mirroredX, 20}})
+  {
+    SCOPED_TRACE(lesion.spacing);
+    ToolBench bench;
+    bench.AddReference(lesion.Scan());
+    bench.Activate<HomogeneousTumorSegmentationContourTool>();
+    ASSERT_TRUE(bench.View(kCenter).Drag(lesion.Outline()));
+    DataNode* node = bench.tools->GetWorkingData(0);
+    EXPECT_EQ(node->GetStringProperty(lesion::kCutAtFacesKey), "-z, +z");
+    EXPECT_THAT(bench.log.Messages(), testing::ElementsAre(testing::HasSubstr("reaches its box at the faces -z, +z")));
+    EXPECT_LT(Measure(*node->GetDataAs<Image>()).volume, 0.8 * lesion.Volume());
+
+    // The box is 1.5 times the outline's 6 mm; each face of z is dragged from 4.5 mm to 14.5 mm off the centre.
+    ASSERT_NE(bench.Activate<SeedPointCorrectionTool>(), nullptr);
+    const Point3D centre = lesion.Centre();
+    for (const double side : {-1.0, 1.0})
+    {
+      ViewDriver view = bench.View(kCenter, ViewDirection::Coronal);
+      view.Press(centre + MakeVector(0, 0, side * 4.6));
+      view.Move(centre + MakeVector(0, 0, side * 6));
+      view.Move(centre + MakeVector(0, 0, side * 14.6));
+      view.Release(centre + MakeVector(0, 0, side * 14.6));
+    }
+    const Measured measured = Measure(*node->GetDataAs<Image>());
+    EXPECT_NEAR(measured.volume, lesion.Volume(), 0.05 * lesion.Volume());
+    EXPECT_EQ(node->GetStringProperty(lesion::kCutAtFacesKey), "");
   }
 }
 

@@ -2,6 +2,7 @@
 #include "mesh/MeshUtil.h"
 #include "platform/data/Surface.h"
 #include "shapemodel/LymphNodeShapeModelAlgorithm.h"
+#include "tools/Lesion.h"
 #include "tools/LymphNode.h"
 
 #include <gmock/gmock.h>
@@ -93,6 +94,23 @@ TEST(LymphNodeMeasures, AreNeverPassedOffAsThoseOfASurfaceDraggedSince)
   node->GetPointerProperty<LymphNodeShapeModelAlgorithm>(lymphnode::kAlgorithmKey)
     ->UpdateInteractivelyDeformedMesh(&surface);
   EXPECT_THAT(measures.Describe(node, nullptr, 0), testing::Not(testing::HasSubstr("before")));
+}
+
+TEST(LesionMeasures, AreNeverPassedOffAsWholeWhileItsBoxCutsItOff)
+{
+  const auto mask = Image::New();
+  mask->Initialize(PixelType::Of<unsigned char>(), {8, 8, 8});
+  std::fill_n(mask->GetVoxels<unsigned char>().begin() + 100, 50, 1);
+  const auto node = DataNode::New();
+  node->SetData(mask);
+  node->SetBoolProperty("binary", true);
+
+  MeasureCache measures;
+  node->SetStringProperty(lesion::kCutAtFacesKey, "");
+  EXPECT_THAT(measures.Describe(node, nullptr, 0), testing::Not(testing::HasSubstr("box")));
+  node->SetStringProperty(lesion::kCutAtFacesKey, "-z, +z");
+  EXPECT_THAT(measures.Describe(node, nullptr, 0),
+              testing::HasSubstr("Only the part within its box, which cuts it off at the faces -z, +z."));
 }
 
 } // namespace
