@@ -21,6 +21,7 @@ namespace
 {
 
 using volumes::Volume;
+using volumes::Voxels;
 
 /// The seed calculator erodes by a share of this, in voxels along the image's axes. Along an axis that is finer than a
 /// millimetre it gets millimetres instead, so that it erodes less and never more than that share.
@@ -181,6 +182,16 @@ typename Volume<T>::Pointer Unpadded(const Volume<T>& padded, const ScanEnds& en
   return volume;
 }
 
+/// The filter fills the lesion's holes, and would fill in the background seeds that a correction drew inside it too,
+/// as a cut through uniform tissue costs more than one around them.
+template <class TMaskPixel, class T>
+void KeepOutBackgroundSeeds(Volume<TMaskPixel>& mask, const Volume<T>& seeds)
+{
+  std::ranges::transform(Voxels(mask), Voxels(seeds), mask.GetBufferPointer(), [](TMaskPixel inside, T seed) {
+    return seed == itk::segmentation::kBackgroundSeed<T> ? TMaskPixel{0} : inside;
+  });
+}
+
 template <class TMaskPixel, class T>
 Image::Pointer SegmentAs(const Volume<T>& cut, const Image& seeds, const ScanEnds& ends)
 {
@@ -198,8 +209,11 @@ Image::Pointer SegmentAs(const Volume<T>& cut, const Image& seeds, const ScanEnd
   filter->SetInput(image);
   filter->SetSeedImage(marks);
   filter->Update();
-  return ITKImageImport(pad ? Unpadded(*filter->GetOutput(), ends, cut.GetBufferedRegion().GetSize())
-                            : typename Volume<TMaskPixel>::Pointer(filter->GetOutput()));
+  const typename Volume<TMaskPixel>::Pointer mask =
+    pad ? Unpadded(*filter->GetOutput(), ends, cut.GetBufferedRegion().GetSize())
+        : typename Volume<TMaskPixel>::Pointer(filter->GetOutput());
+  KeepOutBackgroundSeeds(*mask, *CastToItkImage<Volume<T>>(&seeds));
+  return ITKImageImport(mask);
 }
 
 std::vector<double> ValuesOf(const Image& image)

@@ -401,13 +401,9 @@ TEST_F(Correction, DraggingAnyFaceMovesItAloneAndKeepsTheLesion)
       EXPECT_GE(dice, 0.9);
     }
 
-  // A stroke across the uniform ball leaves background seeds, but no cut through uniform tissue is cheaper than the
-  // one around them, and the lesion stays the ball.
-  const auto backgroundSeeds = [&] { return VoxelsOf(Seeds(), 254).size(); };
-  const std::size_t seedsBefore = backgroundSeeds();
+  const Image::Pointer before = Mask();
   View(kCenter).Drag({At(5, -12), At(5, 12)});
-  EXPECT_GT(backgroundSeeds(), seedsBefore);
-  EXPECT_GE(Dice(*Mask(), Ball(kCenter, kRadius)), 0.95);
+  EXPECT_LT(VoxelsOf(*Mask()).size(), VoxelsOf(*before).size());
   EXPECT_EQ(Mask()->GetPixelType(), typeid(short));
   EXPECT_EQ(storage->GetNamedNode("SeedsImage")->GetData(), &Seeds());
   EXPECT_THAT(log.Messages(), IsEmpty());
