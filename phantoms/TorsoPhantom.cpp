@@ -216,7 +216,18 @@ Torso PaintTorso(Blob liver, const Lung& leftLung, const Lung& rightLung, unsign
 
 TorsoOptions OrdinaryScan(unsigned int seed, const std::array<double, 3>& spacing)
 {
-  return {.spacing = spacing, .edgeWidth = 1.0, .lesion = seed % 3 == 1, .neighbour = seed % 2 == 0};
+  return {.spacing = spacing, .edgeWidth = 1.0, .lesion = seed % 3 == 1, .neighbour = seed % 2 == 0, .heart = true};
+}
+
+Torso UnseenPatient()
+{
+  return VaryingTorso(100, {.spacing = {0.8, 0.8, 2.5},
+                            .bump = true,
+                            .edgeWidth = 1.0,
+                            .lesion = true,
+                            .neighbour = true,
+                            .heart = true,
+                            .flipped = true});
 }
 
 Torso PlainTorso(const TorsoOptions& options)

@@ -40,8 +40,13 @@ struct TorsoOptions
   bool flipped = false;    ///< stored with x and y reversed, as NIfTI files usually are; the world stays the same
 };
 
-/// What an ordinary scan at this spacing has: blurred edges, and in some patients a tumour or a touching organ.
+/// What an ordinary scan at this spacing has: blurred edges, a heart, and in some patients a tumour or a touching
+/// organ.
 TorsoOptions OrdinaryScan(unsigned int seed, const std::array<double, 3>& spacing);
+
+/// A patient whom no model has seen, as a scanner stores it: 0.8 × 0.8 × 2.5 mm, flipped, with blurred edges, a heart,
+/// a tumour, a touching organ of the liver's grey value and a knob on the liver.
+Torso UnseenPatient();
 
 /// Its liver is the ellipsoid with the centre (115, 120, 115) and the semi-axes (75, 60, 55).
 Torso PlainTorso(const TorsoOptions& options = {});

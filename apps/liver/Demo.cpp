@@ -8,6 +8,8 @@
 #include "platform/pipeline/ImageCast.h"
 #include "shapetraining/ShapeModelTrainer.h"
 
+#include <algorithm>
+#include <array>
 #include <future>
 #include <iostream>
 
@@ -16,8 +18,11 @@ namespace vesk
 namespace
 {
 
-constexpr unsigned int kUnseenTorso = 100;
 constexpr double kLeastDice = 0.95;
+constexpr std::array kTrainingSpacing{1.5, 1.5, 2.0};
+/// The Hounsfield units that a plain threshold takes for liver, for comparison.
+constexpr short kThresholdLowHU = 0;
+constexpr short kThresholdHighHU = 300;
 
 struct DemoOrgan
 {
@@ -39,7 +44,7 @@ TrainedShapeModel TrainModel(const DemoOrgan& organ)
   ShapeModelTrainer trainer(TrainingSettings::For(organ.model));
   for (unsigned int seed = 0; seed < organ.trainingTorsos; ++seed)
   {
-    const phantoms::Torso torso = phantoms::VaryingTorso(seed);
+    const phantoms::Torso torso = phantoms::VaryingTorso(seed, phantoms::OrdinaryScan(seed, kTrainingSpacing));
     trainer.AddCase(*torso.ct, *(torso.*organ.truth));
     std::cout << '.' << std::flush;
   }
@@ -57,6 +62,18 @@ void TrainModels(const std::filesystem::path& directory)
   std::cout << std::endl;
 }
 
+phantoms::MaskImage::Pointer Threshold(const phantoms::ScanImage& ct)
+{
+  const auto mask = phantoms::MaskImage::New();
+  mask->CopyInformation(&ct);
+  mask->SetRegions(ct.GetBufferedRegion());
+  mask->Allocate();
+  std::transform(ct.GetBufferPointer(), ct.GetBufferPointer() + ct.GetBufferedRegion().GetNumberOfPixels(),
+                 mask->GetBufferPointer(),
+                 [](short value) { return value >= kThresholdLowHU && value <= kThresholdHighHU; });
+  return mask;
+}
+
 } // namespace
 
 void RunDemo(const std::filesystem::path& directory)
@@ -65,12 +82,14 @@ void RunDemo(const std::filesystem::path& directory)
   if (!HasLiverModel(models))
     TrainModels(models);
 
-  const phantoms::Torso torso = phantoms::VaryingTorso(kUnseenTorso, {.bump = true});
+  const phantoms::Torso torso = phantoms::UnseenPatient();
   WriteImageFile(*ITKImageImport(torso.ct), directory / "ct.nii");
   const auto liver = SegmentLiverFile(directory / "ct.nii", directory / "liver.nii", models);
 
   const double dice = Dice(*liver, *torso.liver);
-  std::cout << "Dice " << FormatFixed(dice, 3) << std::endl;
+  std::cout << "Known volume " << FormatFixed(MaskVolume(*torso.liver) / kCubicMillimetresPerMillilitre, 0)
+            << " ml\nDice " << FormatFixed(dice, 3) << "\nDice of a plain threshold of " << kThresholdLowHU << " to "
+            << kThresholdHighHU << " HU " << FormatFixed(Dice(*Threshold(*torso.ct), *torso.liver), 3) << std::endl;
   if (dice < kLeastDice)
     VESK_THROW_FROM("demo", "The mask misses the known liver: the Dice should be at least " << kLeastDice);
 }

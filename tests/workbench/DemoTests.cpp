@@ -73,7 +73,7 @@ protected:
     return least;
   }
 
-  const phantoms::Torso m_Truth = phantoms::VaryingTorso(100, {.bump = true});
+  const phantoms::Torso m_Truth = phantoms::UnseenPatient();
 };
 
 TEST_F(Demo, FindsTheLiverAtOneClickAndALungFromWhereItIsPut)
