@@ -13,13 +13,24 @@ namespace
 
 constexpr double kLargestCorrectionMM = 100.0;
 
+/// ITK's `CrossProduct` in the same arithmetic, where the compiler can see it: ITK's own is compiled into its library,
+/// and the call cost a tenth of a segmentation.
+Vector3D Cross(const Vector3D& a, const Vector3D& b)
+{
+  Vector3D c;
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+  return c;
+}
+
 /// An inner edge with its two triangles, seen from the edge's first point.
 struct Hinge
 {
   Hinge(const itk::MeshEdge& edge, std::span<const Point3D> points)
     : axis(points[edge.second] - points[edge.first]), firstWing(points[edge.firstOpposite] - points[edge.first]),
-      secondWing(points[edge.secondOpposite] - points[edge.first]), firstNormal(itk::CrossProduct(axis, firstWing)),
-      secondNormal(itk::CrossProduct(secondWing, axis))
+      secondWing(points[edge.secondOpposite] - points[edge.first]), firstNormal(Cross(axis, firstWing)),
+      secondNormal(Cross(secondWing, axis))
   {}
 
   /// The signed angle between the triangles' normals; 0 when they lie flat.
@@ -27,14 +38,14 @@ struct Hinge
   {
     const double cosine = (firstNormal * secondNormal) / (firstNormal.GetNorm() * secondNormal.GetNorm());
     const double angle = std::abs(cosine) < 1.0 ? std::acos(cosine) : 0.0;
-    return itk::CrossProduct(firstNormal, secondNormal) * axis < 0.0 ? -angle : angle;
+    return Cross(firstNormal, secondNormal) * axis < 0.0 ? -angle : angle;
   }
 
   /// How far the tip of a wing moves when the wing turns clockwise about the axis.
   Vector3D Swing(const Vector3D& wing, double angle) const
   {
     const Vector3D unit = axis / axis.GetNorm();
-    return (unit * (unit * wing) - wing) * (1.0 - std::cos(angle)) + itk::CrossProduct(wing, unit) * std::sin(angle);
+    return (unit * (unit * wing) - wing) * (1.0 - std::cos(angle)) + Cross(wing, unit) * std::sin(angle);
   }
 
   Vector3D axis, firstWing, secondWing, firstNormal, secondNormal;
