@@ -116,6 +116,43 @@ TEST(HomogeneousTumourTool, MeasuresLesionsWithPartialVolumeAndNoiseAsTheyAre)
   }
 }
 
+TEST(HomogeneousTumourTool, KeepsTheMeasuresAfterABoxDrag)
+{
+  const Matrix3D tilted = phantoms::TurnedAxes(MakeVector(1, 0.4, 0.2), 25 * std::numbers::pi / 180);
+  const Matrix3D tiltedMirrored = phantoms::TurnedAxes(MakeVector(-0.3, 1, 0.5), 25 * std::numbers::pi / 180, true);
+  for (const Lesion& lesion : {Lesion{MakeVector(10, 10, 10), MakeVector(0.6, 0.9, 2.5), tiltedMirrored, 20},
+                               Lesion{MakeVector(8, 8, 8), MakeVector(0.7, 0.7, 3), tilted, 30}})
+  {
+    SCOPED_TRACE(lesion.spacing);
+    ToolBench bench;
+    bench.AddReference(lesion.Scan());
+    bench.Activate<HomogeneousTumorSegmentationContourTool>();
+    ASSERT_TRUE(bench.View(kCenter).Drag(lesion.Outline()));
+    DataNode* node = bench.tools->GetWorkingData(0);
+    const Image::Pointer before = node->GetDataAs<Image>();
+    const auto boxEnd = [&] {
+      return node->GetPointerProperty<BoundingObject>(lesion::kBoxKey)->GetGeometry()->GetCornerPoint(7);
+    };
+    const Point3D endBefore = boxEnd();
+
+    // The box's +x face, 1.5 radii off the outline's centre, is dragged 3 mm out.
+    ASSERT_NE(bench.Activate<SeedPointCorrectionTool>(), nullptr);
+    ViewDriver view = bench.View(kCenter);
+    const Point3D face = MakePoint(endBefore[0], lesion.Centre()[1], lesion.Centre()[2]);
+    view.Press(face + MakeVector(0.1, 0, 0));
+    view.Move(face + MakeVector(1, 0, 0));
+    view.Move(face + MakeVector(3.1, 0, 0));
+    view.Release(face + MakeVector(3.1, 0, 0));
+
+    EXPECT_NEAR(boxEnd()[0] - endBefore[0], 3, 0.01);
+    EXPECT_NE(node->GetDataAs<Image>(), before);
+    const Measured measured = Measure(*node->GetDataAs<Image>());
+    EXPECT_NEAR(measured.volume, lesion.Volume(), 0.05 * lesion.Volume());
+    EXPECT_LE(measured.centroid.EuclideanDistanceTo(lesion.Centre()), 0.5 * lesion.spacing[2]);
+    EXPECT_THAT(bench.log.Messages(), testing::IsEmpty());
+  }
+}
+
 TEST(HomogeneousTumourTool, SaysWhichFacesOfTheBoxCutALongLesionOffAndMeasuresItWholeWhenTheyAreMovedOut)
 {
   const Matrix3D mirroredX = phantoms::TurnedAxes(MakeVector(0, 0, 1), 0, /*mirrored=*/true);
