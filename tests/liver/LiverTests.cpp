@@ -37,7 +37,7 @@ const TrainedShapeModel& TrainedLiver()
     ShapeModelTrainer trainer(TrainingSettings::For(kLiverModel));
     for (unsigned int seed = 0; seed < kTrainingCases; ++seed)
     {
-      const phantoms::Torso torso = VaryingTorso(seed);
+      const phantoms::Torso torso = VaryingTorso(seed, phantoms::OrdinaryScan(seed, {1.5, 1.5, 2}));
       trainer.AddCase(*torso.ct, *torso.liver);
     }
     return trainer.Train();
@@ -284,6 +284,25 @@ TEST_F(LiverDriver, SegmentsAnUnseenLiverBetterThanItsModelCanInAnyStorageOrder)
   {
     const auto stored = Resample(*Segment(StoredAs(*torso.ct, storage)), *mask);
     EXPECT_GE(Dice(*stored, *mask), 0.99) << storage.worldAxes[0];
+  }
+}
+
+TEST_F(LiverDriver, MeasuresTheLiverOfOrdinaryScansAtTheirVoxelSizes)
+{
+  LoadModel();
+  using Options = phantoms::TorsoOptions;
+  const std::pair<unsigned int, Options> cases[] = {
+    {101, {.spacing = {0.8, 0.8, 2.5}, .edgeWidth = 1, .lesion = true, .heart = true, .flipped = true}},
+    {102, {.spacing = {0.7, 0.7, 5}, .edgeWidth = 1, .neighbour = true, .heart = true}},
+    {106, {.spacing = {0.8, 0.8, 5}, .edgeWidth = 1, .heart = true, .unenhanced = true}},
+  };
+  for (const auto& [seed, options] : cases)
+  {
+    const phantoms::Torso torso = VaryingTorso(seed, options);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << torso.ct->GetSpacing());
+    const auto mask = Segment(ITKImageImport(torso.ct));
+    EXPECT_GE(Dice(*mask, *torso.liver), 0.96);
+    EXPECT_NEAR(MaskVolume(*mask) / MaskVolume(*torso.liver), 1, 0.03);
   }
 }
 
