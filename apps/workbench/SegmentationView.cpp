@@ -7,6 +7,7 @@
 #include "apps/workbench/Workspace.h"
 #include "platform/qt/QveskToolGUI.h"
 #include "platform/rendering/RenderingManager.h"
+#include "widgets/QveskShapeModelToolGUI.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -134,6 +135,8 @@ void SegmentationView::ShowActiveTool()
     m_PanelPlace->addWidget(m_Panel);
     m_Panel->show();
   }
+  if (auto* organPanel = qobject_cast<QveskShapeModelToolGUI*>(m_Panel))
+    connect(organPanel, &QveskShapeModelToolGUI::ModelDownloaded, this, [this] { m_Workspace.GetWarnings().Clear(); });
 }
 
 void SegmentationView::ShowWarnings()

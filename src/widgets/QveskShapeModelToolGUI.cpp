@@ -186,6 +186,9 @@ void QveskShapeModelToolGUI::OnDownloadFinished()
   if (!m_ShapeModelTool)
     return;
   const QPointer<Self> self = this;
+  emit ModelDownloaded();
+  if (!self)
+    return;
   m_ActivatingAfterDownload = true;
   CallTool(&vesk::ShapeModelTool::Activated);
   if (self)

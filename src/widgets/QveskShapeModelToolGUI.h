@@ -36,6 +36,10 @@ public slots:
   void OnDownloadFinished();
   void OnDownloadCanceled();
 
+signals:
+  /// A download has brought the tool's model, which it is about to load. What was said of the missing files is over.
+  void ModelDownloaded();
+
 protected:
   QveskShapeModelToolGUI();
 

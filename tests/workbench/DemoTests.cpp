@@ -6,12 +6,15 @@
 #include "platform/qt/QveskSceneView.h"
 #include "platform/qt/QveskSliceView.h"
 #include "platform/qt/QveskStdMultiWidgetEditor.h"
+#include "shapemodel/OrganModels.h"
 #include "tests/workbench/WorkbenchFixture.h"
 
+#include <Poco/Zip/Compress.h>
 #include <itkIndexRange.h>
 
 #include <QAbstractButton>
 #include <QProcess>
+#include <fstream>
 
 namespace vesk::test
 {
@@ -38,6 +41,17 @@ Point3D CentroidOf(const MaskImage& mask)
       ++count;
     }
   return MakePoint(0, 0, 0) + sum / count;
+}
+
+/// Of the organ's model files, as a model server offers them.
+void WriteModelArchive(const std::filesystem::path& models, const OrganModel& model,
+                       const std::filesystem::path& archive)
+{
+  std::ofstream stream(archive, std::ios::binary);
+  Poco::Zip::Compress compress(stream, /*seekableOut=*/true);
+  for (const char* name : {model.shapeFile, model.appearanceFile})
+    compress.addFile(Poco::Path((models / name).string()), Poco::Path(name));
+  compress.close();
 }
 
 /// The share of a view's pixels that have the reddish hue of an organ.
@@ -125,6 +139,22 @@ TEST_F(Demo, LocksAllButTheAbortButtonDuringARun)
     EXPECT_TRUE(wasBusy);
     EXPECT_FALSE(GetWorkspace().IsBusy());
     EXPECT_TRUE(Button("Lung left").isEnabled());
+  });
+}
+
+TEST_F(Demo, ForgetsTheMissingModelOnceADownloadHasBroughtIt)
+{
+  const std::filesystem::path demo = *Files().demo;
+  const TemporaryDirectory server;
+  WriteModelArchive(demo / "models", kLeftLungModel, server / "LeftLung_SM.zip");
+  const ScopedVariable serverVariable("VANTOR_MODEL_SERVER", "file://" + server.Path().string() + "/");
+  Launch({.demo = {}, .others = {demo / "ct.nii"}}, [&] {
+    AnswerQuestion(QMessageBox::Yes);
+    Click("Lung left");
+    ASSERT_TRUE(WaitFor([&] { return GetWorkspace().GetStorage().GetNamedNode("shape model"); }));
+    Settle();
+    EXPECT_EQ(ShownWarnings(), "");
+    EXPECT_TRUE(exists(m_Directory / "options" / kLeftLungModel.shapeFile));
   });
 }
 
