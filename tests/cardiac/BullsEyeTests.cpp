@@ -5,11 +5,15 @@
 #include "platform/common/Files.h"
 #include "tests/support/Capture.h"
 
+#include <vtkCellArray.h>
 #include <vtkDoubleArray.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkSphereSource.h>
+#include <vtkStripper.h>
 #include <vtkUnsignedCharArray.h>
+
+#include <numbers>
 
 namespace vesk
 {
@@ -106,6 +110,113 @@ void Tilt(vtkPolyData& ellipsoid)
     const Vector3D at = Point3D(ellipsoid.GetPoint(id)) - kCenter;
     ellipsoid.GetPoints()->SetPoint(id, (kCenter + kTiltedAxis * at[0] + kSide * at[1] + up * at[2]).GetDataPointer());
   }
+}
+
+/// The same surface with a vertex of its own for every corner of every triangle, as many programs write them.
+vtkSmartPointer<vtkPolyData> Unmerged(vtkPolyData& surface)
+{
+  vtkNew<vtkPoints> points;
+  points->SetDataTypeToDouble();
+  vtkNew<vtkDoubleArray> values;
+  vtkNew<vtkCellArray> triangles;
+  const vtkIdType* ids = nullptr;
+  vtkIdType count = 0;
+  vtkCellArray* polygons = surface.GetPolys();
+  for (polygons->InitTraversal(); polygons->GetNextCell(count, ids);)
+  {
+    triangles->InsertNextCell(static_cast<int>(count));
+    for (vtkIdType i = 0; i < count; ++i)
+    {
+      triangles->InsertCellPoint(points->InsertNextPoint(surface.GetPoint(ids[i])));
+      values->InsertNextValue(surface.GetPointData()->GetScalars()->GetComponent(ids[i], 0));
+    }
+  }
+  const auto unmerged = vtkSmartPointer<vtkPolyData>::New();
+  unmerged->SetPoints(points);
+  unmerged->SetPolys(triangles);
+  unmerged->GetPointData()->SetScalars(values);
+  return unmerged;
+}
+
+vtkSmartPointer<vtkPolyData> Stripped(vtkPolyData& surface)
+{
+  vtkNew<vtkStripper> stripper;
+  stripper->SetInputData(&surface);
+  stripper->Update();
+  return stripper->GetOutput();
+}
+
+/// The surface of `Ellipsoid` as quadrilaterals between its parallels, and triangles at its poles. Each parallel
+/// starts and ends with a point at one place, as where a texture is wrapped around.
+vtkSmartPointer<vtkPolyData> QuadEllipsoid(const Field& field)
+{
+  constexpr int kParallels = 32, kMeridians = 64;
+  vtkNew<vtkPoints> points;
+  points->SetDataTypeToDouble();
+  vtkNew<vtkDoubleArray> values;
+  const auto add = [&](const Vector3D& at) {
+    values->InsertNextValue(field(at));
+    return points->InsertNextPoint((kCenter + at).GetDataPointer());
+  };
+  const vtkIdType north = add(MakeVector(40, 0, 0)), south = add(MakeVector(-40, 0, 0));
+  const auto ring = [](int parallel, int meridian) { return 2 + parallel * (kMeridians + 1) + meridian; };
+  for (int parallel = 0; parallel < kParallels; ++parallel)
+  {
+    const double phi = std::numbers::pi * (parallel + 1) / (kParallels + 1);
+    for (int meridian = 0; meridian <= kMeridians; ++meridian)
+    {
+      const double theta = 2 * std::numbers::pi * (meridian % kMeridians) / kMeridians;
+      add(MakeVector(40 * std::cos(phi), 20 * std::sin(phi) * std::cos(theta), 20 * std::sin(phi) * std::sin(theta)));
+    }
+  }
+
+  vtkNew<vtkCellArray> polygons;
+  for (int meridian = 0; meridian < kMeridians; ++meridian)
+  {
+    polygons->InsertNextCell({north, ring(0, meridian + 1), ring(0, meridian)});
+    for (int parallel = 0; parallel + 1 < kParallels; ++parallel)
+      polygons->InsertNextCell({ring(parallel, meridian), ring(parallel, meridian + 1),
+                                ring(parallel + 1, meridian + 1), ring(parallel + 1, meridian)});
+    polygons->InsertNextCell({south, ring(kParallels - 1, meridian), ring(kParallels - 1, meridian + 1)});
+  }
+  const auto ellipsoid = vtkSmartPointer<vtkPolyData>::New();
+  ellipsoid->SetPoints(points);
+  ellipsoid->SetPolys(polygons);
+  ellipsoid->GetPointData()->SetScalars(values);
+  return ellipsoid;
+}
+
+/// Without the triangles that reach more than 36 mm towards the base: a ventricle open at its valves.
+vtkSmartPointer<vtkPolyData> OpenAtTheBase(vtkSmartPointer<vtkPolyData> surface)
+{
+  surface->BuildLinks();
+  for (vtkIdType cell = 0; cell < surface->GetNumberOfCells(); ++cell)
+  {
+    double lowest = std::numeric_limits<double>::max();
+    const vtkIdType* ids = nullptr;
+    vtkIdType count = 0;
+    surface->GetCellPoints(cell, count, ids);
+    for (vtkIdType i = 0; i < count; ++i)
+      lowest = std::min(lowest, surface->GetPoint(ids[i])[0] - kCenter[0]);
+    if (lowest < -36.0)
+      surface->DeleteCell(cell);
+  }
+  surface->RemoveDeletedCells();
+  return surface;
+}
+
+/// With a fin: a triangle on an edge that two others share already.
+vtkSmartPointer<vtkPolyData> WithAFin(vtkSmartPointer<vtkPolyData> surface)
+{
+  const vtkIdType* ids = nullptr;
+  vtkIdType count = 0;
+  surface->GetCellPoints(0, count, ids);
+  const vtkIdType a = ids[0], b = ids[1];
+  const vtkIdType tip =
+    surface->GetPoints()->InsertNextPoint((Point3D(surface->GetPoint(a)) + MakeVector(5, 5, 5)).GetDataPointer());
+  surface->GetPointData()->GetScalars()->InsertNextTuple1(100.0);
+  surface->GetPolys()->InsertNextCell({a, b, tip});
+  return surface;
 }
 
 std::vector<double> Scalars(BullsEyeSegment& segment, unsigned int timeStep)
@@ -348,33 +459,64 @@ TEST_F(BullsEyeFilter, RefusesASurfaceWhoseCentreLiesOutsideIt)
   EXPECT_THAT([&] { Map({crescent}); }, ThrowsError("has no base"));
 }
 
-TEST_F(BullsEyeFilter, RefusesAVentricleOpenAtItsValvePlane)
+TEST_F(BullsEyeFilter, PlotsAClosedSurfaceHoweverItIsStored)
+{
+  const struct
+  {
+    const char* what;
+    vtkSmartPointer<vtkPolyData> surface;
+  } cases[] = {
+    {"a vertex for each corner of each triangle", Unmerged(*Ellipsoid(AroundAxis))},
+    {"triangle strips", Stripped(*Ellipsoid(AroundAxis))},
+    {"quadrilaterals, with a seam of doubled points", QuadEllipsoid(AroundAxis)},
+  };
+  for (const auto& [what, surface] : cases)
+  {
+    SCOPED_TRACE(what);
+    Tilt(*surface);
+    filter = SurfaceToBullsEyeFilter::New();
+    filter->SetOriginImage(Grid());
+    filter->SetMyoPoint(kCenter + kSide * 30.0);
+    Map({surface});
+    EXPECT_LT(filter->GetMeshPoints()->GetPoint(2).EuclideanDistanceTo(kCenter - kTiltedAxis * 40.0), 1e-4);
+    ExpectPlot(*filter->GetOutput(), 0, AroundAxisInPlot, 0.15);
+  }
+}
+
+TEST_F(BullsEyeFilter, RefusesASurfaceThatIsNotClosed)
 {
   // Many meshes end at the valves, here 4 mm short of the base. Tilted like this, the open one used to give a plot
   // whose base lay 10.5 mm off, and whose values were off by up to 5.9.
-  const auto open = Ellipsoid(AroundAxis);
-  open->BuildLinks();
-  for (vtkIdType cell = 0; cell < open->GetNumberOfCells(); ++cell)
+  const struct
   {
-    double lowest = std::numeric_limits<double>::max();
-    const vtkIdType* ids = nullptr;
-    vtkIdType count = 0;
-    open->GetCellPoints(cell, count, ids);
-    for (vtkIdType i = 0; i < count; ++i)
-      lowest = std::min(lowest, open->GetPoint(ids[i])[0] - kCenter[0]);
-    if (lowest < -36.0)
-      open->DeleteCell(cell);
+    const char* what;
+    std::vector<vtkSmartPointer<vtkPolyData>> steps;
+    const char* error;
+  } cases[] = {
+    {"open at its valves", {OpenAtTheBase(Ellipsoid(AroundAxis))}, "time step 0 is not closed: 64 of its edges"},
+    {"open, with a vertex for each corner",
+     {Unmerged(*OpenAtTheBase(Ellipsoid(AroundAxis)))},
+     "time step 0 is not closed: 64 of its edges"},
+    {"open at its valves, as strips",
+     {Stripped(*OpenAtTheBase(Ellipsoid(AroundAxis)))},
+     "time step 0 is not closed: 64 of its edges"},
+    {"with a fin", {WithAFin(Ellipsoid(AroundAxis))}, "time step 0 is not closed: 3 of its edges"},
+    {"closed, then open", {Ellipsoid(AroundAxis), OpenAtTheBase(Ellipsoid(AroundAxis))}, "time step 1 is not closed"},
+  };
+  for (const auto& [what, steps, error] : cases)
+  {
+    SCOPED_TRACE(what);
+    for (const auto& step : steps)
+      Tilt(*step);
+    filter = SurfaceToBullsEyeFilter::New();
+    filter->SetOriginImage(Grid(2));
+    filter->SetMyoPoint(kCenter + kSide * 30.0);
+    EXPECT_THAT([&] { Map(steps); }, ThrowsError(error));
+    if (steps.size() == 1)
+    {
+      EXPECT_EQ(Segment(1).GetNumberOfValues(), 0);
+    }
   }
-  open->RemoveDeletedCells();
-  Tilt(*open);
-  filter->SetMyoPoint(kCenter + kSide * 30.0);
-  EXPECT_THAT([&] { Map({open}); }, ThrowsError("time step 0 is not closed"));
-  EXPECT_EQ(Segment(1).GetNumberOfValues(), 0);
-
-  const auto closed = Ellipsoid(AroundAxis);
-  Tilt(*closed);
-  Map({closed});
-  ExpectPlot(*filter->GetOutput(), 0, AroundAxisInPlot, 0.15);
 }
 
 TEST_F(BullsEyeFilter, TracesARunInOneFile)

@@ -8,11 +8,12 @@
 #include "platform/pipeline/ImageCast.h"
 
 #include <vtkDataArray.h>
-#include <vtkFeatureEdges.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <optional>
 
 namespace vesk
@@ -71,17 +72,31 @@ Point3D WalkOutOfMask(const Image& mask, const Point3D& start, const Vector3D& d
   return mask.IsIndexInside(mask.GetGeometry()->WorldToVoxel(point)) ? point : point - step;
 }
 
-/// Edges on the border of a hole, or shared by more than two polygons.
-vtkIdType CountOpenEdges(vtkPolyData* surface)
+/// Edges on the border of a hole, or shared by more than two faces. Points at one place count as one, as they do for
+/// the rasteriser: meshes from other programs often repeat a vertex for each of its faces.
+std::size_t CountOpenEdges(const TriangleMesh& mesh)
 {
-  vtkNew<vtkFeatureEdges> edges;
-  edges->SetInputData(surface);
-  edges->BoundaryEdgesOn();
-  edges->NonManifoldEdgesOn();
-  edges->FeatureEdgesOff();
-  edges->ManifoldEdgesOff();
-  edges->Update();
-  return edges->GetOutput()->GetNumberOfCells();
+  // Each point stands for the first point at its place. One that is not finite has none, and the rasteriser refuses it.
+  std::map<std::array<double, 3>, unsigned int> places;
+  std::vector<unsigned int> placeOf;
+  for (const Point3D& point : mesh.points)
+  {
+    const auto id = static_cast<unsigned int>(placeOf.size());
+    const std::array place{point[0], point[1], point[2]};
+    const bool finite = std::ranges::all_of(place, [](double coordinate) { return std::isfinite(coordinate); });
+    placeOf.push_back(finite ? places.try_emplace(place, id).first->second : id);
+  }
+
+  std::map<std::pair<unsigned int, unsigned int>, int> uses;
+  for (const Triangle& triangle : mesh.triangles)
+    for (std::size_t k = 0; k < 3; ++k)
+    {
+      const auto [from, to] = std::minmax(placeOf[triangle[k]], placeOf[triangle[(k + 1) % 3]]);
+      // An edge of a triangle that has collapsed onto a line or a point borders nothing.
+      if (from != to)
+        ++uses[{from, to}];
+    }
+  return static_cast<std::size_t>(std::ranges::count_if(uses, [](const auto& edge) { return edge.second != 2; }));
 }
 
 Point3D NearestVertex(const IndexedMesh& mesh, const Point3D& point)
@@ -156,13 +171,12 @@ void SurfaceToBullsEyeFilter::GenerateData()
       VESK_THROW("The surface of time step " << timeStep << " has " << values->GetNumberOfComponents()
                                              << " values at each point, not one");
 
+    const auto mesh = MeshUtil::MeshFromPolyData(surfaces[timeStep]);
     // The inside of an open surface, such as a ventricle cut off at its valves, is not defined, and its axis and base
     // would be taken from whatever the rasteriser makes of it.
-    if (const vtkIdType openEdges = CountOpenEdges(surfaces[timeStep]))
+    if (const std::size_t openEdges = CountOpenEdges(mesh->GetTriangleMesh()))
       VESK_THROW("The surface of time step " << timeStep << " is not closed: " << openEdges
-                                             << " of its edges border a hole or are shared by more than two polygons");
-
-    const auto mesh = MeshUtil::MeshFromPolyData(surfaces[timeStep]);
+                                             << " of its edges border a hole or are shared by more than two faces");
     m_Image = Rasterise(*mesh, *originImage);
     ScanMesh(surfaces[timeStep], CalculateMeshLandmarks(*mesh), timeStep);
   }

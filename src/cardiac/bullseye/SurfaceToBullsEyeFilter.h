@@ -23,10 +23,11 @@ struct VentricleAxis;
 /// Every `Update` runs again, and samples are never removed. So the statistics of a segment, and the mean plot of time
 /// step t, cover the steps 0 to t *and all earlier runs*: use a new filter for each study.
 ///
+/// A surface may be made of triangles, strips or polygons, and may repeat a vertex at one place for each of its cells.
 /// `Update` throws when an input or one of its time steps is missing, when a time step's surface is not closed (close
-/// a ventricle at its valve plane first), when it has not exactly one
-/// value at each point, when no voxel lies inside the surface, when the surface has no long axis or does not hold its
-/// own centre (a hollow wall, a crescent), or when the myo point lies on the axis. What earlier steps wrote then stays.
+/// a ventricle at its valve plane first), when it has not exactly one value at each point, when no voxel lies inside
+/// the surface, when the surface has no long axis or does not hold its own centre (a hollow wall, a crescent), or when
+/// the myo point lies on the axis. What earlier steps wrote then stays.
 class SurfaceToBullsEyeFilter : public DataSource<BullsEye>
 {
 public:
