@@ -173,10 +173,14 @@ TEST_F(CircleFit, PointsThatFixNoCircleGiveNone)
     const Fitting::FittingStatistics statistics = Statistics();
     EXPECT_TRUE(std::isnan(statistics.Radius));
     EXPECT_TRUE(std::isnan(statistics.RMS));
+    EXPECT_TRUE(std::isnan(statistics.Max));
     EXPECT_EQ(statistics.NumberOfPoints, points.size());
 
+    // No column may read as a distance: the largest used to be the smallest double, a perfect fit.
     Fitting::WriteFittingStatistics(statistics, "line.txt", directory / "fit.csv");
-    EXPECT_THAT(vesk::ReadFile(directory / "fit.csv"), HasSubstr("Radius: ;"));
+    EXPECT_THAT(vesk::ReadFile(directory / "fit.csv"),
+                testing::EndsWith("Radius: ;MEAN: ;SD: ;RMS: ;MAX: \nline.txt;" + std::to_string(points.size()) +
+                                  ";0;0%;nan;nan;nan;nan;nan\n"));
   }
 
   // Three points do fix a circle, even when the others repeat them.

@@ -2,7 +2,6 @@
 
 #include "platform/common/Error.h"
 
-#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -91,7 +90,9 @@ bool PointSetToCircleMetric::ComputeFittingStatistics(const ParametersType& para
   for (const double square : squares)
   {
     const double distance = std::sqrt(square);
-    statistics.Max = std::max(statistics.Max, distance);
+    // A distance that is not a number (a circle of no radius) makes the largest one none either, not the start value.
+    if (std::isnan(distance) || distance > statistics.Max)
+      statistics.Max = distance;
     scatter += (distance - statistics.Mean) * (distance - statistics.Mean);
   }
   statistics.SD = count > 1.0 ? std::sqrt(scatter / (count - 1.0)) : 0.0;

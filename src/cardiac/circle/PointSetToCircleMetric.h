@@ -41,7 +41,7 @@ public:
     double Mean = 0.0;
     double SD = 0.0;
     double RMS = 0.0;
-    double Max = 0.0; ///< never below the smallest normal double
+    double Max = 0.0; ///< never below the smallest normal double; not a number when a distance is not
     double Radius = 0.0;
     double NumberOfPoints = 0.0; ///< the invalid ones included
     unsigned int InvalidPoints = 0;
