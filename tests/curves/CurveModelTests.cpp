@@ -200,8 +200,7 @@ TEST(CurveModel, AMovedAnchorTurnsAndScalesEverything)
   const std::pair<Vector3D, Point3D> cases[] = {{MakeVector(-20, 40, 0), MakePoint(20, 20, 6)},
                                                 {MakeVector(20, 0, 0), MakePoint(30, -10, 6)},
                                                 {MakeVector(0, 0, 0), MakePoint(20, -5, 3)},
-                                                {MakeVector(-40, 0, 0), MakePoint(0, 5, 3)},
-                                                {MakeVector(-20, 0, 0), MakePoint(10, 0, 0)}};
+                                                {MakeVector(-40, 0, 0), MakePoint(0, 5, 3)}};
   for (const auto& [delta, point2] : cases)
   {
     SCOPED_TRACE(delta);
@@ -214,21 +213,31 @@ TEST(CurveModel, AMovedAnchorTurnsAndScalesEverything)
   }
 }
 
-TEST(CurveModel, AnAnchorOnItsPivotMovesAlone)
+TEST(CurveModel, AnAnchorThatStartsOrEndsOnItsPivotMovesAlone)
 {
-  for (const double gap : {0.0, 1e-40, 1e-5})
+  // Anchor 1 is the pivot of anchor 0. Dropped on it, anchor 0 used to fold every other point onto it for good.
+  const Point3D anchor0 = MakePoint(-250, 140, 310);
+  const struct
   {
-    SCOPED_TRACE(gap);
+    Vector3D pivot, delta; ///< from anchor 0
+  } cases[] = {
+    {MakeVector(0, 0, 0), MakeVector(5, 0, 0)},      {MakeVector(1e-40, 0, 0), MakeVector(5, 0, 0)},
+    {MakeVector(1e-4, 0, 0), MakeVector(5, 0, 0)},   {MakeVector(20, 0, 0), MakeVector(20, 0, 0)},
+    {MakeVector(20, 0, 0), MakeVector(20, 2e-4, 0)}, {MakeVector(0, 20, 0), MakeVector(0, 20, 0)},
+  };
+  for (const auto& [pivot, delta] : cases)
+  {
+    SCOPED_TRACE(testing::Message() << pivot << ' ' << delta);
     const CurveModel::Pointer ring = MitralAnnulusCurveModel::New();
     SetIdentityFrame(*ring);
-    ring->PlaceModel(MakePoint(0, 0, 0), MakePoint(20, 0, 0), 0);
-    ring->GetAnchor1Point(0) = CurvePoint(MakePoint(gap, 0, 0));
+    ring->PlaceModel(anchor0, anchor0 + MakeVector(20, 0, 0), 0);
+    ring->GetAnchor1Point(0) = CurvePoint(anchor0 + pivot);
     const std::vector<CurvePoint> before = PointsOf(ring);
     ring->SetInteractionMode(CurveModel::kHierarchicalInteraction);
-    ring->MovePoint(0, MakeVector(5, 0, 0), 0);
+    ring->MovePoint(0, CurveVector(delta), 0);
     ring->RebuildCurve(0);
 
-    EXPECT_THAT(ring->GetAnchor0Point(0), IsAt(5, 0, 0));
+    EXPECT_THAT(Widen(ring->GetAnchor0Point(0)), IsNear(anchor0 + delta, 1e-4));
     for (int id = 1; id < std::ssize(before); ++id)
       EXPECT_EQ(ring->GetPoint(id, 0), before[id]) << id;
     EXPECT_TRUE(std::isfinite(ring->GetGeometry(0)->GetBounds()[1]));

@@ -57,12 +57,13 @@ Vector3D AnyPerpendicular(const Vector3D& vector)
 /// scan resolves, and far above the rounding of single-precision millimetres within a metre of the origin.
 constexpr double kShortestLeverMM = 1e-3;
 
-/// The least turn, with the scaling, about `pivot` that takes `moving` to `moving + delta`. None when the two points
-/// (nearly) coincide, as the scaling would grow without bound.
+/// The least turn, with the scaling, about `pivot` that takes `moving` to `moving + delta`. None when the moving point
+/// starts or ends (nearly) on the pivot: the scaling would grow without bound, or fold every point onto the pivot for
+/// good.
 AffineTransform3D SimilarityAbout(const Point3D& pivot, const Point3D& moving, const Vector3D& delta)
 {
   const Vector3D before = moving - pivot, after = before + delta;
-  if (!(before.GetNorm() >= kShortestLeverMM))
+  if (!(before.GetNorm() >= kShortestLeverMM) || !(after.GetNorm() >= kShortestLeverMM))
     return {};
 
   const Vector3D axis = itk::CrossProduct(before, after);
