@@ -3,6 +3,7 @@
 // What the readers of the two curve formats share.
 
 #include "curves/data/CurvePoint.h"
+#include "curves/data/SubdivisionCurve.h"
 #include "platform/common/Xml.h"
 
 namespace vesk
@@ -10,7 +11,7 @@ namespace vesk
 
 // A few bytes of a header can ask for any amount of memory, so a file that asks for more than this is refused.
 inline constexpr int kMostCurveTimeSteps = 10'000;
-inline constexpr int kMostCurveSubdivisions = 20;
+inline constexpr int kMostCurveSubdivisions = SubdivisionCurve::kMostSubdivisions;
 inline constexpr std::size_t kMostCurvePoints = 10'000'000;
 
 inline bool IsNamed(const TiXmlElement& element, std::string_view name)
