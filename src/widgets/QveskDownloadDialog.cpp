@@ -237,7 +237,8 @@ void QveskDownloadDialog::OnDownloadError(QNetworkReply::NetworkError errorMessa
 
 void QveskDownloadDialog::OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-  m_Silence.start();
+  if (m_Reply && !m_Reply->isFinished())
+    m_Silence.start();
   if (bytesTotal > 0)
     ShowValue(static_cast<int>(static_cast<float>(bytesReceived) / static_cast<float>(bytesTotal) * 100));
 }
