@@ -137,8 +137,13 @@ TEST_F(CircleFit, NeverPassesAGuessAsAFit)
   EXPECT_TRUE(std::isnan(fitting->GetTransformedPoint(MakePoint(0, 0, 0), transformed)));
   EXPECT_EQ(Statistics().NumberOfPoints, 0.0);
 
+  // The circle around the centre of mass is only the optimizer's start: its radius used to be reported as the fit's.
   EXPECT_THAT([&] { fitting->StartRegistration(); }, ThrowsError("at least 6 points"));
-  EXPECT_EQ(fitting->GetLastTransformParameters(), fitting->GetInitialTransformParameters());
+  const auto& last = fitting->GetLastTransformParameters();
+  EXPECT_TRUE(
+    std::equal(last.begin(), last.begin() + Metric::kRadius, fitting->GetInitialTransformParameters().begin()));
+  EXPECT_TRUE(std::isnan(Statistics().Radius));
+  EXPECT_TRUE(std::isnan(Statistics().Max));
   EXPECT_EQ(Statistics().NumberOfPoints, 4.0);
   EXPECT_EQ(Statistics().InvalidPercentage, 25.0);
 

@@ -184,7 +184,9 @@ void PointSetToCircleFitting::Initialize()
 void PointSetToCircleFitting::StartRegistration()
 {
   Initialize();
+  // Until the optimizer has run there is no circle, and the statistics of a refused fit must not pass for a fit's.
   m_LastTransformParameters = m_InitialTransformParameters;
+  m_LastTransformParameters[Metric::kRadius] = std::numeric_limits<double>::quiet_NaN();
   if (m_PointSet.size() < Metric::kParameterCount)
     VESK_THROW("A circle fit needs at least " << Metric::kParameterCount << " points, not " << m_PointSet.size());
   if (!m_InitialTransformParameters.is_finite())
@@ -197,10 +199,7 @@ void PointSetToCircleFitting::StartRegistration()
     point -= center.GetVectorFromOrigin();
   // The optimizer would find a circle all the same: of radius 0 about a single point, or one through a line's points.
   if (!SpanAPlane(centered))
-  {
-    m_LastTransformParameters[Metric::kRadius] = std::numeric_limits<double>::quiet_NaN();
     VESK_THROW("The points fix no circle: fewer than three are distinct, or they lie on one line");
-  }
 
   try
   {

@@ -44,8 +44,8 @@ public:
   /// Sets up the metric and the optimizer. Throws without points.
   void Initialize();
   /// Initializes and fits. Throws with fewer than six points, with one that is not finite, with points that fix no
-  /// circle (fewer than three distinct, or all on one line), or when the optimizer fails; the last parameters then say
-  /// how far it got, and for points that fix no circle the radius is NaN, and so are the statistics' distances.
+  /// circle (fewer than three distinct, or all on one line), or when the optimizer fails. The last parameters then say
+  /// how far the optimizer got; when it did not run, their radius is NaN, and so are the statistics' distances.
   void StartRegistration();
 
   /// The distance of a point from the fitted circle; NaN before a fit. `transformed` gets the point in the circle's
