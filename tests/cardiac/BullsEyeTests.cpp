@@ -470,15 +470,21 @@ TEST_F(BullsEyeFilter, PlotsAClosedSurfaceHoweverItIsStored)
     {"triangle strips", Stripped(*Ellipsoid(AroundAxis))},
     {"quadrilaterals, with a seam of doubled points", QuadEllipsoid(AroundAxis)},
   };
+  // Tilted, far from the origin, on a turned grid.
+  const Vector3D far = MakeVector(-312.4, 251.7, 904.3);
+  const auto grid = TurnedGrid();
+  grid->GetGeometry()->Translate(far);
   for (const auto& [what, surface] : cases)
   {
     SCOPED_TRACE(what);
     Tilt(*surface);
+    for (vtkIdType id = 0; id < surface->GetNumberOfPoints(); ++id)
+      surface->GetPoints()->SetPoint(id, (Point3D(surface->GetPoint(id)) + far).GetDataPointer());
     filter = SurfaceToBullsEyeFilter::New();
-    filter->SetOriginImage(Grid());
-    filter->SetMyoPoint(kCenter + kSide * 30.0);
+    filter->SetOriginImage(grid);
+    filter->SetMyoPoint(kCenter + far + kSide * 30.0);
     Map({surface});
-    EXPECT_LT(filter->GetMeshPoints()->GetPoint(2).EuclideanDistanceTo(kCenter - kTiltedAxis * 40.0), 1e-4);
+    EXPECT_LT(filter->GetMeshPoints()->GetPoint(2).EuclideanDistanceTo(kCenter + far - kTiltedAxis * 40.0), 1e-3);
     ExpectPlot(*filter->GetOutput(), 0, AroundAxisInPlot, 0.15);
   }
 }
