@@ -22,8 +22,7 @@ class SubdivisionCurve;
 
 /// Shows a curve as a tube of the node's "Radius" (2.2 mm by default), its scalars coloured by the node's
 /// "TransferFunction", or else by a copy of its "LookupTable" with the range 0 to 5; the node's own table keeps its
-/// range. With "display vectors" it shows the
-/// records of the curve's points instead: see `CurveGlyphs`.
+/// range. With "display vectors" it shows the records of the curve's points instead: see `CurveGlyphs`.
 class SubdivisionCurveVtkMapper3D : public VtkMapper3D
 {
 public:
