@@ -364,8 +364,11 @@ TEST(DownloadDialog, StopsAnEndlessBodyWithoutHoldingIt)
   loop.exec();
   EXPECT_THAT(download.Errors(), ElementsAre(HasSubstr("larger than 1024 MiB")));
   EXPECT_THAT(download.Files(), IsEmpty());
+  // The sanitizers hold freed memory back for a while, so there the resident memory says nothing of what is kept.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   constexpr std::int64_t kFewMebibytes = 16 << 20;
   EXPECT_LT(most - before, kFewMebibytes);
+#endif
 }
 
 TEST(DownloadDialog, KeepsTheUserAndPasswordOutOfTheLogAndTheDialog)
