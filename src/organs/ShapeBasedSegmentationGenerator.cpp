@@ -176,11 +176,17 @@ void Generator::DoAutomaticModelTransform()
     initializer->InitializeShapeModel();
     UpdateProgress();
   }
-  catch (const itk::ExceptionObject&)
+  catch (const itk::ExceptionObject& error)
   {
-    VESK_ERROR << "Automatic initialization failed. Perhaps wrong modality?";
-    VESK_WARN << "Try to use default model transform instead of automatic mode";
+    // A search from a guessed place would find something else, and pass it off as the organ. The model waits at the
+    // default place instead, for the user to move it, and the next run starts from where it is.
+    const std::string reason = MessageOf(error);
+    VESK_ERROR << "Automatic initialization failed: " << reason;
+    DoModelMatrixInitialization(m_ShapeModelData->GetShapeModel(m_TimeStep));
     DoDefaultModelTransform();
+    m_PlaceAutomatically = false;
+    VESK_THROW("Cannot place the " << m_Organ.name << " automatically: " << reason
+                                   << ". Move the model onto it, and press Start.");
   }
 }
 
@@ -291,7 +297,8 @@ void Generator::RemoveFromObserver()
 
 void Generator::InitializeProgressBar()
 {
-  const int steps = std::ssize(m_Organ.schedule) + (m_Organ.newInitializer ? kPlacementProgressSteps : 0);
+  const bool placing = m_PlaceAutomatically && m_Organ.newInitializer;
+  const int steps = std::ssize(m_Organ.schedule) + (placing ? kPlacementProgressSteps : 0);
   m_ProgressStepsLeft = steps;
   ProgressBar::GetInstance()->AddStepsToDo(steps);
 }

@@ -29,7 +29,9 @@ DataNode::Pointer MakeHelperNode(BaseData* data)
 
 } // namespace
 
-ShapeModelTool::ShapeModelTool(ShapeBasedSegmentationGenerator* generator) : m_Generator(generator) {}
+ShapeModelTool::ShapeModelTool(ShapeBasedSegmentationGenerator* generator)
+  : m_Generator(generator), m_PlacesAutomatically(generator->CanDoAutomicModelInitialization())
+{}
 
 ShapeModelTool::~ShapeModelTool()
 {
@@ -64,6 +66,7 @@ void ShapeModelTool::SetInitializer(AutomaticShapeModelInitializer* initializer)
 
 void ShapeModelTool::CanDoAutomaticModelInitialization(bool automatic)
 {
+  m_PlacesAutomatically = automatic;
   m_Generator->CanDoAutomaticModelInitialization(automatic);
 }
 
@@ -74,6 +77,7 @@ void ShapeModelTool::Activated()
 
   // The panel activates the tool again after a download, without deactivating it first.
   CleanUp();
+  m_Generator->CanDoAutomaticModelInitialization(m_PlacesAutomatically);
   if (InitializeShapeModel() && m_Generator->CanDoAutomicModelInitialization())
   {
     AutomaticSegmentationStartedMessage.Send();
@@ -171,11 +175,23 @@ void ShapeModelTool::RunSegmentation()
 
   // The GUI goes on during the run, and may let go of the tool.
   const Pointer keepAlive = this;
+  const bool automatic = m_Generator->CanDoAutomicModelInitialization();
   m_RunState = RunState::Searching;
   try
   {
     AddMeshNodeToDataStorage();
     m_Generator->DoSegmentation();
+  }
+  catch (const itk::ExceptionObject& error)
+  {
+    // The generator gives up placing automatically when it cannot.
+    if (automatic && !m_Generator->CanDoAutomicModelInitialization() && m_RunState == RunState::Searching)
+    {
+      WaitForPlacementByHand(MessageOf(error));
+      return;
+    }
+    EndRun();
+    throw;
   }
   catch (...)
   {
@@ -183,6 +199,19 @@ void ShapeModelTool::RunSegmentation()
     throw;
   }
   EndRun();
+}
+
+void ShapeModelTool::WaitForPlacementByHand(const std::string& reason)
+{
+  m_RunState = RunState::None;
+  RemoveHelperNode(m_MeshNode);
+  m_MeshNode = nullptr;
+  m_MeshSurface = nullptr;
+  InitilizeModelNode();
+  AddModelNodeToDataStorage();
+  SetupInteractor();
+  ErrorMessage.Send(reason);
+  PlacementByHandMessage.Send();
 }
 
 void ShapeModelTool::EndRun()

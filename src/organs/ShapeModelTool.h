@@ -15,7 +15,8 @@ class ShapeBasedSegmentationGenerator;
 /// Segments an organ of the reference image with a shape model. "organs/OrganTools.h" has a class for each organ.
 ///
 /// Activation loads the model. An organ that is found automatically is then segmented at once, inside `Activated`. Any
-/// other is shown for the user to place (see `AffineInteractor`), and waits for `RunSegmentation`.
+/// other is shown for the user to place (see `AffineInteractor`), and waits for `RunSegmentation`; so is one whose
+/// automatic placement failed, after an `ErrorMessage` that says why, until the next activation.
 ///
 /// A run blocks the GUI thread, but shows its mesh and sends `GUIProcessEventsMessage` after every iteration. At its
 /// end the tool stores the mask below the reference node, and deactivates itself. A further run on the same node
@@ -66,6 +67,9 @@ public:
   /// Sent by an activation that could not load the model. The tool stays active, and may be activated again.
   Message<> ModelFilesMissingMessage;
 
+  /// Sent when the automatic placement failed, and the model waits for the user to place it and to start the run.
+  Message<> PlacementByHandMessage;
+
 protected:
   explicit ShapeModelTool(ShapeBasedSegmentationGenerator* generator);
   ~ShapeModelTool() override;
@@ -96,6 +100,7 @@ private:
   };
 
   void EndRun();
+  void WaitForPlacementByHand(const std::string& reason);
   void LabelAsOrgan(DataNode& node) const;
   void AddBelowReference(DataNode* node);
   void RemoveHelperNode(DataNode* node);
@@ -104,6 +109,7 @@ private:
 
   itk::SmartPointer<ShapeBasedSegmentationGenerator> m_Generator;
   RunState m_RunState = RunState::None;
+  bool m_PlacesAutomatically; ///< unless the user chose otherwise; the generator's choice holds for one activation
 
   // From an activation to the clean-up.
   DataStorage::Pointer m_DataStorage;

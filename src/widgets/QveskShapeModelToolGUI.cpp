@@ -96,6 +96,7 @@ void QveskShapeModelToolGUI::AddToolMessageObservers()
   m_ShapeModelTool->SegmentationFinishedMessage.AddListener(this, &Self::OnSegmentationFinished);
   m_ShapeModelTool->AutomaticSegmentationStartedMessage.AddListener(this, &Self::OnAutomaticToolActivated);
   m_ShapeModelTool->ModelFilesMissingMessage.AddListener(this, &Self::OnLoadFromExternSource);
+  m_ShapeModelTool->PlacementByHandMessage.AddListener(this, &Self::OnPlacementByHand);
 }
 
 void QveskShapeModelToolGUI::RemoveToolMessageObservers()
@@ -105,6 +106,7 @@ void QveskShapeModelToolGUI::RemoveToolMessageObservers()
   m_ShapeModelTool->SegmentationFinishedMessage.RemoveListeners(this);
   m_ShapeModelTool->AutomaticSegmentationStartedMessage.RemoveListeners(this);
   m_ShapeModelTool->ModelFilesMissingMessage.RemoveListeners(this);
+  m_ShapeModelTool->PlacementByHandMessage.RemoveListeners(this);
 }
 
 void QveskShapeModelToolGUI::RunSegmentation()
@@ -126,6 +128,13 @@ void QveskShapeModelToolGUI::OnAutomaticToolActivated()
 {
   m_StartButton->hide();
   m_AbortButton->setEnabled(true);
+}
+
+void QveskShapeModelToolGUI::OnPlacementByHand()
+{
+  m_StartButton->show();
+  m_StartButton->setEnabled(true);
+  m_AbortButton->setEnabled(false);
 }
 
 void QveskShapeModelToolGUI::OnSegmentationFinished()

@@ -24,6 +24,7 @@ public:
 
 public slots:
   void OnNewToolAssociated(vesk::Tool* tool);
+  void OnPlacementByHand();
   void OnAutomaticToolActivated();
   void OnLoadFromExternSource();
 

@@ -230,7 +230,7 @@ TEST_F(OrganGenerators, FindTheirOrganWithEverySchedule)
   const std::tuple<Generator::Pointer, const Organ&, unsigned> cases[] = {
     {ShapeBasedHeartLVSegmentation::New(), organs::kHeartLV, 4},
     {ShapeBasedHeartRVSegmentation::New(), organs::kHeartRV, 6},
-    {ShapeBasedPellis::New(), organs::kLiver, 11},
+    {ShapeBasedPellis::New(), organs::kLiver, 9},
     {ShapeBasedLeftLungSegmentation::New(), organs::kLeftLung, 5},
     {ShapeBasedHippocampusLeftSegmentation::New(), organs::kLeftHippocampus, 4},
     {ShapeBasedProstateSegmentation::New(), organs::kProstate, 3},
@@ -241,15 +241,23 @@ TEST_F(OrganGenerators, FindTheirOrganWithEverySchedule)
     const BlobPhantom blob(organ);
     WriteBlobModel(organ, options.Path());
     Load(*running, blob.scan);
+    if (organ.newInitializer)
+    {
+      // A scan without lungs does not let the liver be placed automatically: the run says why, and finds nothing.
+      EXPECT_THAT([&] { running->DoSegmentation(); },
+                  ThrowsError("Cannot place the Liver automatically: Dataset not evaluable (needs to be CT and contain "
+                              "the lungs)"));
+      EXPECT_EQ(running->GetOutputImage(), nullptr);
+      EXPECT_FALSE(running->CanDoAutomicModelInitialization());
+      progress.clear();
+    }
+    // The next run starts from the default place, as for an organ that the user places.
     running->DoSegmentation();
     EXPECT_GE(DiceOf(running->GetOutputImage(), *blob.truth), 0.9);
     ExpectProgress(progressSteps);
   }
-
-  // A scan without lungs does not let the liver be placed automatically.
-  EXPECT_THAT(log.Messages(LogLevel::Error), ElementsAre("Automatic initialization failed. Perhaps wrong modality?"));
-  EXPECT_THAT(log.Messages(LogLevel::Warning),
-              ElementsAre("Try to use default model transform instead of automatic mode"));
+  EXPECT_THAT(log.Messages(LogLevel::Error),
+              ElementsAre(testing::StartsWith("Automatic initialization failed: Dataset not evaluable")));
 }
 
 TEST_F(OrganGenerators, StayWithinTheImagesTimeSteps)
@@ -467,6 +475,34 @@ TEST_F(OrganTools, SegmentTheLiverAsSoonAsItIsPicked)
     EXPECT_EQ(result.GetBoolProperty(key), true) << key;
   EXPECT_EQ(result.GetProperty<OrganTypeProperty>("organ type")->GetValue(), "Liver");
   EXPECT_EQ(result.GetColor(), DataNodeFactory::DefaultColorForOrgan("liver"));
+}
+
+TEST_F(OrganTools, OfferTheLiverForPlacingByHandWhenItCannotBePlacedAutomatically)
+{
+  WriteBlobModel(organs::kLiver, options.Path());
+  const BlobPhantom blob(organs::kLiver);
+  const DataNode* scan = Open(blob.scan);
+  auto* tool = GetTool<ShapeBasedPellisTool>();
+  std::vector<std::string> errors;
+  tool->ErrorMessage.AddListener(this, [&](const std::string& text) { errors.push_back(text); });
+  tool->PlacementByHandMessage.AddListener(this, [this] { messages.push_back("place by hand"); });
+
+  Activate<ShapeBasedPellisTool>();
+
+  // It says why, shows the model at its default place for the user to move, and stores nothing.
+  EXPECT_EQ(manager->GetActiveTool(), tool);
+  EXPECT_THAT(messages, ElementsAre("started", "place by hand"));
+  EXPECT_THAT(errors, ElementsAre(testing::StartsWith("Cannot place the Liver automatically: Dataset not evaluable")));
+  ASSERT_THAT(NodeNames(), ElementsAre("scan", "shape model"));
+  EXPECT_TRUE(IsDraggable(*storage->GetNamedNode("shape model")));
+  EXPECT_EQ(ResultBelow(scan), nullptr);
+
+  // Start searches from there, without trying to place it again.
+  tool->RunSegmentation();
+  EXPECT_THAT(messages, ElementsAre("started", "place by hand", "new nodes", "finished"));
+  ASSERT_THAT(NodeNames(), ElementsAre("scan", "Liver"));
+  EXPECT_GE(DiceOf(ResultBelow(scan), *blob.truth), 0.9);
+  EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(OrganTools, SearchFromWhereTheUserDraggedTheModel)

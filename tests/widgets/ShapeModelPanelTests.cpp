@@ -159,16 +159,23 @@ TEST_F(ShapeModelPanel, AbortsARun)
   EXPECT_THAT(NodeNames(), ElementsAre("scan", "Heart LV (aborted)"));
 }
 
-TEST_F(ShapeModelPanel, AbortsTheLiversRunStraightAfterADownload)
+TEST_F(ShapeModelPanel, OffersStartAfterADownloadWhenTheLiverCannotBePlacedAutomatically)
 {
+  // Without lungs, the liver's automatic placement fails.
   Open(BlobPhantom(organs::kLiver).scan);
   Serve(organs::kLiver);
   AnswerNextQuestion(QMessageBox::Yes);
-  AtSecondIteration(Activate<ShapeBasedPellisTool>(), [&] {
-    EXPECT_EQ(Buttons(), "hidden, on");
-    EXPECT_FALSE(QApplication::activeModalWidget());
+  Tool* tool = Activate<ShapeBasedPellisTool>();
+  ASSERT_TRUE(WaitUntil([&] { return panel && Buttons() == "on, off"; }));
+  EXPECT_EQ(manager->GetActiveTool(), tool);
+  EXPECT_EQ(iterations, 0);
+  EXPECT_THAT(NodeNames(), ElementsAre("scan", "shape model"));
+
+  AtSecondIteration(tool, [&] {
+    EXPECT_EQ(Buttons(), "off, on");
     Click(Abort());
   });
+  Click(Start());
 
   ASSERT_TRUE(WaitUntilNoToolIsActive());
   EXPECT_EQ(iterations, 3);
