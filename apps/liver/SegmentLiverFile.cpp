@@ -28,7 +28,9 @@ constexpr const char* kOrigin = "liver";
 
 void PrintUnlessInfo(const LogRecord& record)
 {
-  if (record.level != LogLevel::Info)
+  if (record.level == LogLevel::Output)
+    std::cout << record.message << std::endl;
+  else if (record.level != LogLevel::Info)
     std::cerr << record.message << std::endl;
 }
 
@@ -39,7 +41,12 @@ void LoadModel(ShapeBasedPellisFilter& driver, const fs::path& directory)
     VESK_THROW_FROM(kOrigin, "There is no liver model in " << directory << "; make one with ./run train liver");
 
   std::vector<std::string> reasons;
-  const ScopedLogSink sink([&](const LogRecord& record) { reasons.push_back(record.message); });
+  const ScopedLogSink sink([&](const LogRecord& record) {
+    if (record.level == LogLevel::Output)
+      PrintUnlessInfo(record);
+    else
+      reasons.push_back(record.message);
+  });
   StandardFileLocations::GetInstance()->AddDirectoryForSearch(directory);
   const bool loaded = driver.LoadShapeModel();
   StandardFileLocations::GetInstance()->RemoveDirectoryForSearch(directory);

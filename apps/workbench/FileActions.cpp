@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <iostream>
 
 namespace vesk
 {
@@ -138,7 +139,9 @@ DataStorage::Nodes FileActions::Open(const std::filesystem::path& path)
   DataStorage::Nodes nodes;
   const auto open = [&] {
     const ScopedLogSink listen([&](const LogRecord& record) {
-      if (record.level != LogLevel::Info)
+      if (record.level == LogLevel::Output)
+        std::cout << record.message + '\n';
+      else if (record.level != LogLevel::Info)
         omissions += '\n' + record.message;
     });
     nodes = m_Workspace.Open(path);

@@ -24,6 +24,11 @@ void Warnings::Clear()
 
 void Warnings::Receive(const LogRecord& record)
 {
+  if (record.level == LogLevel::Output)
+  {
+    std::cout << record.message + '\n';
+    return;
+  }
   std::cerr << record.message + '\n';
 
   // A record of several lines is the dump of an exception, and of use only to a developer.

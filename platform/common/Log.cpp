@@ -10,16 +10,19 @@ namespace vesk
 namespace
 {
 
-void WriteToStandardError(const LogRecord& record)
+void WriteToStandardStreams(const LogRecord& record)
 {
-  constexpr std::array kPrefixes{"", "WARNING: ", "ERROR: "};
-  std::cerr << kPrefixes[static_cast<int>(record.level)] + record.message + '\n';
+  constexpr std::array kPrefixes{"", "WARNING: ", "ERROR: ", ""};
+  std::ostream& stream = record.level == LogLevel::Output ? std::cout : std::cerr;
+  stream << kPrefixes[static_cast<int>(record.level)] + record.message + '\n';
+  if (record.level == LogLevel::Output)
+    stream.flush();
 }
 
 struct Log
 {
   std::recursive_mutex mutex;
-  LogSink sink = WriteToStandardError;
+  LogSink sink = WriteToStandardStreams;
 };
 
 // Never destroyed, because static objects may still log from their destructors.

@@ -6,6 +6,9 @@
 #include <string>
 
 /// Streams for one log record each, from any thread: `VESK_WARN << "Skipped " << count << " files";`
+/// `VESK_PRINT` is for the lines that library code has always written to standard output, such as progress and
+/// statistics; they still go there unless a sink takes them.
+#define VESK_PRINT ::vesk::LogStream(::vesk::LogLevel::Output)
 #define VESK_INFO ::vesk::LogStream(::vesk::LogLevel::Info)
 #define VESK_WARN ::vesk::LogStream(::vesk::LogLevel::Warning)
 #define VESK_ERROR ::vesk::LogStream(::vesk::LogLevel::Error)
@@ -17,7 +20,8 @@ enum class LogLevel
 {
   Info = 0,
   Warning = 1,
-  Error = 2
+  Error = 2,
+  Output = 3
 };
 
 struct LogRecord
@@ -32,7 +36,7 @@ struct LogRecord
 /// Gets one record at a time, on the thread that wrote it. It must not throw.
 using LogSink = std::function<void(const LogRecord&)>;
 
-/// While it lives, the records go to its sink instead of standard error.
+/// While it lives, the records go to its sink instead of standard error (standard output for `LogLevel::Output`).
 class ScopedLogSink
 {
 public:

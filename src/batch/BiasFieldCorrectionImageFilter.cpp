@@ -3,6 +3,7 @@
 #include "batch/BiasFieldEstimation.h"
 #include "batch/ImageSizes.h"
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 #include "platform/common/Stopwatch.h"
 #include "platform/common/Volumes.h"
 #include "platform/pipeline/ImageCast.h"
@@ -44,7 +45,7 @@ void BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::GenerateData()
 
   progress.Step();
   if (m_MeasureTime)
-    std::cout << "itkBiasFieldCorrectionImageFilter Time: " << stopwatch.Seconds() << std::endl;
+    VESK_PRINT << "itkBiasFieldCorrectionImageFilter Time: " << stopwatch.Seconds();
 }
 
 template <class TInputImage, class TOutputImage>
@@ -62,7 +63,7 @@ void BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::Correct()
   else if (m_BFCorrectionMethod == N3)
     CorrectWithN3(image);
   else
-    std::cout << "itkBiasFieldCorrectionImageFilter: Please set a BFCorrectionMethod between 0 and 2." << std::endl;
+    VESK_PRINT << "itkBiasFieldCorrectionImageFilter: Please set a BFCorrectionMethod between 0 and 2.";
 }
 
 template <class TInputImage, class TOutputImage>
@@ -103,7 +104,7 @@ void BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::CorrectWithLegen
   }
   catch (const ExceptionObject& error)
   {
-    std::cout << "QveskFatSegmentation" << error.GetDescription() << std::endl;
+    VESK_PRINT << "QveskFatSegmentation" << error.GetDescription();
     return;
   }
   m_BiasField = bias::EvaluateLegendrePolynomial(fit.coefficients, image->GetLargestPossibleRegion());
@@ -121,12 +122,12 @@ bool BiasFieldCorrectionImageFilter<TInputImage, TOutputImage>::EstimateSingleCl
   }
   catch (const ExceptionObject& error)
   {
-    std::cout << "BiasFieldCorrection" << error.GetDescription() << std::endl;
+    VESK_PRINT << "BiasFieldCorrection" << error.GetDescription();
     return false;
   }
   m_ClassMeans = Array<double>(1, statistics->GetMean());
   m_ClassSigmas = Array<double>(1, statistics->GetSigma());
-  std::cout << statistics->GetMean() << std::endl;
+  VESK_PRINT << statistics->GetMean();
   return true;
 }
 

@@ -182,7 +182,7 @@ FloatImage::Pointer EvaluateLegendrePolynomial(const std::vector<double>& coeffi
     const std::string message =
       VESK_TEXT("Error: Invalid Coefficients for the bias fiedl\ngiven size: "
                 << coefficients.size() << "required size: " << polynomial.GetNumberOfCoefficients());
-    std::cout << message << std::endl;
+    VESK_PRINT << message;
     VESK_THROW_FROM(kOrigin, message);
   }
   polynomial.SetCoefficients(coefficients);

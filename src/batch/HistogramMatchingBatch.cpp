@@ -89,7 +89,7 @@ Batch::Outcome HistogramMatchingBatch::Match(const InputFile& file, std::ostream
   const bool usual = factor >= kSmallestUsualFactor && factor <= kLargestUsualFactor;
   if (!usual)
     outliers << file.baseName << ' ' << factor << std::endl;
-  std::cout << "Scalefactor: " << factor << std::endl;
+  VESK_PRINT << "Scalefactor: " << factor;
   if (!std::isfinite(factor))
   {
     VESK_WARN << "itkHistogramMatchingBatch: No factor moves the peak of " << file.path << " to " << kTargetIntensity;
@@ -110,18 +110,17 @@ float HistogramMatchingBatch::FindRightPeak(const vesk::Image* image)
     frequencies[bin] = histogram->GetFrequency(bin);
 
   const auto highest = std::max_element(frequencies.begin() + kBackgroundBins, frequencies.end());
-  std::cout << "maximum: " << *highest << ", in bin " << highest - frequencies.begin() << std::endl;
+  VESK_PRINT << "maximum: " << *highest << ", in bin " << highest - frequencies.begin();
 
   const unsigned peak = RightmostPeakAbove(frequencies, kSmallestRelativeHeight * *highest);
-  std::cout << "leftmost peak: " << peak << std::endl;
+  VESK_PRINT << "leftmost peak: " << peak;
   return static_cast<float>(histogram->GetMeasurement(peak, /*dimension=*/0));
 }
 
 void HistogramMatchingBatch::PrintHistogram(const Statistics::Histogram<double>* histogram)
 {
   for (unsigned bin = 0; bin < histogram->GetSize(0); ++bin)
-    std::cout << bin << ", " << histogram->GetFrequency(bin, 0) << ", " << histogram->GetMeasurement(bin, 0) << '\n';
-  std::cout << std::flush;
+    VESK_PRINT << bin << ", " << histogram->GetFrequency(bin, 0) << ", " << histogram->GetMeasurement(bin, 0);
 }
 
 } // namespace itk

@@ -118,8 +118,7 @@ void ShapeBasedPellisFilter::GenerateData()
 
 void ShapeBasedPellisFilter::DetectLiver()
 {
-  RunSchedule(*m_SegmentationFilter, kLiverSchedule,
-              [](std::size_t stage) { std::cout << kStageLines[stage] << std::endl; });
+  RunSchedule(*m_SegmentationFilter, kLiverSchedule, [](std::size_t stage) { VESK_PRINT << kStageLines[stage]; });
 }
 
 void ShapeBasedPellisFilter::CreateOutput()

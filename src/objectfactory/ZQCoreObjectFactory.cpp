@@ -36,7 +36,7 @@ void RegisterZQCoreObjectFactory()
   static bool isRegistered = false;
   if (isRegistered)
     return;
-  std::cout << "Registering ZQCoreObjectFactory..." << std::endl;
+  VESK_PRINT << "Registering ZQCoreObjectFactory...";
   CoreObjectFactory::GetInstance()->RegisterExtraFactory(ZQCoreObjectFactory::New());
   isRegistered = true;
 }

@@ -1,6 +1,7 @@
 #include "registration/GaussNewtonMAPOptimizer.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 
 #include <vnl/algo/vnl_cholesky.h>
 
@@ -18,10 +19,10 @@ bool IsSquare(const vnl_matrix<double>& matrix, std::size_t size)
 
 void PrintPosition(const vnl_vector<double>& position)
 {
-  std::cout << "New p(n+1):\n\n";
+  auto printed = VESK_PRINT;
+  printed << "New p(n+1):\n\n";
   for (const double parameter : position)
-    std::cout << vesk::FormatFixed(parameter, 1) << '\n';
-  std::cout << std::endl;
+    printed << vesk::FormatFixed(parameter, 1) << '\n';
 }
 
 } // namespace

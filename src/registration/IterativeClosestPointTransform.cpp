@@ -2,6 +2,7 @@
 
 #include "mesh/ANNkdTree.h"
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 
 #include <itkAffineTransform.h>
 #include <itkSimilarity3DTransform.h>
@@ -253,7 +254,7 @@ void Fit(const Kind& kind, const Points& moving, const Points& fixed, double rou
     previous = meanSquared;
     motion = kind.fit(moving, partners);
   }
-  std::cout << "The fit stopped at its limit of " << kMaximumIterations << " iterations." << std::endl;
+  VESK_PRINT << "The fit stopped at its limit of " << kMaximumIterations << " iterations.";
 }
 
 } // namespace
@@ -283,10 +284,10 @@ Transform::Pointer IterativeClosestPointTransform::ComputeTransform(PointSetType
   }
   catch (const itk::ExceptionObject& error)
   {
-    std::cout << error << std::endl;
+    VESK_PRINT << error;
   }
 
   const Transform::Pointer solution = known ? kKinds[kind].make(motion, centre) : nullptr;
-  std::cout << "Solution = " << (solution ? solution->GetParameters() : Transform::ParametersType()) << std::endl;
+  VESK_PRINT << "Solution = " << (solution ? solution->GetParameters() : Transform::ParametersType());
   return solution;
 }

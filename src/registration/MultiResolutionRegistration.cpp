@@ -1,6 +1,7 @@
 #include "registration/MultiResolutionRegistration.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 #include "registration/RegistrationInterfaceCommand.h"
 
 #include <itkLinearInterpolateImageFunction.h>
@@ -41,15 +42,15 @@ bool MultiResolutionRegistration::computeRegistration()
   }
   catch (const itk::ExceptionObject& error)
   {
-    std::cout << "ExceptionObject caught !\n" << error << std::endl;
+    VESK_PRINT << "ExceptionObject caught !\n" << error;
     return false;
   }
 
   const TransformType::ParametersType& translation = m_Transform->GetParameters();
-  std::cout << "Result = \n"
-            << " Translation X = " << translation[0] << '\n'
-            << " Translation Y = " << translation[1] << '\n'
-            << " Translation Z = " << translation[2] << '\n';
+  VESK_PRINT << "Result = \n"
+             << " Translation X = " << translation[0] << '\n'
+             << " Translation Y = " << translation[1] << '\n'
+             << " Translation Z = " << translation[2];
   printOptimizerState();
   return hasConverged();
 }

@@ -1,6 +1,7 @@
 #include "registration/RegistrationBase.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 
 #include <itkAffineTransform.h>
 #include <itkCenteredTransformInitializer.h>
@@ -125,10 +126,10 @@ bool RegistrationBase::computeRegistration()
   }
   catch (const itk::ExceptionObject& error)
   {
-    std::cout << "Caught an exception!\nRegistration aborted!!!!\n" << error << std::endl;
+    VESK_PRINT << "Caught an exception!\nRegistration aborted!!!!\n" << error;
     return false;
   }
-  std::cout << "Result = \nFinal Parameters: " << method->GetLastTransformParameters() << '\n';
+  VESK_PRINT << "Result = \nFinal Parameters: " << method->GetLastTransformParameters();
   printOptimizerState();
   return hasConverged();
 }
@@ -146,7 +147,7 @@ RegistrationBase::TransformType::ParametersType RegistrationBase::initialTransfo
 
 void RegistrationBase::initializeMetric()
 {
-  std::cout << "initializing metric..." << std::endl;
+  VESK_PRINT << "initializing metric...";
   m_Metric->SetFixedImageRegion(WithoutBorder(m_MovingImage->GetLargestPossibleRegion().GetSize()));
   m_Metric->SetTransform(m_Transform);
   m_Metric->SetInterpolator(m_Interpolator);
@@ -167,15 +168,15 @@ bool RegistrationBase::hasConverged() const
 {
   if (m_Optimizer->GetStopCondition() != itk::RegularStepGradientDescentOptimizer::MaximumNumberOfIterations)
     return true;
-  std::cout << "Registration stopped after " << m_Optimizer->GetCurrentIteration() << " iterations, before it converged"
-            << std::endl;
+  VESK_PRINT << "Registration stopped after " << m_Optimizer->GetCurrentIteration()
+             << " iterations, before it converged";
   return false;
 }
 
 void RegistrationBase::printOptimizerState() const
 {
-  std::cout << " Iterations    = " << m_Optimizer->GetCurrentIteration() << '\n'
-            << " Metric value  = " << m_Optimizer->GetValue() << std::endl;
+  VESK_PRINT << " Iterations    = " << m_Optimizer->GetCurrentIteration() << '\n'
+             << " Metric value  = " << m_Optimizer->GetValue();
 }
 
 itk::Array<double> RegistrationBase::GetInitialTranslationParameters(int mode) const

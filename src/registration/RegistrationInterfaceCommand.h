@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/common/Log.h"
 #include "platform/common/Object.h"
 
 #include <itkCommand.h>
@@ -28,8 +29,8 @@ public:
     const bool coarsest = method->GetCurrentLevel() == 0;
     optimizer.SetMaximumStepLength(coarsest ? kCoarsestMaximumStepMM : optimizer.GetCurrentStepLength());
     optimizer.SetMinimumStepLength(coarsest ? kCoarsestMinimumStepMM : optimizer.GetMinimumStepLength() / kRefinement);
-    std::cout << "new min step plength: " << optimizer.GetMinimumStepLength() << '\n'
-              << "new max step plength: " << optimizer.GetMaximumStepLength() << std::endl;
+    VESK_PRINT << "new min step plength: " << optimizer.GetMinimumStepLength() << '\n'
+               << "new max step plength: " << optimizer.GetMaximumStepLength();
   }
 
 protected:

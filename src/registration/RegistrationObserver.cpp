@@ -1,5 +1,7 @@
 #include "registration/RegistrationObserver.h"
 
+#include "platform/common/Log.h"
+
 #include <itkRegularStepGradientDescentOptimizer.h>
 
 #include <iostream>
@@ -9,8 +11,8 @@ void RegistrationObserver::Execute(const itk::Object* caller, const itk::EventOb
   const auto* optimizer = dynamic_cast<const itk::RegularStepGradientDescentOptimizer*>(caller);
   if (!optimizer || !itk::IterationEvent().CheckEvent(&event))
     return;
-  std::cout << optimizer->GetCurrentIteration() << "   " << optimizer->GetValue() << "   "
-            << optimizer->GetCurrentPosition() << std::endl;
+  VESK_PRINT << optimizer->GetCurrentIteration() << "   " << optimizer->GetValue() << "   "
+             << optimizer->GetCurrentPosition();
 }
 
 void RegistrationObserver::Execute(itk::Object* caller, const itk::EventObject& event)

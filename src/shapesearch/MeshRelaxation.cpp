@@ -1,5 +1,7 @@
 #include "shapesearch/MeshRelaxation.h"
 
+#include "platform/common/Log.h"
+
 #include <itkMultiThreaderBase.h>
 
 #include <cmath>
@@ -176,8 +178,7 @@ std::vector<Point3D> Relax(std::span<const Point3D> points, std::span<const Poin
 void ReportMovesTooLarge(std::size_t count)
 {
   if (count > 0)
-    std::cout << "Problem: Move too large! (" << count << (count == 1 ? " bend" : " bends") << " left out)"
-              << std::endl;
+    VESK_PRINT << "Problem: Move too large! (" << count << (count == 1 ? " bend" : " bends") << " left out)";
 }
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #include "shapesearch/ShapeFit.h"
 
+#include "platform/common/Log.h"
+
 #include <vnl/algo/vnl_svd.h>
 
 #include <algorithm>
@@ -27,7 +29,7 @@ float ChiSquareLimit(std::size_t degreesOfFreedom)
   constexpr std::size_t kLast = kChiSquareQuantiles.size() - 1;
   if (degreesOfFreedom <= kLast)
     return kChiSquareQuantiles[degreesOfFreedom];
-  std::cout << "Warning: Too many free parameters - estimating chi2 threshold..." << std::endl;
+  VESK_PRINT << "Warning: Too many free parameters - estimating chi2 threshold...";
   return kChiSquareQuantiles.back() + kQuantileSlopeBeyondTable * (degreesOfFreedom - kLast);
 }
 
@@ -76,7 +78,7 @@ void LimitShapeByChiSquare(vnl_vector<double>& parameters, const vnl_vector<doub
   if (distance > limit)
   {
     parameters *= std::sqrt(limit / distance);
-    std::cout << "Rescaling b" << std::endl;
+    VESK_PRINT << "Rescaling b";
   }
 }
 

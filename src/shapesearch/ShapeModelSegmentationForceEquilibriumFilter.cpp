@@ -1,6 +1,7 @@
 #include "shapesearch/ShapeModelSegmentationForceEquilibriumFilter.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 #include "platform/data/Space.h"
 #include "shapesearch/ImagePyramid.h"
 #include "shapesearch/MeshRelaxation.h"
@@ -233,7 +234,7 @@ void Filter::ReadLandmarkWeights(Search& search) const
   {
     const float weight = search.landmarkWeights.emplace_back(m_Model->GetLandmarkReliability(i));
     if (weight < 0 || weight > 1)
-      std::cout << "Error: Weight out of bounds!\n";
+      VESK_PRINT << "Error: Weight out of bounds!";
   }
 }
 

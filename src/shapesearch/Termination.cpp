@@ -1,5 +1,7 @@
 #include "shapesearch/Termination.h"
 
+#include "platform/common/Log.h"
+
 #include <iostream>
 #include <string>
 #include <utility>
@@ -30,7 +32,7 @@ bool TerminationTest::IsDoneAfterMoving(double displacement)
     return wasCalm || !m_Consecutive;
   if (m_Iterations < m_MaximumIterations)
     return false;
-  std::cout << "WARNING: Terminating iterations at " << std::to_string(m_MaximumIterations) << std::endl;
+  VESK_PRINT << "WARNING: Terminating iterations at " << std::to_string(m_MaximumIterations);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/BoundingBoxInteractor.h"
 
+#include "platform/common/Log.h"
 #include "platform/rendering/BaseRenderer.h"
 #include "platform/rendering/RenderingManager.h"
 #include "tools/BoxFaces.h"
@@ -151,13 +152,13 @@ bool BoundingBoxInteractor::InitializeResizing(Action*, const StateEvent* stateE
 
 bool BoundingBoxInteractor::Resizing(Action*, const StateEvent* stateEvent)
 {
-  std::cout << "Resizing" << std::endl;
+  VESK_PRINT << "Resizing";
   const auto* event = EventAs<PositionEvent>(stateEvent);
   if (!event || !GetBox())
     return false;
 
   if (m_Margin < 0 || m_Margin >= std::ssize(kFaces))
-    std::cout << "no margin selected" << std::endl;
+    VESK_PRINT << "no margin selected";
   else if (!MoveFace(*GetBox(), event->GetWorldPosition()))
     return RaiseEvent(EventId::kNo, stateEvent);
 

@@ -103,7 +103,7 @@ void GACLevelSet2DTool::TuneByDrag(const Vector2D& displayUnits)
 
   m_Region.SetLatestArrival(latestArrival);
   m_Region.SetSigmoid(alpha, beta);
-  std::cout << "new parameters: iterations " << latestArrival << " alpha " << alpha << " beta " << beta << std::endl;
+  VESK_PRINT << "new parameters: iterations " << latestArrival << " alpha " << alpha << " beta " << beta;
 }
 
 void GACLevelSet2DTool::UpdateFeedbackContour(const Image& region, vtkRenderWindow* window)

@@ -1,5 +1,6 @@
 #include "tools/SeedCorrection.h"
 
+#include "platform/common/Log.h"
 #include "platform/pipeline/CorrectorAlgorithm.h"
 #include "platform/pipeline/ImageCast.h"
 #include "segmentation/Morphology.h"
@@ -51,20 +52,20 @@ ByteVolume::Pointer ErodeObjectMarks(const ByteVolume& marks, const Radius& radi
 
 void PrintMarks(const ByteVolume& added, const ByteVolume& removed, const Radius& objectRadius)
 {
-  std::cout << "Pixel1: " << volumes::Voxels(added).size() << '\n'
-            << "foregroundPixel1: " << CountMarks(added) << '\n'
-            << "backgroundPixel1: " << CountMarks(removed) << '\n';
+  VESK_PRINT << "Pixel1: " << volumes::Voxels(added).size() << '\n'
+             << "foregroundPixel1: " << CountMarks(added) << '\n'
+             << "backgroundPixel1: " << CountMarks(removed);
   for (unsigned axis = 0; axis < 2; ++axis)
-    std::cout << "drin\n"
-              << "foregroundradius[" << axis << "]: " << objectRadius[axis] << '\n'
-              << "backgroundradius[" << axis << "]: " << kSmallRadius[axis] << '\n';
+    VESK_PRINT << "drin\n"
+               << "foregroundradius[" << axis << "]: " << objectRadius[axis] << '\n'
+               << "backgroundradius[" << axis << "]: " << kSmallRadius[axis];
 }
 
 void PrintSeeds(const ByteVolume& object, const ByteVolume& background)
 {
-  std::cout << "Pixel: " << volumes::Voxels(object).size() << '\n'
-            << "foregroundpixel: " << CountMarks(object) << '\n'
-            << "backgroundPixel: " << CountMarks(background) << std::endl;
+  VESK_PRINT << "Pixel: " << volumes::Voxels(object).size() << '\n'
+             << "foregroundpixel: " << CountMarks(object) << '\n'
+             << "backgroundPixel: " << CountMarks(background);
 }
 
 /// Clears all slices of a mask of unsigned char but the first of those with the most object voxels, and returns that.

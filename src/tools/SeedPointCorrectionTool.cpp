@@ -240,7 +240,7 @@ Image::Pointer SeedPointCorrectionTool::FindDifference(const Image& workingSlice
   }
   catch (const std::exception& error)
   {
-    std::cout << "Caught exception at CorrectorAlgorithm '" << error.what() << "'" << std::endl;
+    VESK_PRINT << "Caught exception at CorrectorAlgorithm '" << error.what() << "'";
     return nullptr;
   }
 }
@@ -254,7 +254,7 @@ bool SeedPointCorrectionTool::AddBoundingBoxInteractor(Action*, const StateEvent
 bool SeedPointCorrectionTool::CalculateNewSegmentationForChangedBoundingBox(Action*, const StateEvent*)
 {
   kBoxPutDown.ApplyTo(*m_BoundingBoxNode);
-  std::cout << "CalculateNewSegmentationBB" << std::endl;
+  VESK_PRINT << "CalculateNewSegmentationBB";
 
   const std::optional<LesionImages> images = GetLesionImages();
   const Image::Pointer scan = images ? GetLesionScan() : nullptr;

@@ -60,7 +60,7 @@ bool TumorSegmentationContourTool::FillOutline(const PositionEvent& event, const
   m_AffectedDimension = m_AffectedSlice = -1;
   if (!DetermineAffectedImageSlice(&reference, GetPlaneOf(&event), m_AffectedDimension, m_AffectedSlice))
   {
-    std::cout << "Contour closed now." << std::endl;
+    VESK_PRINT << "Contour closed now.";
     return false;
   }
 

@@ -55,6 +55,23 @@ TEST(Log, RecordsLevelAndPlace)
   EXPECT_THAT(log.Records()[0].function, HasSubstr("TestBody"));
 }
 
+TEST(Log, PrintsToStandardOutputUnlessASinkTakesTheLines)
+{
+  {
+    const test::StreamCapture output(std::cout), errors(std::cerr);
+    VESK_PRINT << "Volume " << 1.5 << " ml\nin 2 pieces";
+    VESK_WARN << "Skipped " << 3;
+    EXPECT_EQ(output.Text(), "Volume 1.5 ml\nin 2 pieces\n");
+    EXPECT_EQ(errors.Text(), "WARNING: Skipped 3\n");
+  }
+  const test::StreamCapture output(std::cout);
+  std::vector<std::string> taken;
+  const ScopedLogSink sink([&](const LogRecord& record) { taken.push_back(record.message); });
+  VESK_PRINT << "Volume " << 1.5 << " ml";
+  EXPECT_THAT(taken, ElementsAre("Volume 1.5 ml"));
+  EXPECT_EQ(output.Text(), "");
+}
+
 TEST(Error, NamesTheObjectForDevelopersButNotForUsers)
 {
   const Probe::Pointer probe = Probe::New();

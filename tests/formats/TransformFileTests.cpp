@@ -164,7 +164,7 @@ TEST_F(TransformFile, ReadsMatricesAndQuaternions)
   for (const auto& [type, children, expected] : cases)
     EXPECT_LT(Parse(type, children)->TransformPoint(MakePoint(1, 2, 3)).EuclideanDistanceTo(expected), 1e-9)
       << children;
-  EXPECT_THAT(m_Output.Text(), testing::EndsWith("TransformTypeQuaternionTransformTransformTypeSpline"));
+  EXPECT_THAT(m_Output.Text(), testing::EndsWith("TransformTypeQuaternionTransform\nTransformTypeSpline\n"));
 }
 
 TEST_F(TransformFile, AReadMatrixTurnsAlikeInItsParametersAndAfterWritingAgain)

@@ -89,7 +89,7 @@ protected:
 
 TEST_F(ObjectFactories, RegisterOnceAndInOrder)
 {
-  EXPECT_EQ(Registered().messages, "Registering ZQCoreObjectFactory...\n"
+  EXPECT_EQ(Registered().messages, "log: Registering ZQCoreObjectFactory...\n"
                                    "log: ZQCoreObjectFactory c'tor\n"
                                    "log: Registering QXCoreObjectFactory...\n"
                                    "log: QXCoreObjectFactory c'tor\n");

@@ -5,13 +5,20 @@
 namespace vesk::test
 {
 
-LogCapture::LogCapture() : m_Sink([this](const LogRecord& record) { m_Records.push_back(record); }) {}
+LogCapture::LogCapture()
+  : m_Sink([this](const LogRecord& record) {
+      m_Records.push_back(record);
+      if (record.level == LogLevel::Output)
+        std::cout << record.message + '\n';
+    })
+{}
 
 std::vector<std::string> LogCapture::Messages() const
 {
   std::vector<std::string> messages;
   for (const LogRecord& record : m_Records)
-    messages.push_back(record.message);
+    if (record.level != LogLevel::Output)
+      messages.push_back(record.message);
   return messages;
 }
 

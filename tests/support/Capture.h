@@ -10,13 +10,15 @@
 namespace vesk::test
 {
 
-/// Collects the log's records while it lives.
+/// Collects the log's records while it lives. The lines for standard output also go on there, where most tests of
+/// printed text read them.
 class LogCapture
 {
 public:
   LogCapture();
 
   const std::vector<LogRecord>& Records() const { return m_Records; }
+  /// Of all levels but `LogLevel::Output`.
   std::vector<std::string> Messages() const;
   std::vector<std::string> Messages(LogLevel level) const;
 

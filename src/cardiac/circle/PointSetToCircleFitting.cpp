@@ -3,6 +3,7 @@
 #include "cardiac/circle/PointTable.h"
 #include "platform/common/Error.h"
 #include "platform/common/Files.h"
+#include "platform/common/Log.h"
 
 #include <itkLevenbergMarquardtOptimizer.h>
 #include <vnl/algo/vnl_svd.h>
@@ -268,16 +269,16 @@ void PointSetToCircleFitting::WriteFittingStatistics(const FittingStatistics& st
     std::cerr << "ERROR: " << vesk::MessageOf(error) << std::endl;
   }
 
-  std::cout << "\n\nSTATISTICS: \n"
-            << "Data File: " << dataFileName << '\n'
-            << "Number of points: " << statistics.NumberOfPoints << '\n'
-            << "Invalid points: " << statistics.InvalidPoints << '(' << statistics.InvalidPercentage << "%)\n";
+  VESK_PRINT << "\n\nSTATISTICS: \n"
+             << "Data File: " << dataFileName << '\n'
+             << "Number of points: " << statistics.NumberOfPoints << '\n'
+             << "Invalid points: " << statistics.InvalidPoints << '(' << statistics.InvalidPercentage << "%)";
   if (statistics.Radius != 0.0)
-    std::cout << "Radius: " << statistics.Radius << '\n';
-  std::cout << "MEAN: " << statistics.Mean << '\n'
-            << "SD: " << statistics.SD << '\n'
-            << "RMS: " << statistics.RMS << '\n'
-            << "MAX: " << statistics.Max << std::endl;
+    VESK_PRINT << "Radius: " << statistics.Radius;
+  VESK_PRINT << "MEAN: " << statistics.Mean << '\n'
+             << "SD: " << statistics.SD << '\n'
+             << "RMS: " << statistics.RMS << '\n'
+             << "MAX: " << statistics.Max;
 }
 
 void PointSetToCircleFitting::PrintSelf(std::ostream& os, Indent indent) const

@@ -1,6 +1,7 @@
 #include "cardiac/circle/PointSetToCircleMetric.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 
 #include <cmath>
 #include <iostream>
@@ -59,7 +60,7 @@ double PointSetToCircleMetric::ComputeRadius(const PointListType& points, const 
   for (const PointType& point : points)
     sum += point.EuclideanDistanceTo(center);
   const double radius = sum / static_cast<double>(points.size());
-  std::cout << "Initial radius: " << radius << std::endl;
+  VESK_PRINT << "Initial radius: " << radius;
   return radius;
 }
 
@@ -100,14 +101,14 @@ bool PointSetToCircleMetric::ComputeFittingStatistics(const ParametersType& para
   statistics.InvalidPoints = m_InvalidData;
   statistics.InvalidPercentage = m_InvalidData * 100.0 / statistics.NumberOfPoints;
 
-  std::cout << "\n\nFITTING STATISTICS: \n"
-            << "Number of points: " << statistics.NumberOfPoints << '\n'
-            << "Invalid data: " << statistics.InvalidPoints << '(' << statistics.InvalidPercentage << "%)\n"
-            << "Radius: " << statistics.Radius << '\n'
-            << "MEAN: " << statistics.Mean << '\n'
-            << "SD: " << statistics.SD << '\n'
-            << "RMS: " << statistics.RMS << '\n'
-            << "MAX: " << statistics.Max << std::endl;
+  VESK_PRINT << "\n\nFITTING STATISTICS: \n"
+             << "Number of points: " << statistics.NumberOfPoints << '\n'
+             << "Invalid data: " << statistics.InvalidPoints << '(' << statistics.InvalidPercentage << "%)\n"
+             << "Radius: " << statistics.Radius << '\n'
+             << "MEAN: " << statistics.Mean << '\n'
+             << "SD: " << statistics.SD << '\n'
+             << "RMS: " << statistics.RMS << '\n'
+             << "MAX: " << statistics.Max;
   return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/common/Log.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -70,12 +72,12 @@ public:
   void Print() const
   {
     const auto& c = m_Corners;
-    std::cout << "  " << c[6] << "----" << c[7] << '\n'
-              << " /|   /|\n"
-              << c[4] << "----" << c[5] << " |\n"
-              << "| " << c[2] << "--|-" << c[3] << '\n'
-              << "|/   |/\n"
-              << c[0] << "----" << c[1] << std::endl;
+    VESK_PRINT << "  " << c[6] << "----" << c[7] << '\n'
+               << " /|   /|\n"
+               << c[4] << "----" << c[5] << " |\n"
+               << "| " << c[2] << "--|-" << c[3] << '\n'
+               << "|/   |/\n"
+               << c[0] << "----" << c[1];
   }
 
 protected:

@@ -1,5 +1,6 @@
 #include "cardiac/motion/DynamicProgrammingBlockMatchingPointSetFilter.h"
 
+#include "platform/common/Log.h"
 #include "platform/pipeline/ImageCast.h"
 
 #include <itkResampleImageFilter.h>
@@ -119,7 +120,7 @@ void Filter::GenerateData()
   InitializeCostMatricesForT0();
   MatchBlocks(*reference, *firstWindow, offsets);
 
-  std::cout << "Calculating Cumulative Cost Matrix.." << std::endl;
+  VESK_PRINT << "Calculating Cumulative Cost Matrix..";
   CalculateCumulativeCostMatrix(kMaximumMoveVoxels);
 
   GetOutput()->Clear();
@@ -158,7 +159,7 @@ void Filter::MatchBlocks(const Volume& reference, const WindowTransform& firstWi
 
       const FloatPoint displacement =
         CalculateCostMatrix(window, referenceWindow, GenerateRegion(windowPosition), timeStep, point);
-      std::cout << firstWindow.TransformPoint(displacement) << std::endl;
+      VESK_PRINT << firstWindow.TransformPoint(displacement);
     }
   }
 }
@@ -203,8 +204,8 @@ Filter::FloatPoint Filter::CalculateCostMatrix(const Volume* moving, const Volum
   auto& costs = m_Costs.at(timeStep).at(point) = MakeCostImage(kImpossible);
   const Match best = SearchBlock(*moving, *reference, block.GetIndex(), *costs);
   const FloatPoint displacement = DisplacementOf(best.voxel);
-  std::cout << timeStep << " (" << best.cost << "): " << displacement[0] << " / " << displacement[1] << " / "
-            << displacement[2] << std::endl;
+  VESK_PRINT << timeStep << " (" << best.cost << "): " << displacement[0] << " / " << displacement[1] << " / "
+             << displacement[2];
   return displacement;
 }
 
@@ -217,7 +218,7 @@ void Filter::CalculateCumulativeCostMatrix(int radius)
       const CostImage& previous = *m_CumulativeCosts[timeStep - 1][point];
       m_CumulativeCosts[timeStep][point] = Accumulate(*m_Costs[timeStep][point], previous, radius);
       const auto [outliers, inliers] = CountOutliers(previous, radius);
-      std::cout << "outliers: " << outliers << '(' << inliers << ')' << std::endl;
+      VESK_PRINT << "outliers: " << outliers << '(' << inliers << ')';
     }
 }
 
@@ -235,7 +236,7 @@ void Filter::CalculateOptimalPath(PointSet* output, int point, int radius, const
     current = lowestNear(timeStep, current.voxel, radius);
     const FloatPoint displacement = DisplacementOf(current.voxel);
     const FloatPoint position = WindowToWorld(timeStep, *reference)->TransformPoint(displacement) + offset;
-    std::cout << current.cost << ": " << displacement << '\n' << position << std::endl;
+    VESK_PRINT << current.cost << ": " << displacement << '\n' << position;
     output->SetPoint(point, position, timeStep);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "cardiac/motion/ThinPlateSpline.h"
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 #include "platform/common/Volumes.h"
 #include "platform/pipeline/ImageCast.h"
 #include "platform/pipeline/ProgressBar.h"
@@ -113,7 +114,7 @@ void Filter::GenerateOutputInformation()
 
 void Filter::GenerateData()
 {
-  std::cout << "  itk::SurfaceToDeformationImageFilter::GenerateData()" << std::endl;
+  VESK_PRINT << "  itk::SurfaceToDeformationImageFilter::GenerateData()";
   const std::vector<Frame> frames = CollectFrames();
   const TimeStepList timeSteps = ChooseTimeSteps(frames.size());
 
@@ -136,7 +137,7 @@ void Filter::GenerateData()
     GetOutput()->SetImportVolume(lengths->GetSharedVolume(), outputStep);
     progress.Step();
   }
-  std::cout << "  ...finished!" << std::endl;
+  VESK_PRINT << "  ...finished!";
 }
 
 std::vector<Filter::Frame> Filter::CollectFrames() const
@@ -195,7 +196,7 @@ Image::Pointer Filter::CalculateDeformation(vtkPolyData* source, vtkLinearTransf
                                             vtkPolyData* target, vtkLinearTransform* targetTransform,
                                             Image::Pointer mask, unsigned int pair)
 {
-  std::cout << "    Calculating step " << pair << "..." << std::endl;
+  VESK_PRINT << "    Calculating step " << pair << "...";
   VerifyPair(source, sourceTransform, target, targetTransform);
 
   const auto spline = ThinPlateSpline::New();
@@ -205,7 +206,7 @@ Image::Pointer Filter::CalculateDeformation(vtkPolyData* source, vtkLinearTransf
 
   VectorFieldType* field = m_CalculateDeformationFields ? StartVectorField(mask, pair) : nullptr;
   const Image::Pointer lengths = DisplacementLengths(*spline, mask, m_OutsideValue, field);
-  std::cout << "   ...finished!" << std::endl;
+  VESK_PRINT << "   ...finished!";
   return lengths;
 }
 

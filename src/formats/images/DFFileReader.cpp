@@ -1,6 +1,7 @@
 #include "formats/images/DFFileReader.h"
 
 #include "formats/images/BinaryFile.h"
+#include "platform/common/Log.h"
 #include "platform/io/FileErrors.h"
 
 #include <cstdlib>
@@ -30,7 +31,7 @@ BinaryFile Open(const std::string& fileName)
   }
   catch (const itk::ExceptionObject& error)
   {
-    std::cout << "file '" << fileName << "':" << std::endl;
+    VESK_PRINT << "file '" << fileName << "':";
     Refuse("<read3DComplex> reading data file: " + MessageOf(error));
   }
 }

@@ -165,8 +165,9 @@ void MorvaneSceneReaderV1::AddToStorage(const DataStorage::Nodes& nodes, DataSto
 
   const std::size_t left = waiting.size() - order.size();
   if (left > 0)
-    std::cout << "ERROR: objects of MorvaneSceneReaderV1 still waiting for their parents after loading. Unable to load "
-              << left << " objects." << std::endl;
+    VESK_PRINT
+      << "ERROR: objects of MorvaneSceneReaderV1 still waiting for their parents after loading. Unable to load " << left
+      << " objects.";
   for (std::size_t i = 0; i < waiting.size(); ++i)
     if (!passes[i])
       LogLeftOut(m_NodeForID.at(waiting[i])->GetName(), "An object that it belongs to is missing.");

@@ -1,6 +1,7 @@
 #include "formats/scene/SceneProperties.h"
 
 #include "formats/XmlValues.h"
+#include "platform/common/Log.h"
 #include "platform/data/Properties.h"
 #include "vessels/data/ResectionProposalDescriptorProperty.h"
 #include "vessels/data/VesselTreeLookupTableProperty.h"
@@ -162,7 +163,7 @@ std::optional<ResectionProposalDescriptorProperty::LabelDescriptor> ReadLabelDes
 {
   const std::string name = TextAttribute(element, "Name");
   const auto refuse = [&] {
-    std::cout << " Error in reading ResectionProposalDescriptorProperty, LabelDescriptor " << name << '\n';
+    VESK_PRINT << " Error in reading ResectionProposalDescriptorProperty, LabelDescriptor " << name;
     return std::nullopt;
   };
 

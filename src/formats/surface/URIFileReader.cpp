@@ -1,5 +1,6 @@
 #include "formats/surface/URIFileReader.h"
 
+#include "platform/common/Log.h"
 #include "platform/common/Settings.h"
 #include "platform/io/FileErrors.h"
 #include "platform/io/SurfaceFiles.h"
@@ -79,7 +80,7 @@ void URIFileReader::GenerateData()
   if (m_FileName.empty())
     return;
 
-  std::cout << "Loading " << m_FileName << " as uri..." << std::endl;
+  VESK_PRINT << "Loading " << m_FileName << " as uri...";
   const Surface::Pointer surface = GetOutput();
   surface->SetVtkPolyData(nullptr);
   try

@@ -2,6 +2,7 @@
 
 #include "formats/XmlValues.h"
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 
 #include <iostream>
 #include <numbers>
@@ -194,7 +195,7 @@ void XMLTransformsIO::ParseTransform(RigidTransformType::Pointer& transform, con
   if (!element || !element->Attribute("TransformType"))
     VESK_THROW("There is no element with a \"TransformType\".");
   const std::string type = TextAttribute(*element, "TransformType");
-  std::cout << "TransformType" << type;
+  VESK_PRINT << "TransformType" << type;
 
   const auto parsed = RigidTransformType::New();
   if (type == "MatrixTransform")
@@ -243,11 +244,10 @@ void XMLTransformsIO::PolarDecomposition(Matrix3D& matrix, unsigned maximumItera
       continue;
 
     if (iteration >= kFirstReportedIteration)
-      std::cout << VESK_TEXT(" Input Matrix = \n"
-                             << matrix << "\nPolar decomposition used " << iteration << " iterations\n"
-                             << "Output Matrix = \n"
-                             << factor)
-                << std::endl;
+      VESK_PRINT << VESK_TEXT(" Input Matrix = \n"
+                              << matrix << "\nPolar decomposition used " << iteration << " iterations\n"
+                              << "Output Matrix = \n"
+                              << factor);
     break;
   }
   matrix = factor;

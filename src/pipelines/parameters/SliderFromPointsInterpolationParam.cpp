@@ -1,6 +1,7 @@
 #include "pipelines/parameters/SliderFromPointsInterpolationParam.h"
 
 #include "pipelines/parameters/FilterDescriptor.h"
+#include "platform/common/Log.h"
 #include "platform/common/Numbers.h"
 #include "platform/pipeline/PixelConversion.h"
 
@@ -68,7 +69,7 @@ bool Slider::SetParamsFromSliderPos(float position)
 {
   for (const DrivenParam& driven : m_Driven)
     if (!Drive(driven, position))
-      std::cout << "invalid param: vesk::SliderFromPointsInterpolationParam::SetParamsFromSliderPos" << std::endl;
+      VESK_PRINT << "invalid param: vesk::SliderFromPointsInterpolationParam::SetParamsFromSliderPos";
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "pipelines/pipes/ItkProcessObjectAdapter.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 #include "platform/pipeline/ImageCast.h"
 
 #include <itkInPlaceImageFilter.h>
@@ -87,7 +88,7 @@ Image::Pointer ItkProcessObjectAdapter::RunChain(const Image& input)
     case UnsignedChar:
       return RunChainAs<unsigned char>(input);
     default:
-      std::cout << "Please add missing data type in veskItkProcessObjectAdapter" << std::endl;
+      VESK_PRINT << "Please add missing data type in veskItkProcessObjectAdapter";
       VESK_THROW("The input image type " << static_cast<int>(m_InputImageType) << " is not supported.");
   }
 }

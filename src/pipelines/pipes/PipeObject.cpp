@@ -1,6 +1,7 @@
 #include "pipelines/pipes/PipeObject.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 #include "platform/common/PixelTypes.h"
 
 #include <itkImageToImageFilter.h>
@@ -70,7 +71,7 @@ void PipeObject::SetNthInput(DataObjectPointerArraySizeType index, DataObject* i
   if (index == 0)
     Connect(RequireInputFilter(), 0, input);
   else
-    std::cout << "adapter accepts only one input!" << std::endl;
+    VESK_PRINT << "adapter accepts only one input!";
 }
 
 DataObject* PipeObject::GetOutput(unsigned int)

@@ -1,6 +1,7 @@
 #include "pipelines/tasks/DemoThreadPool.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 
 #include <chrono>
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace itk
 
 void TPDemoTask::DoAction()
 {
-  std::cout << VESK_TEXT("Sleeping for " << m_SleepTime << " seconds...\n") << std::flush;
+  VESK_PRINT << VESK_TEXT("Sleeping for " << m_SleepTime << " seconds...");
   std::this_thread::sleep_for(std::chrono::seconds(m_SleepTime));
 
   const auto info = TPDemoTaskInfo::New();
@@ -25,7 +26,7 @@ void DemoThreadPool::CreateNewTasks(TPTaskInfo& info)
 {
   if (typeid(info) != typeid(TPDemoTaskInfo))
   {
-    std::cout << "Wrong type of task info!\n";
+    VESK_PRINT << "Wrong type of task info!";
     VESK_THROW("Wrong type of task info!");
   }
 

@@ -1,6 +1,7 @@
 #include "pipelines/tasks/ThreadPool.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Log.h"
 
 #include <iostream>
 #include <thread>
@@ -76,7 +77,7 @@ void ThreadPool::Execute(Object* caller, const EventObject& event)
 
 void ThreadPool::CreateNewTasks(TPTaskInfo&)
 {
-  std::cout << "Warning, you should overwrite this method if you want to create new tasks.\n";
+  VESK_PRINT << "Warning, you should overwrite this method if you want to create new tasks.";
 }
 
 std::vector<TPThread::Pointer> ThreadPool::BeginRun(unsigned int numberOfWorkers)
@@ -139,7 +140,7 @@ void ThreadPool::CatchingFailure(std::size_t threadId, const std::function<void(
   catch (...)
   {
     const std::scoped_lock lock(m_Mutex);
-    std::cout << VESK_TEXT("WARNING: exception occured in thread " << threadId << "!") << std::endl;
+    VESK_PRINT << VESK_TEXT("WARNING: exception occured in thread " << threadId << "!");
     m_Failed = true;
     m_Changed.notify_one();
   }

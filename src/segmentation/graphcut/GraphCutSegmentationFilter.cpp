@@ -1,6 +1,7 @@
 #include "segmentation/graphcut/GraphCutSegmentationFilter.h"
 
 #include "platform/common/Finite.h"
+#include "platform/common/Log.h"
 #include "platform/common/Stopwatch.h"
 #include "segmentation/ReservedValues.h"
 
@@ -84,7 +85,7 @@ void RunAndPrintTime(int width, const char* label, const std::function<void()>& 
 {
   const vesk::Stopwatch stopwatch;
   stage();
-  std::cout << VESK_TEXT(std::fixed << std::setprecision(2) << std::setw(width) << stopwatch.Seconds() << label);
+  VESK_PRINT << VESK_TEXT(std::fixed << std::setprecision(2) << std::setw(width) << stopwatch.Seconds() << label);
 }
 
 } // namespace
@@ -107,7 +108,7 @@ void GraphCutSegmentationFilter<TInputImage, TOutputImage>::SetSigmoidAlpha(doub
 template <typename TInputImage, typename TOutputImage>
 void GraphCutSegmentationFilter<TInputImage, TOutputImage>::SetSigmoidBeta(double beta)
 {
-  std::cout << "SetSigmoidBeta( " << beta << " )" << std::endl;
+  VESK_PRINT << "SetSigmoidBeta( " << beta << " )";
   if (m_UserSigmoid)
     ChangeSigmoid(m_UserSigmoidBeta, beta);
 }
@@ -183,9 +184,9 @@ void GraphCutSegmentationFilter<TInputImage, TOutputImage>::CutAgain()
   if (m_CostWeightsChanged)
   {
     MapIntensities();
-    RunAndPrintTime(4, " seconds set cost weights\n", [this] { SetCostWeights(); });
+    RunAndPrintTime(4, " seconds set cost weights", [this] { SetCostWeights(); });
   }
-  RunAndPrintTime(10, " seconds max flow\n", [this] { ComputeMaxFlow(); });
+  RunAndPrintTime(10, " seconds max flow", [this] { ComputeMaxFlow(); });
 }
 
 template <typename TInputImage, typename TOutputImage>
@@ -204,7 +205,7 @@ void GraphCutSegmentationFilter<TInputImage, TOutputImage>::RecordGrid()
 template <typename TInputImage, typename TOutputImage>
 void GraphCutSegmentationFilter<TInputImage, TOutputImage>::GenerateGraph()
 {
-  std::cout << "generate_Graph" << std::endl;
+  VESK_PRINT << "generate_Graph";
   RecordGrid();
   m_NodeCount = m_VoxelCount + 2;
   AllocateGraph(m_NodeCount);

@@ -1,5 +1,7 @@
 #include "segmentation/graphcut/GraphCutSegmentationGridGraphFilter.h"
 
+#include "platform/common/Log.h"
+
 #include <iostream>
 
 namespace itk
@@ -23,7 +25,7 @@ void GraphCutSegmentationGridGraphFilter<TInputImage, TOutputImage>::AllocateGra
   catch (const std::exception& error)
   {
     m_Graph.reset();
-    std::cout << "Exception caught: " << error.what() << std::endl;
+    VESK_PRINT << "Exception caught: " << error.what();
     VESK_THROW("There is not enough memory for a graph of " << nodeCount << " nodes.");
   }
 }

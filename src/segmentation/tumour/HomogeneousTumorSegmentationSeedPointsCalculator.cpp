@@ -1,5 +1,6 @@
 #include "segmentation/tumour/HomogeneousTumorSegmentationSeedPointsCalculator.h"
 
+#include "platform/common/Log.h"
 #include "segmentation/Morphology.h"
 #include "segmentation/ReservedValues.h"
 
@@ -53,7 +54,7 @@ Size<3> ErosionRadius(const Vector<float, 3>& regionSize, int shift)
 ByteVolume::Pointer FindObjectSeeds(const ByteVolume& drawn, const Vector<float, 3>& regionSize)
 {
   for (int axis = 0; axis < 3; ++axis)
-    std::cout << "radius[" << axis << "]: " << ErosionRadius(regionSize, 0)[axis] << std::endl;
+    VESK_PRINT << "radius[" << axis << "]: " << ErosionRadius(regionSize, 0)[axis];
 
   auto copies = LabelShiftedCopies(drawn);
   for (int shift = 0; shift <= kLargestShift; ++shift)

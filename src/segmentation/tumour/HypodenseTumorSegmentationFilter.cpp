@@ -1,6 +1,7 @@
 #include "segmentation/tumour/HypodenseTumorSegmentationFilter.h"
 
 #include "platform/common/Finite.h"
+#include "platform/common/Log.h"
 #include "segmentation/Morphology.h"
 #include "segmentation/ReservedValues.h"
 #include "segmentation/regions/FillAllHolesFilter.h"
@@ -159,7 +160,7 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
   const auto lesionClass = FindClassOfCentre(smoothed, {m_LowerIntensity, m_UpperIntensity, m_ThresholdOffset});
   if (!lesionClass)
   {
-    std::cout << "No TUMOR FOUND!\n";
+    VESK_PRINT << "No TUMOR FOUND!";
     this->GraftOutput(NewVolumeOn<OutputPixel>(smoothed));
     return;
   }

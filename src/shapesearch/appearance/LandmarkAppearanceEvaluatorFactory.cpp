@@ -1,5 +1,6 @@
 #include "shapesearch/appearance/LandmarkAppearanceEvaluatorFactory.h"
 
+#include "platform/common/Log.h"
 #include "shapesearch/appearance/GradientEvaluators.h"
 #include "shapesearch/appearance/LandmarkLocalJetEvaluator.h"
 #include "shapesearch/appearance/ProfileEvaluators.h"
@@ -44,7 +45,7 @@ LandmarkAppearanceEvaluatorFactory::CreateEvaluator(const LandmarkAppearanceMode
     if (type == wanted)
       return create();
 
-  std::cout << "Unknown LandmarkAppearanceModel!" << std::endl;
+  VESK_PRINT << "Unknown LandmarkAppearanceModel!";
   return nullptr;
 }
 

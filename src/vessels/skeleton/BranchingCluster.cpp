@@ -1,5 +1,6 @@
 #include "vessels/skeleton/BranchingCluster.h"
 
+#include "platform/common/Log.h"
 #include "vessels/skeleton/Failure.h"
 
 #include <numeric>
@@ -67,7 +68,7 @@ void BranchingCluster::addEdge(Index i, Index j, EdgeType type)
 {
   if (!areNodes(i, j))
   {
-    std::cout << i << "  " << j << '\n';
+    VESK_PRINT << i << "  " << j;
     printAndThrow("BranchingCluster::addEdge() :: ungültiger Index übergeben! ");
   }
   if (type < FACE_EDGE || type > OTHER_EDGE)
@@ -83,7 +84,7 @@ EdgeType BranchingCluster::getEdge(Index i, Index j) const
   const std::uint32_t value = m_Matrix.getValueAt(i, j);
   if (value <= OTHER_EDGE)
     return static_cast<EdgeType>(value);
-  std::cout << "BranchingCluster::getEdge(): Nicht unterstützter EdgeType! Gebe OTHER_EDGE zurück" << std::endl;
+  VESK_PRINT << "BranchingCluster::getEdge(): Nicht unterstützter EdgeType! Gebe OTHER_EDGE zurück";
   return OTHER_EDGE;
 }
 

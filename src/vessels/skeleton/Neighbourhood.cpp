@@ -1,5 +1,6 @@
 #include "vessels/skeleton/Neighbourhood.h"
 
+#include "platform/common/Log.h"
 #include "vessels/skeleton/Failure.h"
 
 namespace
@@ -49,8 +50,8 @@ ShortVector getVectorFromIndex(ShortVector voxel, int index)
 {
   if (index < 0 || index >= Neighbourhood26::kSize)
   {
-    std::cout << "getVectorFromIndex(): falscher Index!" << std::endl;
-    printAndThrow("getVectorFromIndex(): wrong index", std::cerr);
+    VESK_PRINT << "getVectorFromIndex(): falscher Index!";
+    printAndThrow("getVectorFromIndex(): wrong index", &std::cerr);
   }
   return voxel + Neighbourhood26::kOffsets[index];
 }

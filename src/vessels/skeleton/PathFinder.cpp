@@ -10,7 +10,7 @@ namespace
 
 [[noreturn]] void fail(const std::string& message)
 {
-  printAndThrow(message, std::cerr);
+  printAndThrow(message, &std::cerr);
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "vessels/skeleton/Skeletonizer.h"
 
 #include "picture/PictureFunctions.h"
+#include "platform/common/Log.h"
 #include "vessels/skeleton/Failure.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ bool isProtrusion(const SkeletonVolume& volume, ShortVector centre)
   const Neighbourhood26 neighbours = getNeighbourhood26(volume, centre);
   if (neighbours.countObjects() == 0)
   {
-    std::cout << "PostClean: no Startpoints found!" << std::endl;
+    VESK_PRINT << "PostClean: no Startpoints found!";
     return false;
   }
 
@@ -237,7 +238,7 @@ const DistancePoint3D* SelleSkeletonizer::getNextNeighbour(ShortVector voxel) co
     }
   }
   if (!best)
-    std::cout << "Error in Selle Skeletonizer::getNextNeighbour(...): Point has no neighbours!" << std::endl;
+    VESK_PRINT << "Error in Selle Skeletonizer::getNextNeighbour(...): Point has no neighbours!";
   return best;
 }
 

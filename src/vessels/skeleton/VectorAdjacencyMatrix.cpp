@@ -1,5 +1,6 @@
 #include "vessels/skeleton/VectorAdjacencyMatrix.h"
 
+#include "platform/common/Log.h"
 #include "vessels/skeleton/Failure.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ std::uint32_t VectorAdjacencyMatrix::getValueAt(Index row, Index column) const
 {
   if (std::max(row, column) >= getNumberOfNodes())
   {
-    std::cout << "Error in VectorAdjacencyMatrix::getValueAt(...): incorrect row or column value!" << std::endl;
+    VESK_PRINT << "Error in VectorAdjacencyMatrix::getValueAt(...): incorrect row or column value!";
     return std::numeric_limits<std::int32_t>::max();
   }
   const auto found = std::ranges::find(m_Rows[row], column, &Entry::column);

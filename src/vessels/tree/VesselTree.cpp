@@ -1,5 +1,7 @@
 #include "vessels/tree/VesselTree.h"
 
+#include "platform/common/Log.h"
+
 #include <iostream>
 
 std::ostream& operator<<(std::ostream& out, const ArVesselTree& tree)
@@ -47,7 +49,7 @@ ArVesselTree Clone(const ArVesselTree& tree)
     return {};
   if (!tree->getRoot())
   {
-    std::cout << "Error in VesselTreeTools::Clone( ArVesselTree tree ): tree has no root node!" << std::endl;
+    VESK_PRINT << "Error in VesselTreeTools::Clone( ArVesselTree tree ): tree has no root node!";
     return {};
   }
 

@@ -1,5 +1,7 @@
 #include "vessels/tree/ar.h"
 
+#include "platform/common/Log.h"
+
 #include <iostream>
 #include <unordered_map>
 
@@ -30,5 +32,5 @@ void ArReferenceCountMap::erase(const Entry& entry)
 
 void ArReferenceCountMap::reportFailedDeletion()
 {
-  std::cout << "konte nicht gelöscht werden" << std::endl;
+  VESK_PRINT << "konte nicht gelöscht werden";
 }
