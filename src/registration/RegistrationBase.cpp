@@ -107,6 +107,7 @@ void RegistrationBase::createOptimizer(const OptimizerType::ScalesType& scales)
 bool RegistrationBase::computeRegistration()
 {
   m_Interpolator = itk::LinearInterpolateImageFunction<ImageType, double>::New();
+  // Once more on each run, so that a second run prints each iteration line twice, as in the logs of earlier versions.
   m_Optimizer->AddObserver(itk::IterationEvent(), m_Observer);
 
   auto method = itk::ImageRegistrationMethod<ImageType, ImageType>::New();

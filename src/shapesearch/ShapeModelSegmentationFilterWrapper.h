@@ -13,6 +13,7 @@ class ShapeModelSegmentationFilterWrapper : public ShapeSearchFilter
 public:
   VESK_CLASS_TYPES(ShapeModelSegmentationFilterWrapper, ShapeSearchFilter);
   VESK_NEW();
+  /// "Self" on purpose: the developer texts of its errors, which the organ tools log, have always named it so.
   const char* GetNameOfClass() const override { return "Self"; }
 
   /// Searches the image's first time step, as short. The same image is converted again only if it has been modified.

@@ -17,6 +17,8 @@ void FilterDescriptor::AddParam(BaseParam* param)
 {
   if (!param)
     return;
+  // A second parameter of one id takes the first one's place but does not delete it, since whoever added it may still
+  // hold it.
   std::unique_ptr<BaseParam>& slot = m_Params[param->GetId()];
   std::ignore = slot.release();
   slot.reset(param);
