@@ -11,6 +11,8 @@
 #include "shapemodel/ShapeModelInitializer.h"
 #include "shapesearch/ShapeModelSegmentationFilterWrapper.h"
 
+#include <filesystem>
+
 namespace vesk
 {
 namespace
@@ -98,7 +100,10 @@ void Generator::InitShapeModelFiles()
 {
   m_ArchiveName = m_Organ.archive;
   m_ShapeFile = StandardFileLocations::GetInstance()->FindFile(m_Organ.model.shapeFile);
-  m_AppearanceFile = StandardFileLocations::GetInstance()->FindFile(m_Organ.model.appearanceFile);
+  // Both files of a model come from one directory: the half of another model would pass for this one's.
+  const std::filesystem::path appearance =
+    std::filesystem::path(m_ShapeFile).parent_path() / m_Organ.model.appearanceFile;
+  m_AppearanceFile = !m_ShapeFile.empty() && std::filesystem::is_regular_file(appearance) ? appearance.string() : "";
 }
 
 void Generator::LoadShapeModel()

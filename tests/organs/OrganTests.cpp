@@ -1,6 +1,7 @@
 #include "organs/OrganTools.h"
 #include "phantoms/TorsoPhantom.h"
 #include "platform/io/DataNodeFactory.h"
+#include "platform/io/StandardFileLocations.h"
 #include "platform/pipeline/ImageCast.h"
 #include "platform/rendering/RenderingManager.h"
 #include "shapesearch/ShapeModelSegmentationFilterWrapper.h"
@@ -696,6 +697,23 @@ TEST_F(OrganTools, AskForFilesThatAreMissingOrDamaged)
     EXPECT_THAT(progress, IsEmpty());
     manager->ActivateTool(ToolManager::kNoTool);
   }
+}
+
+TEST_F(OrganTools, ReadBothFilesOfAModelFromOneDirectory)
+{
+  Open(phantom.scan);
+  const TemporaryDirectory other;
+  std::filesystem::rename(options / organs::kHeartLV.model.appearanceFile,
+                          other / organs::kHeartLV.model.appearanceFile);
+  StandardFileLocations::GetInstance()->AddDirectoryForSearch(other.Path());
+
+  Activate<HeartTool>();
+
+  StandardFileLocations::GetInstance()->RemoveDirectoryForSearch(other.Path());
+  EXPECT_THAT(messages, ElementsAre("files missing"));
+  EXPECT_THAT(log.Messages(LogLevel::Error),
+              Contains("Could not find appearance file: " + std::string(organs::kHeartLV.model.appearanceFile)));
+  EXPECT_THAT(NodeNames(), ElementsAre("scan"));
 }
 
 TEST_F(OrganTools, LoadNothingWithoutAnImage)
