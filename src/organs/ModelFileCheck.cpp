@@ -36,7 +36,7 @@ void CheckModelFiles(const OrganModel& model, const std::filesystem::path& direc
   // As the model's loaders do, which only log the reason.
   const auto sameTraining = [](TrainingStamp stamp, TrainingStamp ofShape) {
     if (stamp != ofShape)
-      VESK_THROW_FROM("CheckModelFiles", "It comes from another training than the shape file");
+      VESK_THROW_FROM("CheckModelFiles", "it comes from another training than the shape file");
   };
 
   const auto statistical = itk::StatisticalShapeModel3D::New();

@@ -1,9 +1,11 @@
+#include "organs/ModelFileCheck.h"
 #include "organs/OrganTools.h"
 #include "phantoms/TorsoPhantom.h"
 #include "platform/io/DataNodeFactory.h"
 #include "platform/io/StandardFileLocations.h"
 #include "platform/pipeline/ImageCast.h"
 #include "platform/rendering/RenderingManager.h"
+#include "shapemodel/ModelFiles.h"
 #include "shapesearch/ShapeModelSegmentationFilterWrapper.h"
 #include "shapetraining/ShapeModelTrainer.h"
 #include "tests/driver/ViewDriver.h"
@@ -724,6 +726,44 @@ TEST_F(OrganTools, LoadNothingWithoutAnImage)
   EXPECT_EQ(log.Messages(LogLevel::Error).size(), 2u);
   EXPECT_THAT(messages, IsEmpty());
   EXPECT_THAT(NodeNames(), IsEmpty());
+}
+
+TEST(ModelFileCheck, NamesTheFileThatCannotBeLoaded)
+{
+  const TemporaryDirectory trained;
+  WriteBlobModel(organs::kHeartLV, trained.Path());
+  const std::string shapeName = kHeartLVModel.shapeFile, appearanceName = kHeartLVModel.appearanceFile;
+  const std::string shape = ReadFile(trained / shapeName), appearance = ReadFile(trained / appearanceName);
+  TrainingStamp stamp = 0;
+  const ShapeStatistics statistics = ReadShapeFile(trained / shapeName, &stamp);
+  ASSERT_NE(stamp, 0u);
+
+  const struct
+  {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;
+    std::string error; ///< empty when the files load
+  } cases[] = {
+    {"whole", [](const auto&) {}, ""},
+    {"no appearance file", [&](const auto& d) { std::filesystem::remove(d / appearanceName); },
+     "The appearance file \"" + appearanceName + "\" cannot be loaded"},
+    {"a shape file cut short", [&](const auto& d) { WriteFile(d / shapeName, shape.substr(0, shape.size() / 2)); },
+     "The shape file \"" + shapeName + "\" cannot be loaded"},
+    {"two trainings", [&](const auto& d) { WriteShapeFile(d / shapeName, statistics, stamp + 1); },
+     "The appearance file \"" + appearanceName + "\" cannot be loaded: it comes from another training"},
+  };
+  for (const auto& [name, damage, error] : cases)
+  {
+    SCOPED_TRACE(name);
+    const TemporaryDirectory directory;
+    WriteFile(directory / shapeName, shape);
+    WriteFile(directory / appearanceName, appearance);
+    damage(directory.Path());
+    if (error.empty())
+      EXPECT_NO_THROW(CheckModelFiles(kHeartLVModel, directory.Path()));
+    else
+      EXPECT_THAT([&] { CheckModelFiles(kHeartLVModel, directory.Path()); }, ThrowsError(error));
+  }
 }
 
 } // namespace
