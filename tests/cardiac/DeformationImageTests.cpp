@@ -259,12 +259,18 @@ TEST(ThinPlateSpline, AgreesWithItkToANanometreWhereTheSystemIsRegular)
   }
 }
 
-TEST(ThinPlateSpline, AgreesWithItkWhereTheSystemIsSingular)
+TEST(ThinPlateSpline, AgreesWithItkWhereTheSystemIsSingularOrNearly)
 {
   const auto flatten = [](const Point3D& point) { return MakePoint(point[0], point[1], 50.0); };
   std::vector<Point3D> twiceInOnePlace = SpherePoints(30, Rest);
   twiceInOnePlace.push_back(twiceInOnePlace[11]);
-  for (const auto& from : {SpherePoints(1, Rest), SpherePoints(3, Rest), SpherePoints(20, flatten), twiceInOnePlace})
+  // A micrometre out of one plane, as a traced ring of landmarks can be: ITK's SVD drops the direction across the
+  // plane, and so must we, though the system is regular in double precision.
+  std::vector<Point3D> nearlyFlat = SpherePoints(20, flatten);
+  for (std::size_t i = 0; i < nearlyFlat.size(); ++i)
+    nearlyFlat[i][2] += i % 2 ? 1e-3 : -1e-3;
+  for (const auto& from :
+       {SpherePoints(1, Rest), SpherePoints(3, Rest), SpherePoints(20, flatten), twiceInOnePlace, nearlyFlat})
   {
     std::vector<Point3D> to;
     std::ranges::transform(from, std::back_inserter(to), Ripple);

@@ -5,6 +5,11 @@
 #include <itk_eigen.h>
 #include <vnl/algo/vnl_svd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include ITK_EIGEN(LU)
 
 namespace vesk
@@ -15,12 +20,15 @@ namespace
 using Landmarks = ThinPlateSpline::Landmarks;
 using RowMajorMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
-/// That of ITK's `ComputeWMatrix`.
+/// That of ITK's `ComputeWMatrix`: its SVD drops every singular value below it, which is an absolute bound.
 constexpr double kSingularValueCutOff = 1e-8;
-/// Below this estimate of its reciprocal condition number, the system is singular in double precision: too few
-/// landmarks, all of them in one plane, or two in one place. Regular systems, even of thousands of landmarks a metre
-/// from the origin, stay near 1e-10 and above, where LU and the SVD agree to a nanometre.
-constexpr double kSingularConditionBound = 1e-12;
+/// LU solves the system only where its smallest singular value lies this far above the cut-off, so that the SVD would
+/// have dropped none of them and both give the same solution. Nearer the cut-off, landmarks nearly in one plane or
+/// nearly in one place, LU would keep what ITK drops and bend the space between the landmarks by metres.
+constexpr double kSingularValueMargin = 10;
+/// Steps of inverse iteration for the smallest singular value: each takes two triangular solves, a small part of the
+/// factorisation, and few are needed because only the order of magnitude matters.
+constexpr int kInverseIterations = 10;
 /// x, y, z and 1.
 constexpr unsigned int kAffineTerms = 4;
 
@@ -54,12 +62,32 @@ Eigen::Map<const RowMajorMatrix> AsEigen(const vnl_matrix<double>& matrix)
   return {matrix.data_block(), matrix.rows(), matrix.cols()};
 }
 
-/// By LU with partial pivoting, a small part of the work of the SVD, wherever the system is regular, as it is for
-/// landmarks in general position; by the SVD's least-norm solution where it is singular.
+/// The smallest singular value of a symmetric matrix, from its LU factors, by inverse iteration: it approaches the
+/// value from above. The start is fixed, so that a fit gives the same result each time, and general, so that it is
+/// never orthogonal to the singular vector sought.
+double SmallestSingularValue(const Eigen::PartialPivLU<Eigen::MatrixXd>& lu)
+{
+  Eigen::VectorXd vector = Eigen::VectorXd::LinSpaced(lu.rows(), 1.0, 2.0).array().sin() + 0.5;
+  double smallest = std::numeric_limits<double>::infinity();
+  for (int step = 0; step < kInverseIterations; ++step)
+  {
+    vector.normalize();
+    Eigen::VectorXd next = lu.solve(vector);
+    const double norm = next.norm();
+    if (!std::isfinite(norm))
+      return 0; // a pivot is zero
+    smallest = std::min(smallest, 1 / norm);
+    vector = std::move(next);
+  }
+  return smallest;
+}
+
+/// By LU with partial pivoting, a small part of the work of the SVD, wherever no singular value is near the SVD's
+/// cut-off, as for landmarks in general position; by the SVD's least-norm solution everywhere else.
 vnl_matrix<double> Solve(const vnl_matrix<double>& system, const vnl_matrix<double>& displacements)
 {
   const Eigen::PartialPivLU<Eigen::MatrixXd> lu(AsEigen(system));
-  if (!(lu.rcond() > kSingularConditionBound))
+  if (!(SmallestSingularValue(lu) > kSingularValueMargin * kSingularValueCutOff))
     return vnl_svd<double>(system, kSingularValueCutOff).solve(displacements);
 
   const RowMajorMatrix solution = lu.solve(AsEigen(displacements));
