@@ -153,6 +153,71 @@ TEST(Skeletonizer, KeepsComponentsAndEulerNumberAndListsEveryVoxel)
     }
 }
 
+/// Checks that a ring holds no voxel deeper than the ring: a distance of a steps along x, b along y and c along z has
+/// the length of (a·ux, b·uy, c·uz) grid units, compared with ring k's depth of k units of the finest axis in integers.
+class RingChecker : public OrderedBorderVoxelListProcessor
+{
+public:
+  RingChecker(Skeletonizer& skeletonizer, std::array<float, 3> spacing, std::array<std::int64_t, 3> units)
+    : OrderedBorderVoxelListProcessor(skeletonizer.getSkeletonVolume(), skeletonizer.getDistanceVolume(), false),
+      m_Spacing(spacing), m_Units(units)
+  {}
+
+  DistancePointList processBorderVoxelList(const DistancePointList& ring) override
+  {
+    const std::int64_t depth = ++m_Ring * std::ranges::min(m_Units);
+    for (const DistancePoint3D* point : ring)
+    {
+      const std::array components{point->getDx(), point->getDy(), point->getDz()};
+      std::int64_t squared = 0;
+      for (int axis = 0; axis < 3; ++axis)
+      {
+        const std::int64_t length = std::lround(components[axis] / m_Spacing[axis]) * m_Units[axis];
+        squared += length * length;
+      }
+      m_Early += squared > depth * depth;
+    }
+    if (!ring.empty())
+      m_Deepest = m_Ring;
+    return OrderedBorderVoxelListProcessor::processBorderVoxelList(ring);
+  }
+
+  int m_Early = 0;
+  std::int64_t m_Ring = 0, m_Deepest = 0;
+
+private:
+  std::array<float, 3> m_Spacing;
+  std::array<std::int64_t, 3> m_Units;
+};
+
+TEST(Skeletonizer, TakesEachVoxelInTheRingOfItsDepth)
+{
+  // A ball of 40 mm radius with a vessel leaving it, on slices of 1.5 mm with pixels of 0.625 mm: in eighths of a
+  // millimetre, 5, 5 and 12. From the fifteenth ring on, lengths that the ring does not reach lie within a
+  // ten-thousandth of its depth.
+  const std::array spacing{0.625f, 0.625f, 1.5f};
+  const auto inside = [&](int x, int y, int z) {
+    const double dx = (x - 68) * spacing[0], dy = (y - 68) * spacing[1], dz = (z - 30) * spacing[2];
+    return dx * dx + dy * dy + dz * dz <= 40 * 40 || (dy * dy + dz * dz <= 3 * 3 && dx > 0);
+  };
+  const SkeletonVolume volume = MakeVolume({150, 136, 60}, inside);
+  SelleSkeletonizer skeletonizer(volume.getPicture(), false, /*withoutDistancePicture=*/true);
+  skeletonizer.setSpacingX(spacing[0]);
+  skeletonizer.setSpacingY(spacing[1]);
+  skeletonizer.setSpacingZ(spacing[2]);
+  auto checker = std::make_unique<RingChecker>(skeletonizer, spacing, std::array<std::int64_t, 3>{5, 5, 12});
+  RingChecker& rings = *checker;
+  skeletonizer.setBorderVoxelListProcessor(std::move(checker));
+  const StreamCapture console(std::cout);
+  skeletonizer.skeletonize();
+
+  EXPECT_GE(rings.m_Deepest, 60);
+  EXPECT_EQ(rings.m_Early, 0);
+  EXPECT_THAT(console.Text(), testing::Not(testing::HasSubstr("no neighbours")));
+  EXPECT_EQ(Components(ObjectsOf(volume), 3).size(), 1);
+  EXPECT_EQ(EulerNumber(ObjectsOf(volume)), 1);
+}
+
 TEST(Skeletonizer, RefusesWhatItCannotThin)
 {
   const StreamCapture out(std::cout);

@@ -5,6 +5,7 @@
 #include "vessels/skeleton/Failure.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -20,10 +21,17 @@ constexpr std::uint8_t kInterior = 3;
 /// Crossing a voxel along the coarsest axis takes as many rings as the ratio of the spacings.
 constexpr float kMaximumAnisotropy = 10000;
 
-/// A distance is a sum of spacings, added in float one ring after another, and the depth of a ring a product: the two
-/// differ by rounding where they should be equal. Without this margin, a voxel that the last ring exposed waits a ring
-/// longer, depending on the spacing, after its neighbours are gone.
-constexpr float kRingTolerance = 1e-4f;
+/// A distance vector's component is the product of its steps along the axis and the axis's spacing, never a sum of
+/// spacings, whose rounding would grow with each step. So its steps come back exactly from it.
+float stepsAlong(float component, float spacing)
+{
+  return std::round(component / spacing);
+}
+
+/// A distance and a ring's depth that are equal in real numbers, such as the depth and a straight run along the finest
+/// axis, or 5 and the steps (3, 4, 0) on an even grid, differ in double only by its rounding: far less than any two
+/// lengths that differ on a scanner's grid.
+constexpr double kTieTolerance = 1e-12;
 
 /// Of equally near neighbours, the earlier one hands on its distance.
 constexpr std::array<ShortVector, 6> kFaceSteps{{{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}}};
@@ -201,10 +209,23 @@ void SelleSkeletonizer::initBorderVoxels()
 
 SelleSkeletonizer::Split SelleSkeletonizer::splitBorderVoxels(unsigned iteration) const
 {
-  const float depth = static_cast<float>(iteration) * m_Skeleton.getMinimumSpacing() * (1 + kRingTolerance);
+  // In exact lengths, so that a voxel joins its ring, neither earlier nor later, on any grid and at any depth.
+  const std::array<float, 3>& spacing = m_Skeleton.getSpacing();
+  const double depth = static_cast<double>(iteration) * m_Skeleton.getMinimumSpacing();
+  const double reach = depth * depth * (1 + kTieTolerance);
+  const auto inRing = [&](const DistancePoint3D& point) {
+    const std::array<float, 3> components{point.getDx(), point.getDy(), point.getDz()};
+    double squared = 0;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      const double length = static_cast<double>(stepsAlong(components[axis], spacing[axis])) * spacing[axis];
+      squared += length * length;
+    }
+    return squared <= reach;
+  };
   Split split;
   for (const auto& point : m_Border)
-    (point->getDistance() <= depth ? split.ring : split.deferred).push_back(point.get());
+    (inRing(*point) ? split.ring : split.deferred).push_back(point.get());
   return split;
 }
 
@@ -245,10 +266,11 @@ const DistancePoint3D* SelleSkeletonizer::getNextNeighbour(ShortVector voxel) co
 DistancePoint3D SelleSkeletonizer::propagate(const DistancePoint3D& from, ShortVector to) const
 {
   const ShortVector step = to - from.getPosition();
-  const auto length = [&](int voxels, int axis) {
-    return static_cast<float>(std::abs(voxels)) * m_Skeleton.getSpacing()[axis];
+  const auto length = [&](float component, int voxels, int axis) {
+    const float spacing = m_Skeleton.getSpacing()[axis];
+    return (stepsAlong(component, spacing) + static_cast<float>(std::abs(voxels))) * spacing;
   };
-  return {to, from.getDx() + length(step.x, 0), from.getDy() + length(step.y, 1), from.getDz() + length(step.z, 2)};
+  return {to, length(from.getDx(), step.x, 0), length(from.getDy(), step.y, 1), length(from.getDz(), step.z, 2)};
 }
 
 void SelleSkeletonizer::shortenDistance(DistancePoint3D& point)
