@@ -396,42 +396,47 @@ TEST(BranchingCluster, SparesOtherEdgesAndGraphsInPieces)
 
 TEST(BorderVoxelHashMap, FindsWhatAnOrdinaryMapFinds)
 {
-  // Dense clusters on both sides of 0 make long runs of neighbouring slots, which erasing must keep searchable.
-  std::mt19937 random(3);
-  std::uniform_int_distribution<int> coordinate(-6, 6), operation(0, 3);
-  std::vector<DistancePoint3D> points;
+  // Dense clusters on both sides of 0, as a border is; and 32 positions, which fill the first table to its limit of
+  // half its slots, so that runs are long and wrap round its end.
+  std::vector<DistancePoint3D> cluster, row;
   for (int x = -6; x <= 6; ++x)
     for (int y = -6; y <= 6; ++y)
       for (int z = -6; z <= 6; ++z)
-        points.emplace_back(ShortVector(x * 1000, y, z), 0.f, 0.f, 0.f);
-  const auto pointAt = [&](ShortVector voxel) {
-    return &points[((voxel.x / 1000 + 6) * 13 + voxel.y + 6) * 13 + voxel.z + 6];
-  };
+        cluster.emplace_back(ShortVector(x * 1000, y, z), 0.f, 0.f, 0.f);
+  for (int x = -16; x < 16; ++x)
+    row.emplace_back(ShortVector(x, 7, -3), 0.f, 0.f, 0.f);
 
-  BorderVoxelHashMap map;
-  std::unordered_map<ShortVector, DistancePoint3D*> truth;
-  for (int step = 0; step < 200'000; ++step)
+  for (const std::vector<DistancePoint3D>* points : {&cluster, &row})
   {
-    const ShortVector voxel(coordinate(random) * 1000, coordinate(random), coordinate(random));
-    switch (operation(random))
+    std::mt19937 random(3);
+    std::uniform_int_distribution<std::size_t> pick(0, points->size() - 1);
+    std::uniform_int_distribution<int> operation(0, 3);
+    BorderVoxelHashMap map;
+    std::unordered_map<ShortVector, const DistancePoint3D*> truth;
+    for (int step = 0; step < 200'000; ++step)
     {
-      case 0:
-      case 1:
-        map.insertPoint(pointAt(voxel));
-        truth[voxel] = pointAt(voxel);
-        break;
-      case 2:
-        map.erasePoint(voxel);
-        truth.erase(voxel);
-        break;
-      default:
-        const auto found = truth.find(voxel);
-        ASSERT_EQ(map.getPoint(voxel), found == truth.end() ? nullptr : found->second) << step;
+      const DistancePoint3D& point = (*points)[pick(random)];
+      const ShortVector voxel = point.getPosition();
+      switch (operation(random))
+      {
+        case 0:
+        case 1:
+          map.insertPoint(const_cast<DistancePoint3D*>(&point));
+          truth[voxel] = &point;
+          break;
+        case 2:
+          map.erasePoint(voxel);
+          truth.erase(voxel);
+          break;
+        default:
+          const auto found = truth.find(voxel);
+          ASSERT_EQ(map.getPoint(voxel), found == truth.end() ? nullptr : found->second) << step;
+      }
+      ASSERT_EQ(map.size(), truth.size()) << step;
     }
-    ASSERT_EQ(map.size(), truth.size()) << step;
+    for (const DistancePoint3D& point : *points)
+      ASSERT_EQ(map.getPoint(point.getPosition()) != nullptr, truth.contains(point.getPosition()));
   }
-  for (const DistancePoint3D& point : points)
-    ASSERT_EQ(map.getPoint(point.getPosition()) != nullptr, truth.contains(point.getPosition()));
 }
 
 } // namespace
