@@ -63,8 +63,20 @@ int OpenDirectory(const fs::path& path)
   return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+/// A folder that a user makes, even under a draft's name, does not have the sticky bit at a mode that only its owner
+/// may enter; drafts are given that mode, so that no such folder is ever taken for one.
+constexpr mode_t kDraftMode = S_ISVTX | S_IRWXU;
+
+bool IsOwnDraft(int directory)
+{
+  struct stat draft
+  {};
+  return fstat(directory, &draft) == 0 && S_ISDIR(draft.st_mode) && draft.st_uid == geteuid() &&
+         (draft.st_mode & 07777) == kDraftMode;
+}
+
 /// Each draft is locked for as long as it lives, and the system drops the lock of a process that is killed. A draft
-/// that can be locked, and that belongs to this user, is thus left over from a save that never ended.
+/// of ours that can be locked is thus left over from a save that never ended.
 void RemoveStaleDrafts(const fs::path& directory)
 {
   std::error_code error;
@@ -73,15 +85,21 @@ void RemoveStaleDrafts(const fs::path& directory)
     if (!IsDraftName(entry.path().filename()) || !entry.is_directory(error) || entry.is_symlink(error))
       continue;
     const int draft = OpenDirectory(entry.path());
-    struct stat owner
-    {};
     if (draft < 0)
       continue;
-    if (fstat(draft, &owner) == 0 && owner.st_uid == geteuid() && flock(draft, LOCK_EX | LOCK_NB) == 0 &&
-        StillNames(entry.path(), draft))
+    if (IsOwnDraft(draft) && flock(draft, LOCK_EX | LOCK_NB) == 0 && StillNames(entry.path(), draft))
       fs::remove_all(entry.path(), error);
     close(draft);
   }
+}
+
+/// Keeps a name for the earlier file in `earlier`, to put back if the set cannot be completed. A second link leaves the
+/// file in place, so that the rename that follows replaces it in one step, and a save killed in between still leaves
+/// the earlier file at its name. A file system without links has it moved aside instead.
+void KeepEarlier(const fs::path& target, const fs::path& earlier)
+{
+  if (link(target.c_str(), earlier.c_str()) != 0)
+    fs::rename(target, earlier);
 }
 
 // A rename asks only for the directory's permission, and would replace a device or a protected file just as well.
@@ -110,7 +128,7 @@ void MoveInto(const fs::path& staging, const fs::path& directory, const fs::path
     RequireReplaceable(directory / name);
 
   const TemporaryDirectory earlier(directory);
-  std::vector<fs::path> moved, setAside;
+  std::vector<fs::path> moved, kept;
   try
   {
     for (const fs::path& name : names)
@@ -120,8 +138,8 @@ void MoveInto(const fs::path& staging, const fs::path& directory, const fs::path
         fs::permissions(staging / name, fs::status(target).permissions());
       if (fs::exists(fs::symlink_status(target)))
       {
-        fs::rename(target, earlier / name);
-        setAside.push_back(name);
+        KeepEarlier(target, earlier / name);
+        kept.push_back(name);
       }
       fs::rename(staging / name, target);
       moved.push_back(name);
@@ -131,8 +149,9 @@ void MoveInto(const fs::path& staging, const fs::path& directory, const fs::path
   {
     std::error_code ignored;
     for (const fs::path& name : moved)
-      fs::remove(directory / name, ignored);
-    for (const fs::path& name : setAside)
+      if (std::ranges::find(kept, name) == kept.end())
+        fs::remove(directory / name, ignored);
+    for (const fs::path& name : kept)
       fs::rename(earlier / name, directory / name, ignored);
     throw;
   }
@@ -240,6 +259,8 @@ TemporaryDirectory::TemporaryDirectory(const fs::path& parent)
       CannotWrite(parent, LastSystemError());
     m_Path = name;
     m_Lock = OpenDirectory(m_Path);
+    if (m_Lock >= 0)
+      fchmod(m_Lock, kDraftMode);
     // Where the file system has no locks, no draft there is ever taken for a stale one.
     if (m_Lock < 0 || flock(m_Lock, LOCK_EX) != 0 || StillNames(m_Path, m_Lock))
       return;

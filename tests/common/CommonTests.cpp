@@ -185,6 +185,35 @@ TEST(Files, CompanionsMoveWithTheMainFile)
   EXPECT_EQ(ReadFile(directory / "a.mhd") + ReadFile(directory / "a.raw"), "headervoxels");
 }
 
+TEST(Files, ASetIsReplacedWholeOrNotAtAll)
+{
+  const TemporaryDirectory directory;
+  WriteFile(directory / "a.ssm", "earlier a");
+  WriteFile(directory / "b.bap", "earlier b");
+  const fs::path earlierB = directory / "b.bap";
+  const auto before = fs::hard_link_count(earlierB);
+
+  // The second file cannot take its place: a folder does not replace a file.
+  EXPECT_THROW(WriteTogether(directory.Path(),
+                             [](const fs::path& staging) {
+                               WriteFile(staging / "a.ssm", "new a");
+                               fs::create_directory(staging / "b.bap");
+                             }),
+               itk::ExceptionObject);
+  EXPECT_EQ(ReadFile(directory / "a.ssm") + ReadFile(directory / "b.bap"), "earlier aearlier b");
+  EXPECT_EQ(fs::hard_link_count(earlierB), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory.Path()), {}), 2);
+
+  WriteTogether(directory.Path(), [](const fs::path& staging) {
+    WriteFile(staging / "a.ssm", "new a");
+    WriteFile(staging / "b.bap", "new b");
+    WriteFile(staging / "c.bsm", "new c");
+  });
+  EXPECT_EQ(ReadFile(directory / "a.ssm") + ReadFile(directory / "b.bap") + ReadFile(directory / "c.bsm"),
+            "new anew bnew c");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory.Path()), {}), 3);
+}
+
 /// Another process, which makes a draft in the directory and is then killed, or else holds it until `Release`.
 class DraftingProcess
 {
@@ -253,11 +282,15 @@ TEST(Files, ASaveRemovesTheDraftsOfKilledSavesButNotOfLiveOnes)
   const TemporaryDirectory ownLive(directory.Path());
   fs::create_directory(directory / ".vantor-notes");
   WriteFile(directory / ".vantor-abc123", "a file");
+  // A user's own folder under a draft's name, even one that only its owner may enter.
+  fs::create_directory(directory / ".vantor-backup");
+  fs::permissions(directory / ".vantor-backup", fs::perms::owner_all);
+  WriteFile(directory / ".vantor-backup" / "plan.txt", "keep");
 
   WriteFile(directory / "mask.nii", "whole");
   EXPECT_FALSE(fs::exists(killed.Draft()));
-  for (const fs::path& kept :
-       {live.Draft() / "mask.nii", ownLive.Path(), directory / ".vantor-notes", directory / ".vantor-abc123"})
+  for (const fs::path& kept : {live.Draft() / "mask.nii", ownLive.Path(), directory / ".vantor-notes",
+                               directory / ".vantor-abc123", directory / ".vantor-backup" / "plan.txt"})
     EXPECT_TRUE(fs::exists(kept)) << kept;
 
   live.Release();
