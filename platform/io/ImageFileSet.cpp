@@ -1,5 +1,6 @@
 #include "platform/io/ImageFileSet.h"
 
+#include "platform/io/DicomHeader.h"
 #include "platform/io/FileNames.h"
 
 #include <fstream>
@@ -82,6 +83,20 @@ void AddNamedDataFiles(const fs::path& header, std::string_view key, char separa
   }
 }
 
+/// The folder's reader takes only DICOM files, so that a mask saved beside the slices, and saved there again on a
+/// second run, replaces none of them. A file that cannot be told apart is counted as one.
+bool MayBeDicom(const fs::path& file)
+{
+  try
+  {
+    return ReadDicomHeader(file).has_value();
+  }
+  catch (const std::exception&)
+  {
+    return true;
+  }
+}
+
 } // namespace
 
 std::vector<fs::path> FilesWrittenAs(const fs::path& image)
@@ -98,7 +113,8 @@ std::vector<fs::path> FilesReadFrom(const fs::path& image)
   if (fs::is_directory(image, error))
   {
     for (const fs::directory_entry& entry : fs::directory_iterator(image, error))
-      files.push_back(entry.path());
+      if (MayBeDicom(entry.path()))
+        files.push_back(entry.path());
     return files;
   }
   AddCompanions(image, kReadCompanions, files);

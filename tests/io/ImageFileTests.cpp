@@ -1,4 +1,5 @@
 #include "platform/common/Numbers.h"
+#include "platform/io/ImageFileSet.h"
 #include "platform/io/ImageFiles.h"
 #include "platform/pipeline/ImageCast.h"
 #include "tests/images/ObliqueImage.h"
@@ -483,6 +484,23 @@ protected:
 
   bool compressed = false;
 };
+
+TEST_F(DicomFolders, AMaskSavedAmongTheSlicesReplacesNoneOfThem)
+{
+  WriteSlice("a.dcm", 1, MakePoint(-10.5, 20, 7.5));
+  WriteSlice("IM0002", 1, MakePoint(-10.5, 20, 5));
+  const auto volume = ReadImageFile(folder.Path());
+  for (const char* mask : {"mask.nii", "mask.nii.gz", "mask.hdr", "mask.mhd"})
+  {
+    SCOPED_TRACE(mask);
+    EXPECT_EQ(FindOverwritten(FilesReadFrom(folder.Path()), FilesWrittenAs(folder / mask)), std::nullopt);
+    WriteImageFile(*volume, folder / mask);
+    EXPECT_EQ(FindOverwritten(FilesReadFrom(folder.Path()), FilesWrittenAs(folder / mask)), std::nullopt);
+  }
+  EXPECT_EQ(ReadImageFile(folder.Path())->GetVoxels<short>().size(), volume->GetVoxels<short>().size());
+  for (const char* slice : {"a.dcm", "IM0002"})
+    EXPECT_EQ(FindOverwritten(FilesReadFrom(folder.Path()), {folder / slice}), folder / slice);
+}
 
 TEST_F(DicomFolders, SlicesAreStackedByPositionAndTheRestIsPassedOver)
 {
