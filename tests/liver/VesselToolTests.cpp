@@ -1,4 +1,5 @@
 #include "liver/planning/VesselSegmentationTool.h"
+#include "mesh/Overlap.h"
 #include "phantoms/VesselPhantom.h"
 #include "platform/common/Stopwatch.h"
 #include "platform/interaction/GlobalInteraction.h"
@@ -305,26 +306,40 @@ TEST_F(VesselTool, PuttingItDownMakesATreeOfAForkOnAMirroredObliqueGrid)
   EXPECT_THAT(log.Messages(LogLevel::Error), ElementsAre(HasSubstr("gives no vessel tree")));
 }
 
-/// Contrast-filled vessels in a liver in a body, with noise, on a grid far from the origin.
+/// Contrast-filled vessels, about 10 ml of them, in a liver in a body, with noise, on a grid far from the origin.
+/// `corner` is the place of the first voxel in the phantom, where the grid shows only part of it.
 struct VesselScan
 {
   static constexpr double kRadius = 4.5; ///< of the trunk, in millimetres
-  const phantoms::Grid grid{{256, 256, 100}, MakeVector(0.8, 0.8, 2)};
+  const phantoms::Grid grid;
+  const Vector3D corner;
   const Vector3D shift = MakeVector(-150, -120, -800);
-  const Point3D seed = MakePoint(80, 78, 100); ///< on the trunk, before the shift
+  const Point3D seed = MakePoint(80, 78, 100); ///< on the trunk, in the phantom
   phantoms::ScanImage::Pointer voxels = phantoms::UniformScan(grid, -1000);
   phantoms::MaskImage::Pointer vessels = phantoms::VesselMask(
-    grid, phantoms::BranchingVessels({MakePoint(80, 70, 100), MakePoint(80, 115, 100), kRadius}, 4));
+    grid, phantoms::BranchingVessels({OnGrid(MakePoint(80, 70, 100)), OnGrid(MakePoint(80, 115, 100)), kRadius}, 4));
 
-  VesselScan()
+  explicit VesselScan(const phantoms::Grid& grid, const Vector3D& corner = MakeVector(0, 0, 0))
+    : grid(grid), corner(corner)
   {
-    phantoms::Paint(*voxels, *phantoms::MaskOf(grid, phantoms::Blob(MakePoint(102, 102, 100), MakeVector(95, 85, 95))),
-                    40);
-    phantoms::Paint(*voxels, *phantoms::MaskOf(grid, phantoms::Blob(MakePoint(85, 100, 100), MakeVector(55, 45, 50))),
-                    100);
+    phantoms::Paint(
+      *voxels, *phantoms::MaskOf(grid, phantoms::Blob(OnGrid(MakePoint(102, 102, 100)), MakeVector(95, 85, 95))), 40);
+    phantoms::Paint(
+      *voxels, *phantoms::MaskOf(grid, phantoms::Blob(OnGrid(MakePoint(85, 100, 100)), MakeVector(55, 45, 50))), 100);
     phantoms::Paint(*voxels, *vessels, 220);
     phantoms::AddNoise(*voxels, 12, /*seed=*/3);
-    voxels->SetOrigin(MakePoint(0, 0, 0) + shift);
+    voxels->SetOrigin(MakePoint(0, 0, 0) + shift + corner);
+  }
+
+  /// Where a place in the phantom is painted on a grid whose first voxel is at the origin.
+  Point3D OnGrid(const Point3D& place) const { return place - corner; }
+
+  /// In world millimetres, at the seed's height, `x` and `y` millimetres from the grid's first voxel.
+  Point3D InSlice(double x, double y) const { return MakePoint(x, y, seed[2]) + shift + corner; }
+
+  double VoxelMillilitres() const
+  {
+    return grid.spacing[0] * grid.spacing[1] * grid.spacing[2] / kCubicMillimetresPerMillilitre;
   }
 };
 
@@ -340,48 +355,70 @@ long PeakKilobytes()
   return usage.ru_maxrss;
 }
 
+/// Out from the trunk to one corner of the slice and across to the other, as far as a drag in it can go, at the voxel
+/// sizes of ordinary scanners and at a fine one, where the same volume holds many more voxels. The liver's tissue
+/// lets a growing through once the threshold comes within its noise.
 TEST_F(VesselTool, ADragAcrossTheScanNeitherFloodsItNorKeepsTheViewWaiting)
 {
-  const VesselScan phantom;
-  const long peakBefore = PeakKilobytes();
-  const VesselSegmentationTool& tool = GrowIn(ITKImageImport(phantom.voxels));
-  const Point3D seed = phantom.seed + phantom.shift;
-  ASSERT_TRUE(view.Press(seed));
+  struct Scan
+  {
+    phantoms::Grid grid;
+    Vector3D corner;
+    bool tree; ///< whether the largest region that the drag may grow is one that a tree is made of
+  };
+  const Scan scans[] = {{{{256, 256, 100}, MakeVector(0.8, 0.8, 2)}, MakeVector(0, 0, 0), true},
+                        {{{137, 137, 67}, MakeVector(1.5, 1.5, 3)}, MakeVector(0, 0, 0), true},
+                        {{{260, 240, 200}, MakeVector(0.5, 0.5, 0.5)}, MakeVector(20, 40, 50), false}};
+  for (const auto& [grid, corner, tree] : scans)
+  {
+    SCOPED_TRACE(grid.spacing);
+    const LogCapture records;
+    const VesselScan phantom(grid, corner);
+    const long peakBefore = PeakKilobytes();
+    const VesselSegmentationTool& tool = GrowIn(ITKImageImport(phantom.voxels));
+    const Point3D seed = phantom.seed + phantom.shift;
+    ASSERT_TRUE(view.Press(seed));
 
-  // Out to one corner of the slice and across to the other, as far as a drag in it can go.
-  const Point3D corners[] = {phantom.shift + MakeVector(0, 0, 100), phantom.shift + MakeVector(204, 204, 100)};
-  double longestMove = 0;
-  std::size_t mostVoxels = 0;
-  constexpr int kSteps = 100;
-  for (const auto& [from, to] : {std::pair{seed, corners[0]}, std::pair{corners[0], corners[1]}})
-    for (int step = 1; step <= kSteps; ++step)
+    const double width = grid.size[0] * grid.spacing[0], height = grid.size[1] * grid.spacing[1];
+    const Point3D corners[] = {phantom.InSlice(0, 0), phantom.InSlice(width, height)};
+    double longestMove = 0, mostMillilitres = 0;
+    constexpr int kSteps = 100;
+    for (const auto& [from, to] : {std::pair{seed, corners[0]}, std::pair{corners[0], corners[1]}})
+      for (int step = 1; step <= kSteps; ++step)
+      {
+        const Point3D place = from + (to - from) * (static_cast<double>(step) / kSteps);
+        const Stopwatch stopwatch;
+        view.Move(place);
+        longestMove = std::max(longestMove, stopwatch.Seconds());
+        mostMillilitres =
+          std::max(mostMillilitres, static_cast<double>(CountOf(VoxelsOf(*node))) * phantom.VoxelMillilitres());
+      }
+    view.Release(corners[1]);
+    const Mask grown = VoxelsOf(*node);
+    const Stopwatch stopwatch;
+    Deactivate();
+    const double treeSeconds = stopwatch.Seconds();
+
+    EXPECT_LT(longestMove, 1.0);
+    EXPECT_LT(treeSeconds, 1.0);
+    EXPECT_LE(mostMillilitres, VesselSegmentationTool::kMostVesselMillilitres);
+    EXPECT_LT(PeakKilobytes() - peakBefore, 300'000);
+    EXPECT_THAT(records.Messages(LogLevel::Warning), Contains(HasSubstr("the vessel would spread beyond 100 ml")));
+
+    // The drag went as far as it could, and kept the vessels.
+    const auto truth = std::span(phantom.vessels->GetBufferPointer(), phantom.vessels->GetPixelContainer()->Size());
+    std::size_t found = 0;
+    for (std::size_t voxel = 0; voxel < truth.size(); ++voxel)
+      found += truth[voxel] && grown[voxel];
+    EXPECT_GT(static_cast<double>(found), 0.99 * CountOf(Mask(truth.begin(), truth.end())));
+    if (tree)
     {
-      const Point3D place = from + (to - from) * (static_cast<double>(step) / kSteps);
-      const Stopwatch stopwatch;
-      view.Move(place);
-      longestMove = std::max(longestMove, stopwatch.Seconds());
-      mostVoxels = std::max(mostVoxels, CountOf(VoxelsOf(*node)));
+      ASSERT_NE(tool.GetVesselTree(), nullptr);
+      EXPECT_GE(VesselTreeTools::Vessels(tool.GetVesselTree()->GetTree()).size(), 3u);
     }
-  view.Release(corners[1]);
-  const Stopwatch stopwatch;
-  Deactivate();
-  const double treeSeconds = stopwatch.Seconds();
-
-  EXPECT_LT(longestMove, 1.0);
-  EXPECT_LT(treeSeconds, 1.0);
-  EXPECT_LE(mostVoxels, VesselSegmentationTool::kMostVesselVoxels);
-  EXPECT_LT(PeakKilobytes() - peakBefore, 300'000);
-  EXPECT_THAT(log.Messages(LogLevel::Warning), Contains(HasSubstr("the vessel would spread over more than")));
-
-  // The drag went as far as it could without leaving the vessels behind.
-  const Mask grown = VoxelsOf(*node);
-  const auto truth = std::span(phantom.vessels->GetBufferPointer(), phantom.vessels->GetPixelContainer()->Size());
-  std::size_t found = 0;
-  for (std::size_t voxel = 0; voxel < truth.size(); ++voxel)
-    found += truth[voxel] && grown[voxel];
-  EXPECT_GT(static_cast<double>(found), 0.99 * CountOf(Mask(truth.begin(), truth.end())));
-  ASSERT_NE(tool.GetVesselTree(), nullptr);
-  EXPECT_GE(VesselTreeTools::Vessels(tool.GetVesselTree()->GetTree()).size(), 3u);
+    else
+      EXPECT_THAT(records.Messages(LogLevel::Error), ElementsAre(HasSubstr("without a long wait")));
+  }
 }
 
 TEST_F(VesselTool, ALargerMaskFromElsewhereGetsNoTree)
@@ -393,7 +430,8 @@ TEST_F(VesselTool, ALargerMaskFromElsewhereGetsNoTree)
   mask->Modified();
   Deactivate();
   EXPECT_EQ(tool.GetVesselTree(), nullptr);
-  EXPECT_THAT(log.Messages(LogLevel::Error), ElementsAre(HasSubstr("its 125000 voxels are more than the 100000")));
+  EXPECT_THAT(log.Messages(LogLevel::Error),
+              ElementsAre(HasSubstr("its 165 ml are 125000 voxels at this scan's voxel size, more than the 100000")));
 }
 
 } // namespace

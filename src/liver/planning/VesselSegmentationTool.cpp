@@ -1,9 +1,11 @@
 #include "liver/planning/VesselSegmentationTool.h"
 
 #include "liver/planning/Icons.h"
+#include "mesh/Overlap.h"
 #include "platform/common/Error.h"
 #include "platform/common/FloodFill.h"
 #include "platform/common/Log.h"
+#include "platform/data/Space.h"
 #include "platform/pipeline/ImageCast.h"
 #include "platform/rendering/RenderingManager.h"
 #include "vessels/filters/SkeletonizationBasedImageToVesselTreeFilter.h"
@@ -27,6 +29,12 @@ std::size_t Flood(Image& mask, const std::array<int, 3>& seed, unsigned char lab
                                                 {seed[0], seed[1], seed[2]}, label, admits, most);
   mask.Modified();
   return filled;
+}
+
+/// In cubic millimetres, also on a grid whose axes are not at right angles.
+double VolumeOfVoxel(const Image& image)
+{
+  return std::abs(Determinant(image.GetGeometry()->GetIndexToWorldTransform().matrix));
 }
 
 std::size_t CountInside(const Image& mask)
@@ -124,10 +132,12 @@ void VesselSegmentationTool::SetCurrentSegmentation(Image* segmentation)
 void VesselSegmentationTool::GenerateTree(const Image* mask)
 {
   m_VesselTree = nullptr;
-  if (const std::size_t voxels = CountInside(*mask); voxels > kMostVesselVoxels)
+  if (const std::size_t voxels = CountInside(*mask); voxels > kMostTreeVoxels)
   {
-    VESK_ERROR << "The segmentation gives no vessel tree: its " << voxels << " voxels are more than the "
-               << kMostVesselVoxels << " that a tree can be made of";
+    const double millilitres = static_cast<double>(voxels) * VolumeOfVoxel(*mask) / kCubicMillimetresPerMillilitre;
+    VESK_ERROR << "The segmentation gives no vessel tree: its " << std::lround(millilitres) << " ml are " << voxels
+               << " voxels at this scan's voxel size, more than the " << kMostTreeVoxels
+               << " that a tree can be made of without a long wait";
     return;
   }
   try
@@ -167,7 +177,11 @@ void VesselSegmentationTool::RunRegionGrowing(const itk::Image<TPixel, Dimension
         *m_BinaryImage, bounds.seed, /*label=*/1,
         [=](std::size_t voxel) { return low <= values[voxel] && values[voxel] <= high; }, most);
     };
-    if (fill(growth, kMostVesselVoxels) <= kMostVesselVoxels)
+    // A scan holds fewer voxels than its limit where they are tiny.
+    const auto most = static_cast<std::size_t>(
+      std::min(kMostVesselMillilitres * kCubicMillimetresPerMillilitre / VolumeOfVoxel(*m_ReferenceImage),
+               static_cast<double>(m_BinaryImage->GetNumberOfVoxels())));
+    if (fill(growth, most) <= most)
     {
       m_Growth = growth;
       m_GrowthTime.Modified();
@@ -184,8 +198,9 @@ void VesselSegmentationTool::RefuseSpreading(const Growth& refused, bool hasEarl
   Flood(*m_BinaryImage, refused.seed, /*label=*/0, [](std::size_t) { return true; });
   m_SpreadingThreshold = m_LowerThreshold;
   m_LowerThreshold = hasEarlier ? m_Growth.lower : kStartThreshold;
-  VESK_WARN << "With a lower threshold of " << *m_SpreadingThreshold << ", the vessel would spread over more than "
-            << kMostVesselVoxels << " voxels, into the tissue around it. The threshold stays at " << m_LowerThreshold;
+  VESK_WARN << "At a lower threshold of " << refused.lower << ", the vessel would spread beyond "
+            << kMostVesselMillilitres << " ml, into the tissue around it, so the threshold "
+            << (hasEarlier ? "stays at " : "goes back to ") << m_LowerThreshold;
   if (hasEarlier)
   {
     fill(m_Growth, std::numeric_limits<std::size_t>::max());

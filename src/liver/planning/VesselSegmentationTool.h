@@ -24,20 +24,24 @@ namespace vesk
 /// The scan is the first time step of reference data 0, as that is at activation. The mask replaces the data of working
 /// data 0.
 ///
-/// A growing that would reach more than kMostVesselVoxels has left the vessels for the tissue around them, as a drag
-/// far beyond them does. It is refused with a warning: the mask and the threshold stay as they were, and the drag
-/// lowers the threshold no further until the next click. A mask of more voxels than that, as another tool may paint,
-/// gets no tree, since making one would keep the workbench waiting.
+/// A growing that would fill more than kMostVesselMillilitres has left the vessels for the tissue around them, as a
+/// drag far beyond them does. It is refused with a warning: the mask and the threshold stay as they were, and the drag
+/// lowers the threshold no further until the next click. A mask of more than kMostTreeVoxels gets no tree, with an
+/// error that says why, since making one would keep the workbench waiting.
 class VesselSegmentationTool : public SegTool2D
 {
 public:
   VESK_CLASS(VesselSegmentationTool, SegTool2D);
   VESK_NEW();
 
-  /// 128 ml at 0.8 × 0.8 × 2 mm, 49 ml at 0.7 × 0.7 × 1 mm: room for a liver's enhanced vessels. The tree of a region
-  /// this large that has spread into the tissue around them takes about a second, and its cost grows faster than its
-  /// size.
-  static constexpr std::size_t kMostVesselVoxels = 100'000;
+  /// A liver's enhanced vessels, the portal vein and the hepatic veins with their branches, fill some tens of
+  /// millilitres; a region that spreads into the liver tissue fills hundreds.
+  static constexpr double kMostVesselMillilitres = 100;
+
+  /// The tree of a region this large that has spread into the tissue around the vessels takes about a second, and its
+  /// cost grows faster than its size. It is 128 ml at 0.8 × 0.8 × 2 mm, beyond the vessels' limit, but only 49 ml at
+  /// 0.7 × 0.7 × 1 mm and 12.5 ml at 0.5 mm.
+  static constexpr std::size_t kMostTreeVoxels = 100'000;
 
   const char* const* GetXPM() const override;
   const char* GetName() const override { return "Liver Vessel Segmentation Tool"; }
