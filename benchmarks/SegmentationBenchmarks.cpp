@@ -14,16 +14,12 @@
 #include <itkMorphologicalWatershedFromMarkersImageFilter.h>
 #include <maxflow.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <span>
-
-// GCC takes the empty `optional` in Boost's edge iterator for an uninitialised value.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/boykov_kolmogorov_max_flow.hpp>
-#pragma GCC diagnostic pop
+#include <utility>
+#include <vector>
 
 namespace vesk::bench
 {
@@ -81,7 +77,14 @@ struct CutProblem
     }
   }
 
-  float CutOnGrid() const
+  /// The flow, and for each node whether the cut puts it on the object's side.
+  struct Cut
+  {
+    float flow = 0;
+    std::vector<bool> object;
+  };
+
+  Cut CutOnGrid() const
   {
     GridMaxFlowGraph graph(kEdge, kEdge, kEdge);
     graph.SetNodeCount(kNodes);
@@ -89,10 +92,13 @@ struct CutProblem
           [&](int node, bool isObject) {
             graph.AddTerminalWeights(node, isObject ? kSeedCapacity : 0, isObject ? 0 : kSeedCapacity);
           });
-    return graph.MaxFlow();
+    Cut cut{graph.MaxFlow(), std::vector<bool>(kNodes)};
+    for (int node = 0; node < kNodes; ++node)
+      cut.object[node] = graph.GetSegment(node) == GridMaxFlowGraph::SOURCE;
+    return cut;
   }
 
-  float CutWithReferenceCode() const
+  Cut CutWithReferenceCode() const
   {
     constexpr int kArcs = 3 * kNodes;
     maxflow::Graph_FFF graph(kNodes, kArcs);
@@ -101,27 +107,19 @@ struct CutProblem
           [&](int node, bool isObject) {
             graph.add_tweights(node, isObject ? kSeedCapacity : 0, isObject ? 0 : kSeedCapacity);
           });
-    return graph.maxflow();
+    Cut cut{graph.maxflow(), std::vector<bool>(kNodes)};
+    for (int node = 0; node < kNodes; ++node)
+      cut.object[node] = graph.what_segment(node) == maxflow::Graph_FFF::SOURCE;
+    return cut;
   }
 
-  float CutWithBoost() const
+  /// The capacities that a labelling cuts, added up: those of a minimum cut add up to the maximum flow.
+  double CostOf(const std::vector<bool>& object) const
   {
-    using namespace boost;
-    struct Arc
-    {
-      float capacity, residual;
-      adjacency_list_traits<vecS, vecS, directedS>::edge_descriptor reverse;
-    };
-    constexpr int kSource = kNodes, kSink = kNodes + 1;
-
-    adjacency_list<vecS, vecS, directedS, no_property, Arc> graph(kNodes + 2);
-    const auto addEdge = [&](int from, int to, float capacity) {
-      const auto forward = add_edge(from, to, Arc{capacity, 0, {}}, graph).first;
-      graph[forward].reverse = add_edge(to, from, Arc{capacity, 0, forward}, graph).first;
-    };
-    Build(addEdge, [&](int node, bool isObject) { addEdge(node, isObject ? kSource : kSink, kSeedCapacity); });
-    return boykov_kolmogorov_max_flow(graph, get(&Arc::capacity, graph), get(&Arc::residual, graph),
-                                      get(&Arc::reverse, graph), get(vertex_index, graph), kSource, kSink);
+    double cost = 0;
+    Build([&](int from, int to, float capacity) { cost += object[from] != object[to] ? capacity : 0; },
+          [&](int node, bool isObject) { cost += object[node] != isObject ? kSeedCapacity : 0; });
+    return cost;
   }
 };
 
@@ -204,21 +202,26 @@ ByteVolume::Pointer FillHolesWith(const ByteVolume* mask)
   return filter->GetOutput();
 }
 
-/// Each adds its flow in float, path by path in its own order: about a million rounding steps.
-void ExpectSameFlow(float ours, float peer)
+/// Each adds its flow in float, path by path in its own order: about a million rounding steps. Where the minimum cut is
+/// not unique, the two may choose different ones, so each labelling is checked to cut as much as the flow.
+void ExpectSameCut(const CutProblem& problem, const CutProblem::Cut& ours, const CutProblem::Cut& peer)
 {
-  constexpr float kTolerance = 1e-4f;
-  if (!(std::abs(ours - peer) <= kTolerance * peer))
-    VESK_THROW_FROM("grid-cut", "The flows differ: " << ours << " and " << peer);
+  constexpr double kTolerance = 1e-4;
+  const auto near = [&](double value, double flow) { return std::abs(value - flow) <= kTolerance * flow; };
+  if (!near(ours.flow, peer.flow))
+    VESK_THROW_FROM("grid-cut", "The flows differ: " << ours.flow << " and " << peer.flow);
+  for (const auto& [cut, side] : {std::pair{&ours, "Our"}, std::pair{&peer, "The peer's"}})
+    if (const double cost = problem.CostOf(cut->object); !near(cost, cut->flow))
+      VESK_THROW_FROM("grid-cut", side << " labels cut " << cost << ", not the flow " << cut->flow);
 }
 
 Contestants GridCut()
 {
-  const CutProblem problem;
-  const auto ours = std::make_shared<float>(), peer = std::make_shared<float>();
-  return {.ours = [=] { *ours = problem.CutOnGrid(); },
-          .peer = [=] { *peer = problem.CutWithReferenceCode(); },
-          .check = [=] { ExpectSameFlow(*ours, *peer); }};
+  const auto problem = std::make_shared<const CutProblem>();
+  const auto ours = std::make_shared<CutProblem::Cut>(), peer = std::make_shared<CutProblem::Cut>();
+  return {.ours = [=] { *ours = problem->CutOnGrid(); },
+          .peer = [=] { *peer = problem->CutWithReferenceCode(); },
+          .check = [=] { ExpectSameCut(*problem, *ours, *peer); }};
 }
 
 Contestants Texture()
