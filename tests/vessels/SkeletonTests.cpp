@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 #include <unordered_set>
 
 namespace vesk::test
@@ -216,6 +217,44 @@ TEST(Skeletonizer, TakesEachVoxelInTheRingOfItsDepth)
   EXPECT_THAT(console.Text(), testing::Not(testing::HasSubstr("no neighbours")));
   EXPECT_EQ(Components(ObjectsOf(volume), 3).size(), 1);
   EXPECT_EQ(EulerNumber(ObjectsOf(volume)), 1);
+}
+
+TEST(Skeletonizer, KeepsAThinLineAndThinsATwoVoxelBarOnEveryGrid)
+{
+  // A tilted line one voxel thin, in 26-steps, and a straight bar of 2×2 voxels, with a lone voxel beside them.
+  const Solid line = [](int x, int y, int z) { return x >= 2 && x <= 17 && y == 3 + x / 3 && z == 4 + x / 4; };
+  const Solid bar = [](int x, int y, int z) { return x >= 2 && x <= 17 && (y == 12 || y == 13) && (z == 4 || z == 5); };
+  const Solid lone = [](int x, int y, int z) { return x == 10 && y == 17 && z == 7; };
+  const StreamCapture quiet(std::cout);
+  for (const auto& spacing : {std::array{1.0f, 1.0f, 1.0f}, std::array{0.7f, 0.7f, 5.0f}, std::array{5.0f, 0.8f, 0.8f}})
+  {
+    SCOPED_TRACE(spacing[0]);
+    const SkeletonVolume volume =
+      MakeVolume({20, 20, 10}, [&](int x, int y, int z) { return line(x, y, z) || bar(x, y, z) || lone(x, y, z); });
+    SelleSkeletonizer skeletonizer(volume.getPicture(), false, /*withoutDistancePicture=*/true);
+    skeletonizer.setSpacingX(spacing[0]);
+    skeletonizer.setSpacingY(spacing[1]);
+    skeletonizer.setSpacingZ(spacing[2]);
+    skeletonizer.skeletonize();
+
+    const Voxels after = ObjectsOf(volume);
+    int lineVoxels = 0;
+    std::multiset<int> barSlices;
+    for (const ShortVector voxel : after)
+    {
+      lineVoxels += line(voxel.x, voxel.y, voxel.z);
+      if (bar(voxel.x, voxel.y, voxel.z))
+        barSlices.insert(voxel.x);
+    }
+    EXPECT_EQ(lineVoxels, 16);
+    EXPECT_TRUE(after.contains({10, 17, 7}));
+    // One voxel in each slice of the bar, its ends aside, where thinning may take the last slice.
+    for (int x = 3; x <= 16; ++x)
+      EXPECT_EQ(barSlices.count(x), 1) << x;
+    EXPECT_LE(barSlices.size(), 16);
+    EXPECT_EQ(Components(after, 3).size(), 3);
+    EXPECT_EQ(EulerNumber(after), 3);
+  }
 }
 
 TEST(Skeletonizer, RefusesWhatItCannotThin)
