@@ -12,8 +12,9 @@ namespace vesk
 /// ITK's thin-plate spline, solved with a small part of the work.
 ///
 /// The kernel treats x, y and z alike, so ITK's system of side 3 (N + 4) is three copies of one of side N + 4. Both
-/// have the same singular values, so few or coplanar landmarks give the same least-norm solution too. Where the system
-/// is regular, an LU factorisation solves it in place of ITK's SVD, in about a sixth of the time, to the same result.
+/// have the same singular values, so few or coplanar landmarks give the same least-norm solution too. Where no singular
+/// value is near the cut-off of ITK's SVD, an LU factorisation solves it in place of the SVD, in a small part of the
+/// time, to the same result.
 class ThinPlateSpline : public itk::ThinPlateSplineKernelTransform<double, 3>
 {
 public:
