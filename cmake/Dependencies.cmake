@@ -74,8 +74,3 @@ endfunction()
 
 vantor_import_library(ANN::ANN ann ANN/ANN.h)
 vantor_import_library(TinyXML::TinyXML tinyxml tinyxml.h)
-
-# The grid cut's peer in the benchmark; nothing that is installed links it, so a user of the package does without it.
-if(PROJECT_NAME STREQUAL "Vantor")
-  vantor_import_library(MaxFlow::MaxFlow maxflow maxflow.h maxflow-3.0)
-endif()
