@@ -269,8 +269,11 @@ TEST(ThinPlateSpline, AgreesWithItkWhereTheSystemIsSingularOrNearly)
   std::vector<Point3D> nearlyFlat = SpherePoints(20, flatten);
   for (std::size_t i = 0; i < nearlyFlat.size(); ++i)
     nearlyFlat[i][2] += i % 2 ? 1e-3 : -1e-3;
-  for (const auto& from :
-       {SpherePoints(1, Rest), SpherePoints(3, Rest), SpherePoints(20, flatten), twiceInOnePlace, nearlyFlat})
+  // And two landmarks a hundredth of a nanometre apart.
+  std::vector<Point3D> nearlyTwice = twiceInOnePlace;
+  nearlyTwice.back()[0] += 1e-11;
+  for (const auto& from : {SpherePoints(1, Rest), SpherePoints(3, Rest), SpherePoints(20, flatten), twiceInOnePlace,
+                           nearlyFlat, nearlyTwice})
   {
     std::vector<Point3D> to;
     std::ranges::transform(from, std::back_inserter(to), Ripple);

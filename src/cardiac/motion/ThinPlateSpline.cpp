@@ -63,11 +63,13 @@ Eigen::Map<const RowMajorMatrix> AsEigen(const vnl_matrix<double>& matrix)
 }
 
 /// The smallest singular value of a symmetric matrix, from its LU factors, by inverse iteration: it approaches the
-/// value from above. The start is fixed, so that a fit gives the same result each time, and general, so that it is
-/// never orthogonal to the singular vector sought.
+/// value from above. The start is fixed, so that a fit gives the same result each time, and its entries differ in size
+/// and sign, so that it is not orthogonal to the singular vector sought, such as that of two landmarks nearly in one
+/// place, which is +1 at one and −1 at the other.
 double SmallestSingularValue(const Eigen::PartialPivLU<Eigen::MatrixXd>& lu)
 {
-  Eigen::VectorXd vector = Eigen::VectorXd::LinSpaced(lu.rows(), 1.0, 2.0).array().sin() + 0.5;
+  const Eigen::Index size = lu.rows();
+  Eigen::VectorXd vector = (Eigen::VectorXd::LinSpaced(size, 0.0, static_cast<double>(size - 1)) * 2.4).array().sin();
   double smallest = std::numeric_limits<double>::infinity();
   for (int step = 0; step < kInverseIterations; ++step)
   {
