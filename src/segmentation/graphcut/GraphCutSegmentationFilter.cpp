@@ -5,11 +5,14 @@
 #include "platform/common/Stopwatch.h"
 #include "segmentation/ReservedValues.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <iomanip>
 #include <iostream>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 namespace itk
 {
@@ -21,10 +24,10 @@ namespace
 /// Leaves room for the numbers of the two terminals.
 constexpr SizeValueType kMostVoxels = std::numeric_limits<int>::max() - 2;
 
-/// Stands in for the mean of a class that has no samples.
+/// Stands in for the grey value of a class that has no samples.
 constexpr double kFarIntensity = 100000;
 
-/// The width of the sigmoid from the seeds, as a share of the distance between the mean object and background seeds.
+/// The width of the sigmoid from the seeds, as a share of the distance between the object and background seeds' grey.
 /// The intensity term tells mapped intensities apart only within its sigma of 8 in 1024, so every step of a
 /// partial-volume edge where the sigmoid still rises is as cheap to cut as the step across its centre, and the minimum
 /// cut then takes the smallest of these surfaces: the innermost. So narrow, the sigmoid has levelled off to within that
@@ -44,27 +47,27 @@ bool OnlyAdded(const std::vector<Seed>& before, const std::vector<Seed>& after)
   return std::ranges::equal(before, after, [](Seed old, Seed now) { return old == Seed::None || old == now; });
 }
 
-struct Mean
+/// The middle sample, or `none` without samples. Unlike the mean, it stays with the grey value of the class when a
+/// minority of its samples comes from elsewhere: the layer next to the border, which counts as background whatever it
+/// holds, runs through a small lesion on thick slices, and the faces of a box may cross a neighbour of the lesion's
+/// grey value.
+double Median(std::vector<double>& samples, double none)
 {
-  double sum = 0;
-  double count = 0;
-
-  void Add(double value)
-  {
-    sum += value;
-    ++count;
-  }
-  double Or(double none) const { return count > 0 ? sum / count : none; }
-};
+  if (samples.empty())
+    return none;
+  const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+  std::ranges::nth_element(samples, middle);
+  return *middle;
+}
 
 /// The outermost layer of voxels is left out, and the next counts as background whatever it is marked. The centre lies
-/// at half the contrast between the classes' means, which, unlike their extremes, do not move with the noise and with
+/// at half the contrast between the classes' medians, which, unlike their extremes, do not move with the noise and with
 /// the number of seeds; a dark object gives a negative width, which mirrors the curve.
 template <typename TImage>
 SigmoidShape SigmoidBetweenSeeds(const TImage& input, const TImage& seeds)
 {
   const Size<3> size = input.GetBufferedRegion().GetSize();
-  Mean object, background;
+  std::vector<double> object, background;
   for (SizeValueType z = 1; z + 1 < size[2]; ++z)
     for (SizeValueType y = 1; y + 1 < size[1]; ++y)
       for (SizeValueType x = 1; x + 1 < size[0]; ++x)
@@ -73,12 +76,12 @@ SigmoidShape SigmoidBetweenSeeds(const TImage& input, const TImage& seeds)
         const SizeValueType voxel = (z * size[1] + y) * size[0] + x;
         const Seed seed = layer == 1 ? Seed::Background : SeedOf(seeds.GetBufferPointer()[voxel]);
         if (seed == Seed::Object)
-          object.Add(input.GetBufferPointer()[voxel]);
+          object.push_back(input.GetBufferPointer()[voxel]);
         else if (seed == Seed::Background)
-          background.Add(input.GetBufferPointer()[voxel]);
+          background.push_back(input.GetBufferPointer()[voxel]);
       }
-  const double objectMean = object.Or(-kFarIntensity), backgroundMean = background.Or(kFarIntensity);
-  return {.alpha = (objectMean - backgroundMean) * kSigmoidWidthShare, .beta = (objectMean + backgroundMean) * 0.5};
+  const double objectGrey = Median(object, -kFarIntensity), backgroundGrey = Median(background, kFarIntensity);
+  return {.alpha = (objectGrey - backgroundGrey) * kSigmoidWidthShare, .beta = (objectGrey + backgroundGrey) * 0.5};
 }
 
 void RunAndPrintTime(int width, const char* label, const std::function<void()>& stage)

@@ -66,9 +66,9 @@ public:
   void SetGradientExponent(float value) { ChangeCostWeight(m_Weights.m_GradientExponent, value, "gradient exponent"); }
   const segmentation::CostWeights& GetCostWeights() const { return m_Weights; }
 
-  /// Intensities are compared after a sigmoid. Off (the default), its centre lies midway between the mean object seed
-  /// and the mean background seed, and its width is a fiftieth of their difference: so steep, only the step across the
-  /// centre is cheap to cut, and a lesion's border lies at half its contrast. On, the caller gives both.
+  /// Intensities are compared after a sigmoid. Off (the default), its centre lies midway between the median object
+  /// seed and the median background seed, and its width is a fiftieth of their difference: so steep, only the step
+  /// across the centre is cheap to cut, and a lesion's border lies at half its contrast. On, the caller gives both.
   void SetUserSigmoid(bool user) { ChangeSigmoid(m_UserSigmoid, user); }
   itkGetConstMacro(UserSigmoid, bool);
 
