@@ -245,6 +245,11 @@ bool OnOuterLayer(const Index3D& voxel, const itk::ImageRegion<3>& region)
   return false;
 }
 
+/// The share of the background seeds that a lesion touches on a face of its box, that must hold its grey for it to
+/// reach the face. Where it stops short of the face, those that look like it are only noise: under CT noise of 30 HU
+/// across a contrast of 80 HU, one in eleven.
+constexpr double kLesionLikeShare = 0.25;
+
 /// The face whose plane lies nearest, of a point in the box.
 BoxFace NearestFace(const BoundingObject& box, const Point3D& point)
 {
@@ -283,7 +288,8 @@ std::vector<BoxFace> FacesThatCut(const Image& cut, const Image& seeds, const Im
     return std::abs(value - objectMean) < std::abs(value - backgroundMean);
   };
 
-  std::vector<BoxFace> faces;
+  std::array<double, 6> lesionLike{}, touched{};
+  const auto faceNumber = [](const BoxFace& face) { return 2 * face.axis + (face.front ? 0 : 1); };
   const itk::ImageRegion<3> region({cut.GetDimension(0), cut.GetDimension(1), cut.GetDimension(2)});
   for (const Index3D& voxel : AllVoxels(cut))
   {
@@ -298,15 +304,19 @@ std::vector<BoxFace> FacesThatCut(const Image& cut, const Image& seeds, const Im
           continue;
         const std::size_t offset = cut.ComputeOffset(neighbour);
         const Point3D centre = cut.GetGeometry()->VoxelToWorld(neighbour);
-        if (marks[offset] != Seed::Background || !looksLikeLesion(grey[offset]) ||
-            !(OnOuterLayer(neighbour, region) || !box.IsInside(centre)))
+        if (marks[offset] != Seed::Background || !(OnOuterLayer(neighbour, region) || !box.IsInside(centre)))
           continue;
-        const BoxFace face = NearestFace(box, centre);
-        if (std::ranges::find(faces, face) == faces.end())
-          faces.push_back(face);
+        const unsigned face = faceNumber(NearestFace(box, centre));
+        lesionLike[face] += looksLikeLesion(grey[offset]) ? 1 : 0;
+        ++touched[face];
       }
   }
-  std::ranges::sort(faces, {}, [](const BoxFace& face) { return 2 * face.axis + (face.front ? 0 : 1); });
+  std::vector<BoxFace> faces;
+  for (unsigned axis = 0; axis < 3; ++axis)
+    for (const bool front : {true, false})
+      if (const unsigned face = faceNumber({axis, front});
+          touched[face] > 0 && lesionLike[face] >= kLesionLikeShare * touched[face])
+        faces.push_back({axis, front});
   return faces;
 }
 

@@ -50,10 +50,10 @@ enum class MaskType
 /// for the lesion's surround. Null, with a warning, for an unsupported pixel type. Throws for seeds of another size.
 Image::Pointer Segment(const Image& cut, const Image& seeds, MaskType maskType, const Image* scan);
 
-/// The faces of the box at which the lesion is cut off: where a voxel of the mask touches a background seed of the box
-/// (on a face of the cut, or outside the box) that holds a grey value nearer the object seeds' mean than the
-/// background seeds'. Seeds that a correction drew inside the box do not count. The faces are those of the box along
-/// the world's axes, in the order -x, +x, -y, +y, -z, +z.
+/// The faces of the box at which the lesion is cut off: those where at least a quarter of the background seeds of the
+/// box (on a face of the cut, or outside the box) that voxels of the mask touch hold a grey value nearer the object
+/// seeds' mean than the background seeds'. Seeds that a correction drew inside the box do not count. The faces are
+/// those of the box along the world's axes, in the order -x, +x, -y, +y, -z, +z.
 std::vector<BoxFace> FacesThatCut(const Image& cut, const Image& seeds, const Image& mask, const BoundingObject& box);
 
 /// "-x, +z"; empty for no face.

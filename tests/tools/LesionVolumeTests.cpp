@@ -22,6 +22,7 @@ struct Lesion
   Matrix3D direction;
   double noiseSigma;
   short inside = kLesionHU, outside = kLiverHU;
+  std::function<bool(const Point3D&)> neighbour = [](const Point3D&) { return false; }; ///< of the lesion's grey
 
   Point3D Centre() const { return kCenter + Axis(0) * (0.23 * spacing[0]) - Axis(1) * (0.31 * spacing[1]); }
   Vector3D Axis(unsigned axis) const { return Column(direction, axis); }
@@ -40,8 +41,9 @@ struct Lesion
     for (unsigned axis = 0; axis < 3; ++axis)
       size[axis] = static_cast<itk::SizeValueType>(std::ceil(4 * semiAxes.GetNorm() / spacing[axis]));
     const phantoms::PlacedGrid grid{size, spacing, kCenter, direction};
-    return ITKImageImport(phantoms::ScanOf(
-      grid, {[this](const Point3D& point) { return Contains(point); }, inside, outside, noiseSigma, 7}));
+    return ITKImageImport(
+      phantoms::ScanOf(grid, {[this](const Point3D& point) { return Contains(point) || neighbour(point); }, inside,
+                              outside, noiseSigma, 7}));
   }
 
   /// Along the lesion's visible edge in the slice through its centre, as a user draws it.
@@ -182,6 +184,37 @@ TEST(HomogeneousTumourTool, SaysWhichFacesOfTheBoxCutALongLesionOffAndMeasuresIt
     }
     const Measured measured = Measure(*node->GetDataAs<Image>());
     EXPECT_NEAR(measured.volume, lesion.Volume(), 0.05 * lesion.Volume());
+    EXPECT_EQ(node->GetStringProperty(lesion::kCutAtFacesKey), "");
+  }
+}
+
+TEST(HomogeneousTumourTool, CutsOffANeighbourOfTheLesionsGreyAlongACorrectionStroke)
+{
+  const Matrix3D upright = phantoms::TurnedAxes(MakeVector(0, 0, 1), 0);
+  for (Lesion lesion : {Lesion{MakeVector(8, 8, 8), MakeVector(0.7, 0.7, 1), upright, 10},
+                        Lesion{MakeVector(8, 8, 8), MakeVector(0.7, 0.7, 2.5), upright, 20}})
+  {
+    SCOPED_TRACE(lesion.spacing);
+    // A ball of 5 mm radius, 10 mm off the lesion's centre in the slice, which it meets on a disc of 4 mm radius.
+    const Vector3D towards = MakeVector(1, 1, 0) / std::sqrt(2.0);
+    const Point3D neighbourCentre = lesion.Centre() + towards * 10;
+    lesion.neighbour = [&](const Point3D& point) { return point.EuclideanDistanceTo(neighbourCentre) <= 5; };
+    ToolBench bench;
+    bench.AddReference(lesion.Scan());
+    bench.Activate<HomogeneousTumorSegmentationContourTool>();
+    ASSERT_TRUE(bench.View(kCenter).Drag(lesion.Outline()));
+    DataNode* node = bench.tools->GetWorkingData(0);
+    ASSERT_GT(Measure(*node->GetDataAs<Image>()).volume, 1.1 * lesion.Volume());
+
+    // Across the disc where they meet, 7.4 mm off the centre, from the outside to the outside of both.
+    ASSERT_NE(bench.Activate<SeedPointCorrectionTool>(), nullptr);
+    const Vector3D along = MakeVector(-1, 1, 0) / std::sqrt(2.0);
+    const Point3D middle = lesion.Centre() + towards * 7.4;
+    bench.View(kCenter).Drag({middle + along * 7.4, middle, middle - along * 7.4});
+
+    const Measured measured = Measure(*node->GetDataAs<Image>());
+    EXPECT_NEAR(measured.volume, lesion.Volume(), 0.05 * lesion.Volume());
+    EXPECT_LE(measured.centroid.EuclideanDistanceTo(lesion.Centre()), 0.5 * lesion.spacing[2]);
     EXPECT_EQ(node->GetStringProperty(lesion::kCutAtFacesKey), "");
   }
 }
