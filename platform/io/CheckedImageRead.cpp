@@ -16,7 +16,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
+#include <span>
+#include <sstream>
 
 namespace vesk
 {
@@ -73,16 +76,30 @@ bool HasByteForEachVoxel(std::istream& stream, const itk::ImageIOBase& file)
   return std::streamoff(stream.seekg(0, std::ios::end).tellg()) >= file.GetImageSizeInPixels();
 }
 
-/// ITK ends the process when it meets an orientation that is not finite, and never returns from one that overflows.
-bool HasUsableOrientation(const itk::NiftiImageIO& file)
+[[noreturn]] void ThrowDamagedField(std::string_view field, std::string_view value)
+{
+  throw std::runtime_error(VESK_TEXT("its header field " << field << " is " << value << ", which places no voxel"));
+}
+
+std::string FieldValue(double value)
+{
+  return FormatSignificant(value);
+}
+
+/// The NIfTI-1 fields that place the voxels. The library below ITK replaces a voxel size that is not positive by 1, ITK
+/// ends the process when it meets an orientation that is not finite, and never returns from one that overflows.
+void RequireUsableNiftiFields(const itk::NiftiImageIO& file)
 {
   struct
   {
     char beforeAxes[40];
-    std::uint16_t axes;
-    char beforeForm[212];
+    std::array<std::uint16_t, 8> axes;
+    char beforeSpacing[20];
+    std::array<std::uint32_t, 8> spacing;
+    char beforeForm[144];
+    std::int16_t qformCode;
     std::int16_t sformCode;
-    float quaternionAndOffset[6]; // the library mends these itself
+    std::array<std::uint32_t, 6> quaternionAndOffset;
     std::array<std::uint32_t, 12> sform;
     char intent[16];
     char magic[4];
@@ -92,27 +109,122 @@ bool HasUsableOrientation(const itk::NiftiImageIO& file)
     gzread(stream.get(), &header, sizeof header);
 
   constexpr unsigned kMostAxes = 7;
+  constexpr unsigned kSpaceAxes = 3;
   constexpr float kLargestEntry = 1e9f;
-  const auto isModerate = [isSwapped = header.axes > kMostAxes](std::uint32_t word) {
-    return std::abs(std::bit_cast<float>(isSwapped ? __builtin_bswap32(word) : word)) <= kLargestEntry;
+  const bool isSwapped = header.axes[0] > kMostAxes;
+  const auto swapped16 = [&](auto word) {
+    return isSwapped ? static_cast<decltype(word)>(__builtin_bswap16(word)) : word;
   };
+  const auto number = [&](std::uint32_t word) {
+    return std::bit_cast<float>(isSwapped ? __builtin_bswap32(word) : word);
+  };
+  const auto requireModerate = [&](std::string_view field, std::uint32_t word) {
+    if (!(std::abs(number(word)) <= kLargestEntry))
+      ThrowDamagedField(field, FieldValue(number(word)));
+  };
+
+  const unsigned axes = std::min<unsigned>(swapped16(header.axes[0]), kSpaceAxes);
+  for (unsigned axis = 1; axis <= axes; ++axis)
+    if (const float spacing = number(header.spacing[axis]); !(spacing > 0 && std::isfinite(spacing)))
+      ThrowDamagedField(VESK_TEXT("pixdim[" << axis << ']'), FieldValue(spacing));
+
   const std::string_view magic(header.magic, sizeof header.magic);
-  const bool hasSform = (magic.starts_with("n+") || magic.starts_with("ni")) && header.sformCode != 0;
-  return !hasSform || std::ranges::all_of(header.sform, isModerate);
+  if (!magic.starts_with("n+") && !magic.starts_with("ni"))
+    return;
+  if (swapped16(header.qformCode) > 0)
+  {
+    constexpr std::array kQuaternionFields{"quatern_b", "quatern_c", "quatern_d",
+                                           "qoffset_x", "qoffset_y", "qoffset_z"};
+    requireModerate("pixdim[0]", header.spacing[0]);
+    for (std::size_t field = 0; field < kQuaternionFields.size(); ++field)
+      requireModerate(kQuaternionFields[field], header.quaternionAndOffset[field]);
+  }
+  if (swapped16(header.sformCode) > 0)
+    for (std::size_t entry = 0; entry < header.sform.size(); ++entry)
+      requireModerate(VESK_TEXT("srow_"
+                                << "xyz"[entry / 4] << '[' << entry % 4 << ']'),
+                      header.sform[entry]);
 }
 
-/// MetaIO reads so many numbers into arrays of a fixed size.
-bool HasFewAxes(const itk::MetaImageIO& file)
+/// The fields of a MetaImage header, up to the one that says where the voxels are.
+std::map<std::string, std::string, std::less<>> MetaImageFields(const fs::path& path)
+{
+  std::map<std::string, std::string, std::less<>> fields;
+  std::ifstream stream(path, std::ios::binary);
+  for (std::string line; std::getline(stream, line);)
+  {
+    const auto equals = line.find('=');
+    if (equals == line.npos)
+      continue;
+    const std::string name(Trim(std::string_view(line).substr(0, equals)));
+    fields[name] = Trim(std::string_view(line).substr(equals + 1));
+    if (name == "ElementDataFile")
+      break;
+  }
+  return fields;
+}
+
+/// MetaIO reads so many numbers into arrays of a fixed size, and gives an axis without a spacing a spacing of 1.
+void RequireUsableMetaImageFields(const itk::MetaImageIO& file)
 {
   constexpr int kMostAxes = 10;
 
+  const auto fields = MetaImageFields(file.GetFileName());
+  if (const auto axes = fields.find("NDims"); axes != fields.end())
+    if (const int count = ParseNumber<int>(axes->second).value_or(0); count < 1 || count > kMostAxes)
+      throw std::runtime_error("its header is damaged");
+  const auto requireNumbers = [&](const char* name, auto isUsable) {
+    if (const auto numbers = fields.find(name); numbers != fields.end())
+      for (std::string_view text = numbers->second; !Trim(text).empty();)
+        if (const auto number = ConsumeNumber<double>(text); !number || !isUsable(*number))
+          ThrowDamagedField(name, numbers->second);
+  };
+  for (const char* name : {"ElementSpacing", "ElementSize"})
+    requireNumbers(name, [](double spacing) { return spacing > 0 && std::isfinite(spacing); });
+  for (const char* name : {"Offset", "Origin", "Position", "TransformMatrix", "Rotation", "Orientation"})
+    requireNumbers(name, [](double number) { return std::isfinite(number); });
+}
+
+/// A NRRD header's fields, by name. The library below ITK spends a time that grows with the square of their number.
+std::map<std::string, std::string> NrrdFields(std::istream& stream)
+{
+  constexpr unsigned kMostLines = 10'000;
+
+  std::map<std::string, std::string> fields;
+  unsigned lines = 0;
+  for (std::string line; std::getline(stream, line) && !Trim(line).empty();)
+  {
+    if (++lines > kMostLines)
+      throw std::runtime_error(VESK_TEXT("its header has more than " << kMostLines << " lines"));
+    if (const auto colon = line.find(": "); colon != line.npos)
+      fields[line.substr(0, colon)] = Trim(std::string_view(line).substr(colon + 1));
+  }
+  return fields;
+}
+
+/// ITK gives an axis whose spacing is not a number a spacing of 1, and ignores the units.
+void RequireUsableNrrdFields(const itk::NrrdImageIO& file)
+{
   std::ifstream stream(file.GetFileName(), std::ios::binary);
-  for (std::string line; std::getline(stream, line) && !Trim(line).starts_with("ElementDataFile");)
-    if (Trim(line).starts_with("NDims"))
-      if (const int axes = ParseNumber<int>(line.substr(line.find_first_of("=:") + 1)).value_or(0);
-          axes < 1 || axes > kMostAxes)
-        return false;
-  return true;
+  auto fields = NrrdFields(stream);
+
+  InputText spacings(fields["spacings"]);
+  for (std::string spacing; spacings >> spacing;)
+    if (const auto value = ParseNumber<double>(spacing); !value || !(*value > 0 && std::isfinite(*value)))
+      ThrowDamagedField("spacings", fields["spacings"]);
+
+  std::string directions = fields["space directions"];
+  std::ranges::replace_if(
+    directions, [](char c) { return c == '(' || c == ')' || c == ','; }, ' ');
+  InputText components(directions);
+  for (std::string component; components >> component;)
+    if (const auto value = ParseNumber<double>(component); component != "none" && !(value && std::isfinite(*value)))
+      ThrowDamagedField("space directions", fields["space directions"]);
+
+  InputText units(fields["space units"]);
+  for (std::string unit; units >> unit;)
+    if (unit != "\"mm\"" && unit != "\"\"")
+      ThrowDamagedField("space units", fields["space units"]);
 }
 
 fs::path NiftiVoxelFile(const fs::path& opened)
@@ -162,10 +274,7 @@ bool IsIntact(const itk::NrrdImageIO& file)
 {
   const fs::path path = file.GetFileName();
   std::ifstream stream(path, std::ios::binary);
-  std::map<std::string, std::string> fields;
-  for (std::string line; std::getline(stream, line) && !Trim(line).empty();)
-    if (const auto colon = line.find(": "); colon != line.npos)
-      fields[line.substr(0, colon)] = Trim(std::string_view(line).substr(colon + 1));
+  std::map<std::string, std::string> fields = NrrdFields(stream);
 
   // ITK keeps only the low 32 bits of an extent, while the library below it makes room for all.
   InputText extents(fields["sizes"]);
@@ -209,12 +318,30 @@ bool ReadsLastVoxel(itk::ImageIOBase& file, std::span<std::byte> voxels)
 
 void ReadCheckedHeader(itk::ImageIOBase& file)
 {
-  const auto* nifti = dynamic_cast<const itk::NiftiImageIO*>(&file);
-  const auto* meta = dynamic_cast<const itk::MetaImageIO*>(&file);
-  if ((nifti && !HasUsableOrientation(*nifti)) || (meta && !HasFewAxes(*meta)))
-    throw std::runtime_error("its header is damaged");
+  if (const auto* nifti = dynamic_cast<const itk::NiftiImageIO*>(&file))
+    RequireUsableNiftiFields(*nifti);
+  if (const auto* meta = dynamic_cast<const itk::MetaImageIO*>(&file))
+    RequireUsableMetaImageFields(*meta);
+  if (const auto* nrrd = dynamic_cast<const itk::NrrdImageIO*>(&file))
+    RequireUsableNrrdFields(*nrrd);
 
-  file.ReadImageInformation();
+  try
+  {
+    // MetaIO writes what it dislikes to standard error, in lines that the refusal below says in one.
+    const bool isMetaImage = dynamic_cast<const itk::MetaImageIO*>(&file);
+    std::stringbuf complaints;
+    std::streambuf* const errors = isMetaImage ? std::cerr.rdbuf(&complaints) : nullptr;
+    const std::unique_ptr<std::streambuf, void (*)(std::streambuf*)> restore(
+      errors, [](std::streambuf* previous) { std::cerr.rdbuf(previous); });
+    file.ReadImageInformation();
+  }
+  catch (const itk::ExceptionObject& error)
+  {
+    // MetaIO tells no reason, and ITK adds the last error of the system, which is about some other file.
+    if (std::string_view(error.GetDescription()).find("Reason: ") != std::string_view::npos)
+      throw std::runtime_error("its header is damaged");
+    throw;
+  }
   if (IsDamagedAs<itk::NiftiImageIO>(file) || IsDamagedAs<itk::MetaImageIO>(file) ||
       IsDamagedAs<itk::NrrdImageIO>(file))
     throw std::runtime_error(kDamagedVoxels);

@@ -3,23 +3,25 @@
 #include "platform/common/Error.h"
 #include "platform/common/Factory.h"
 #include "platform/common/Files.h"
+#include "platform/common/Numbers.h"
 #include "platform/io/CheckedImageRead.h"
 #include "platform/io/ClassicLocale.h"
 #include "platform/io/DicomFolder.h"
 #include "platform/io/DicomImageIO.h"
 #include "platform/io/FileErrors.h"
 #include "platform/io/FileNames.h"
+#include "platform/io/PictureImageIO.h"
 #include "platform/pipeline/ImageLayout.h"
 #include "platform/pipeline/PixelConversion.h"
 
 #include <itkImageIOFactory.h>
-#include <itkJPEGImageIOFactory.h>
 #include <itkMetaDataObject.h>
+#include <itkMetaImageIO.h>
 #include <itkMetaImageIOFactory.h>
 #include <itkNiftiImageIO.h>
 #include <itkNiftiImageIOFactory.h>
+#include <itkNrrdImageIO.h>
 #include <itkNrrdImageIOFactory.h>
-#include <itkPNGImageIOFactory.h>
 #include <itkTIFFImageIOFactory.h>
 #include <itkVTKImageIOFactory.h>
 #include <zlib.h>
@@ -41,6 +43,12 @@ constexpr unsigned kMostAxes = kTimeAxis + 1;
 
 /// Each step gets a geometry before the first voxel is read, so a header alone could use up all memory.
 constexpr unsigned kMostTimeSteps = 100'000;
+
+/// Voxels outside these sizes are no scan of a patient, but a damaged header or one in other units.
+constexpr double kSmallestSpacingMM = 0.01, kLargestSpacingMM = 100;
+
+/// The length of an axis of unit length, as a header keeps it in single precision or with six digits.
+constexpr double kAxisLengthTolerance = 1e-3;
 
 /// Between two axes. Up to here, a length that is reckoned from the spacing is right to 0.5 %.
 constexpr double kLargestCosine = 0.01;
@@ -257,6 +265,48 @@ void RequireRightAngles(const Geometry3D& grid)
       throw std::runtime_error("its axes are not at right angles, so distances in it would be measured wrongly");
 }
 
+/// What a format calls the fields that give the spacing, the axes and the origin, for the line that refuses them.
+struct GridFields
+{
+  const char* spacing;
+  const char* direction;
+  const char* origin;
+};
+
+GridFields GridFieldsOf(const itk::ImageIOBase& file)
+{
+  if (dynamic_cast<const itk::NiftiImageIO*>(&file))
+    return {"pixdim and xyzt_units", "qform or sform", "qoffset or srow"};
+  if (dynamic_cast<const itk::MetaImageIO*>(&file))
+    return {"ElementSpacing", "TransformMatrix", "Offset"};
+  if (dynamic_cast<const itk::NrrdImageIO*>(&file))
+    return {"space directions or spacings", "space directions", "space origin"};
+  return {"spacing", "direction", "origin"};
+}
+
+/// ITK takes any spacing, and any matrix as the axes, though only a rotation keeps distances. A header that a reader
+/// below it has mended, as in giving an axis with no spacing a spacing of 1, was refused before.
+void RequireSoundGrid(const ImageLayout& layout, const itk::ImageIOBase& file)
+{
+  const GridFields fields = GridFieldsOf(file);
+  for (unsigned axis = 0; axis < std::min<std::size_t>(layout.axes.size(), kTimeAxis); ++axis)
+  {
+    const ImageLayout::Axis& along = layout.axes[axis];
+    if (!(along.spacing >= kSmallestSpacingMM && along.spacing <= kLargestSpacingMM))
+      throw std::runtime_error(VESK_TEXT("its " << fields.spacing << " make voxels " << FormatSignificant(along.spacing)
+                                                << " mm wide along axis " << axis + 1 << ", not " << kSmallestSpacingMM
+                                                << " to " << kLargestSpacingMM << " mm"));
+    double squares = 0;
+    for (const double component : along.direction | std::views::take(kTimeAxis))
+      squares += component * component;
+    if (!(std::abs(std::sqrt(squares) - 1) <= kAxisLengthTolerance))
+      throw std::runtime_error(VESK_TEXT("its " << fields.direction << " is no rotation: it makes axis " << axis + 1
+                                                << ' ' << FormatSignificant(std::sqrt(squares)) << " times as long"));
+    if (!std::isfinite(along.origin))
+      throw std::runtime_error(VESK_TEXT("its " << fields.origin << " puts the first voxel at no finite place"));
+  }
+}
+
 Image::Pointer ReadAsStored(const std::filesystem::path& path)
 {
   const itk::ImageIOBase::Pointer file = FindFormat(path, itk::IOFileModeEnum::ReadMode);
@@ -265,7 +315,9 @@ Image::Pointer ReadAsStored(const std::filesystem::path& path)
     throw std::runtime_error("its voxels are colours or vectors, not grey values");
 
   const auto type = FindComponentType([&](const ComponentType& row) { return row.inFile == file->GetComponentType(); });
-  const Image::Pointer image = GetPlacedLayout(*file).MakeImage(type.inMemory);
+  const ImageLayout layout = GetPlacedLayout(*file);
+  RequireSoundGrid(layout, *file);
+  const Image::Pointer image = layout.MakeImage(type.inMemory);
   RequireRightAngles(*image->GetGeometry());
   SelectWholeImage(*file);
   const auto voxels = std::static_pointer_cast<std::byte>(GetVoxelsAs(*image, type.inMemory, 0, image->GetTimeSteps()));
@@ -378,8 +430,8 @@ void RegisterImageFormats()
 {
   // DICOM comes last, since it guesses at files that have no signature.
   [[maybe_unused]] static const RegisterAtLoad<itk::MetaImageIOFactory, itk::NiftiImageIOFactory,
-                                               itk::NrrdImageIOFactory, itk::VTKImageIOFactory, itk::PNGImageIOFactory,
-                                               itk::JPEGImageIOFactory, itk::TIFFImageIOFactory, DicomImageIOFactory>
+                                               itk::NrrdImageIOFactory, itk::VTKImageIOFactory, PngImageIOFactory,
+                                               JpegImageIOFactory, itk::TIFFImageIOFactory, DicomImageIOFactory>
     once;
 }
 

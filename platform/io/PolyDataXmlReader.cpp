@@ -104,12 +104,12 @@ bool IsFieldOfUnknownType(vtkXMLDataElement* element)
   return IsChildOf(*element, "FieldData") && !element->GetWordTypeAttribute("type", type);
 }
 
-/// The words in front of a compressed array: the number of its blocks, the size of a full one and of the last one, and
-/// then each block's compressed size.
-class CompressionHeader
+/// The words in front of a binary array. Without compression that is the number of its bytes; with it, the number of
+/// its blocks, the size of a full one and of the last one, and then each block's compressed size.
+class ArrayHeader
 {
 public:
-  CompressionHeader(vtkXMLDataParser& parser, std::istream& document, vtkXMLDataElement& array)
+  ArrayHeader(vtkXMLDataParser& parser, std::istream& document, vtkXMLDataElement& array)
     : m_WordBytes(TextOf(*parser.GetRootElement(), "header_type") == "UInt64" ? 8 : 4),
       m_IsBigEndian(TextOf(*parser.GetRootElement(), "byte_order") == "BigEndian")
   {
@@ -127,6 +127,9 @@ public:
     m_Words->SetStream(&document);
     m_Words->StartReading();
   }
+
+  /// VTK reads as many bytes as the array's attributes ask for, whatever the header says.
+  bool AnnouncesAtMost(double bytes) { return NextWord() <= bytes; }
 
   bool IsWithin(double compressedBytes, double bytes)
   {
@@ -201,8 +204,21 @@ int PolyDataXmlReader::ReadArrayValues(vtkXMLDataElement* element, vtkIdType arr
     return 0;
   const bool isBinary = element->GetAttribute("offset") || TextOf(*element, "format") == "binary";
   if (XMLParser->GetCompressor() && isBinary &&
-      !CompressionHeader(*XMLParser, *m_Document, *element).IsWithin(m_Bytes, m_Bytes * kBestCompression))
+      !ArrayHeader(*XMLParser, *m_Document, *element).IsWithin(m_Bytes, m_Bytes * kBestCompression))
     return 0;
+  if (!XMLParser->GetCompressor() && isBinary)
+  {
+    // The stream's state tells VTK whether an earlier array was cut short, so the look ahead leaves it as it was.
+    const std::ios::iostate state = m_Document->rdstate();
+    m_Document->clear();
+    const std::streampos position = m_Document->tellg();
+    const bool fits = ArrayHeader(*XMLParser, *m_Document, *element).AnnouncesAtMost(m_Bytes);
+    m_Document->clear();
+    m_Document->seekg(position);
+    m_Document->setstate(state);
+    if (!fits)
+      return 0;
+  }
   if (!Superclass::ReadArrayValues(element, arrayIndex, array, startIndex, count, type))
     return 0;
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <span>
 
 namespace vesk
@@ -89,6 +90,30 @@ vtkSmartPointer<vtkPolyData> ReadWith(const std::filesystem::path& path)
   return CheckedOutputOf(*reader);
 }
 
+/// VTK's parser keeps the elements as a tree, and deletes it by recursion, so a file chooses the depth of the stack.
+/// Its surfaces are a few elements deep. Raw appended data, where any byte may stand, comes after the last element.
+bool IsNestedShallowly(std::istream& document)
+{
+  constexpr int kDeepestNesting = 64;
+  int depth = 0;
+  for (char next = 0; document.get(next);)
+  {
+    if (next != '<')
+      continue;
+    std::string tag;
+    for (char quote = 0; document.get(next) && (quote || next != '>'); tag += next)
+      if (next == '"' || next == '\'')
+        quote = quote == next ? 0 : (quote ? quote : next);
+    if (tag.starts_with("AppendedData"))
+      break;
+    if (tag.starts_with('/'))
+      --depth;
+    else if (!tag.starts_with('?') && !tag.starts_with('!') && !tag.ends_with('/') && ++depth > kDeepestNesting)
+      return false;
+  }
+  return true;
+}
+
 vtkSmartPointer<vtkPolyData> ReadVtp(const std::filesystem::path& path)
 {
   ClassicStream<std::ifstream> file(path, std::ios::binary);
@@ -115,6 +140,42 @@ vtkSmartPointer<vtkPolyData> ReadStl(const std::filesystem::path& path)
   return ReadWith<vtkSTLReader>(path);
 }
 
+/// Whether the counts on a line of a legacy VTK file fit in a file of so many bytes. VTK makes room for as many points,
+/// cells and values as they say, and dies when it cannot; each value takes at least a byte.
+bool FitsInFile(std::string_view line, std::uintmax_t bytes)
+{
+  constexpr std::string_view kCountedKeywords[] = {"POINTS",          "VERTICES",   "LINES",     "POLYGONS",
+                                                   "TRIANGLE_STRIPS", "POINT_DATA", "CELL_DATA", "LOOKUP_TABLE",
+                                                   "COLOR_SCALARS",   "FIELD",      "OFFSETS",   "CONNECTIVITY"};
+  std::vector<std::string> words;
+  InputText text{std::string(line)};
+  for (std::string word; text >> word;)
+    words.push_back(word);
+  const auto fits = [&](const std::string& word) {
+    const auto count = ParseNumber<long long>(word);
+    return !count || (*count >= 0 && static_cast<std::uintmax_t>(*count) <= bytes);
+  };
+  if (!words.empty() && std::ranges::find(kCountedKeywords, words[0]) != std::end(kCountedKeywords))
+    return std::ranges::all_of(words, fits);
+
+  // An array of field data: its name, the numbers of components and tuples, and its type. Four numbers are a cell.
+  if (words.size() != 4 || ParseNumber<double>(words[0]) || ParseNumber<double>(words[3]))
+    return true;
+  const auto components = ParseNumber<long long>(words[1]), tuples = ParseNumber<long long>(words[2]);
+  return !components || !tuples ||
+         (*components >= 0 && *tuples >= 0 && static_cast<double>(*components) * *tuples <= static_cast<double>(bytes));
+}
+
+vtkSmartPointer<vtkPolyData> ReadLegacyVtk(const std::filesystem::path& path)
+{
+  const std::uintmax_t bytes = std::filesystem::file_size(path);
+  std::ifstream file(path, std::ios::binary);
+  for (std::string line; std::getline(file, line);)
+    if (!FitsInFile(line, bytes))
+      throw std::runtime_error("it announces more points, cells or values than it holds");
+  return ReadWith<vtkPolyDataReader>(path);
+}
+
 /// Whether a corner such as "7/2/-1" names a point, texture coordinate and normal among those counted so far.
 bool IsKnownObjCorner(std::string_view corner, const std::array<long long, 3>& counts)
 {
@@ -126,6 +187,16 @@ bool IsKnownObjCorner(std::string_view corner, const std::array<long long, 3>& c
         !index.empty() && (number == 0 || number > count || number < -count))
       return false;
   }
+  return true;
+}
+
+/// VTK reads a coordinate of "nan" as 0, and one beyond single precision as the largest float.
+bool HasFiniteCoordinates(InputText& words)
+{
+  for (std::string word; words >> word && word != "\\";)
+    if (const auto coordinate = ParseNumber<double>(word);
+        !coordinate || !(std::abs(*coordinate) <= std::numeric_limits<float>::max()))
+      return false;
   return true;
 }
 
@@ -142,8 +213,11 @@ vtkSmartPointer<vtkPolyData> ReadObj(const std::filesystem::path& path)
     InputText words(line.substr(0, line.find('#')));
     if (!isContinued && !(words >> keyword))
       continue;
-    if (const auto list = std::ranges::find(kLists, keyword); list != kLists.end() && !isContinued)
+    const auto list = std::ranges::find(kLists, keyword);
+    if (list != kLists.end() && !isContinued)
       ++counts[list - kLists.begin()];
+    if (list != kLists.end() && !HasFiniteCoordinates(words))
+      throw std::runtime_error("one of its coordinates is not a finite number");
     for (std::string corner; keyword == "f" && words >> corner;)
       if (corner != "\\" && !IsKnownObjCorner(corner, counts))
         throw std::runtime_error("its cells refer to points that it does not hold");
@@ -173,7 +247,7 @@ struct SurfaceFormat
 
 constexpr SurfaceFormat kFormats[] = {
   {".vtp", ReadVtp, WriteWith<vtkXMLPolyDataWriter>},
-  {".vtk", ReadWith<vtkPolyDataReader>, WriteWith<vtkPolyDataWriter>},
+  {".vtk", ReadLegacyVtk, WriteWith<vtkPolyDataWriter>},
   {".stl", ReadStl, WriteWith<vtkSTLWriter>},
   {".obj", ReadObj, WriteWith<vtkOBJWriter>},
 };
@@ -228,6 +302,10 @@ vtkSmartPointer<vtkPolyData> ParsePolyDataXml(std::streambuf& document)
 {
   const ClassicLocale locale;
   ClassicStream<std::istream> stream(&document);
+  if (!IsNestedShallowly(stream))
+    throw std::runtime_error("its elements are nested too deeply for a surface");
+  stream.clear();
+  stream.seekg(0);
   const vtkNew<PolyDataXmlReader> reader;
   reader->SetDocument(stream);
   return CheckedOutputOf(*reader);

@@ -17,6 +17,9 @@
 #include "tests/modelcontents/SmallModel.h"
 #include "tests/support/Environment.h"
 
+#include <itkGDCMImageIO.h>
+#include <itkImageFileWriter.h>
+#include <itkMetaDataObject.h>
 #include <vtkFieldData.h>
 #include <vtkIntArray.h>
 #include <vtkPolyData.h>
@@ -209,6 +212,61 @@ std::string SmallImageFile()
   return ReadFile(path);
 }
 
+/// A picture of 6 x 4 pixels, with grey values from 0 to 230, as ITK writes it.
+template <Literal Extension>
+std::string SmallPicture()
+{
+  using Picture = itk::Image<unsigned char, 2>;
+  const auto picture = Picture::New();
+  picture->SetRegions(Picture::SizeType{{6, 4}});
+  picture->Allocate();
+  for (unsigned pixel = 0; pixel < 24; ++pixel)
+    picture->GetBufferPointer()[pixel] = static_cast<unsigned char>(10 * pixel);
+  const TemporaryDirectory directory;
+  const Path path = directory / (Literal("file") + Extension).text;
+  itk::WriteImage(picture, path.string());
+  return ReadFile(path);
+}
+
+/// A CT slice of 6 x 4 pixels, 0.5 mm apart, whose pixel data are compressed so.
+template <itk::GDCMImageIOEnums::Compression Compression>
+std::string SmallDicomSlice()
+{
+  using Slice = itk::Image<short, 3>;
+  const auto slice = Slice::New();
+  slice->SetRegions(Slice::SizeType{{6, 4, 1}});
+  slice->Allocate();
+  for (unsigned pixel = 0; pixel < 24; ++pixel)
+    slice->GetBufferPointer()[pixel] = static_cast<short>(40 * pixel - 500);
+  slice->SetSpacing(0.5);
+
+  const auto format = itk::GDCMImageIO::New();
+  format->KeepOriginalUIDOn();
+  format->SetCompressionType(Compression);
+  for (const auto& [tag, text] :
+       {std::pair{"0008|0060", "CT"}, {"0028|0004", "MONOCHROME2"}, {"0020|000d", "1.2.3"}, {"0020|000e", "1.2.3.4"}})
+    itk::EncapsulateMetaData<std::string>(format->GetMetaDataDictionary(), tag, text);
+  const TemporaryDirectory directory;
+  const auto writer = itk::ImageFileWriter<Slice>::New();
+  writer->SetInput(slice);
+  writer->SetImageIO(format);
+  writer->UseInputMetaDataDictionaryOff();
+  writer->SetUseCompression(true);
+  writer->SetFileName(directory / "file.dcm");
+  writer->Update();
+  return ReadFile(directory / "file.dcm");
+}
+
+/// A NRRD image with many fields of its own, as programs keep their notes in them.
+std::string NrrdWithFields()
+{
+  std::string file = SmallImageFile<".nrrd">();
+  std::string fields;
+  for (int field = 0; field < 40; ++field)
+    fields += VESK_TEXT("Segment" << field << "_Name:=segment " << field << '\n');
+  return file.insert(file.find("\n\n") + 1, fields);
+}
+
 /// A slice in the plane z = 0, which a file keeps with two axes.
 std::string SmallNiftiSlice()
 {
@@ -366,6 +424,10 @@ std::vector<Format> Formats()
     {"NiftiSlice", "a.nii", SmallNiftiSlice, Open},
     {"Stl", "a.stl", SmallSurfaceFile<".stl">, Open},
     {"Obj", "a.obj", SmallSurfaceFile<".obj">, Open, kOpenEnded},
+    {"Vtp", "a.vtp", SmallSurfaceFile<".vtp">, Open, kVtpEnd.size()},
+    {"NrrdWithFields", "a.nrrd", NrrdWithFields, Open},
+    {"Png", "a.png", SmallPicture<".png">, Open},
+    {"DicomJpeg", "a.dcm", SmallDicomSlice<itk::GDCMImageIOEnums::Compression::JPEG>, Open},
   };
 }
 

@@ -1,7 +1,9 @@
+#include "platform/common/Error.h"
 #include "platform/common/Numbers.h"
 #include "platform/io/ImageFileSet.h"
 #include "platform/io/ImageFiles.h"
 #include "platform/pipeline/ImageCast.h"
+#include "tests/images/ForeignHeaders.h"
 #include "tests/images/ObliqueImage.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
@@ -24,12 +26,17 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using test::CountingShorts;
 using test::ExpectSameImage;
+using test::NiftiHeader;
+using test::NiftiPlacement;
+using test::NrrdHeader;
 using test::ObliqueImage;
 using test::ThrowsError;
 using testing::AllOf;
 using testing::DoubleNear;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using Volume = itk::Image<short, 3>;
 
 /// NIfTI keeps positions in single precision.
@@ -74,7 +81,8 @@ TEST_F(ImageFiles, NiftiFollowsTheUnitsInItsHeader)
 {
   constexpr std::size_t kTimeStepOffset = 92;
   constexpr std::size_t kUnitsOffset = 123;
-  constexpr char kMetres = 1, kMillimetres = 2, kSeconds = 8, kMilliseconds = 16;
+  constexpr std::size_t kSpacingOffset = 76;
+  constexpr char kMetres = 1, kMillimetres = 2, kMicrometres = 3, kSeconds = 8, kMilliseconds = 16;
 
   WriteImageFile(*ObliqueImage({2, 2, 2, 2}), folder / "a.nii");
   std::string bytes = ReadFile(folder / "a.nii");
@@ -89,12 +97,32 @@ TEST_F(ImageFiles, NiftiFollowsTheUnitsInItsHeader)
     EXPECT_NEAR(ReadImageFile(folder / "a.nii")->GetGeometry()->GetTimeBounds()[1], milliseconds, 1e-5);
   }
 
-  const Point3D inMillimetres = ReadImageFile(folder / "a.nii")->GetGeometry()->VoxelToWorld({{1, 1, 1}});
-  bytes[kUnitsOffset] = kMetres;
+  // A voxel of a metre or a micrometre is no scan, but one of half a millimetre may be written in either unit. The
+  // quaternion alone places the voxels, and the offset is read in the same unit.
+  constexpr std::size_t kSformCodeOffset = 254;
+  bytes[kSformCodeOffset] = 0;
   WriteFile(folder / "a.nii", bytes);
-  const Point3D inMetres = ReadImageFile(folder / "a.nii")->GetGeometry()->VoxelToWorld({{1, 1, 1}});
-  for (const unsigned axis : {0, 1, 2})
-    EXPECT_NEAR(inMetres[axis] / 1000, inMillimetres[axis], kFilePrecisionMM);
+  const Geometry3D::Pointer inMillimetres = ReadImageFile(folder / "a.nii")->GetGeometry();
+  for (const auto& [unit, millimetres] : {std::pair{kMetres, 1e3}, {kMicrometres, 1e-3}})
+  {
+    std::string scaled = bytes;
+    scaled[kUnitsOffset] = unit;
+    for (const std::size_t axis : {1, 2, 3})
+    {
+      float spacing = 0;
+      std::memcpy(&spacing, &bytes[kSpacingOffset + 4 * axis], sizeof spacing);
+      spacing = static_cast<float>(spacing / millimetres);
+      std::memcpy(&scaled[kSpacingOffset + 4 * axis], &spacing, sizeof spacing);
+    }
+    WriteFile(folder / "b.nii", scaled);
+    const Geometry3D::Pointer read = ReadImageFile(folder / "b.nii")->GetGeometry();
+    const Point3D first = read->VoxelToWorld({{0, 0, 0}});
+    const Vector3D step = read->VoxelToWorld({{1, 1, 1}}) - first;
+    const Vector3D expected = inMillimetres->VoxelToWorld({{1, 1, 1}}) - inMillimetres->VoxelToWorld({{0, 0, 0}});
+    EXPECT_LT((step - expected).GetNorm(), kFilePrecisionMM);
+    for (const unsigned axis : {0, 1, 2})
+      EXPECT_NEAR(first[axis] / millimetres, inMillimetres->VoxelToWorld({{0, 0, 0}})[axis], kFilePrecisionMM);
+  }
 }
 
 /// A header as another program would write it, for 2x3x4 shorts that follow it.
@@ -103,52 +131,6 @@ struct ForeignFile
   const char* name;
   std::string header;
 };
-
-std::string CountingShorts(unsigned count)
-{
-  std::string bytes;
-  for (short value = 0; value < static_cast<short>(count); ++value)
-    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-  return bytes;
-}
-
-/// The fields that place a NIfTI-1 image, at their offsets in the header; the rest stays 0.
-struct NiftiPlacement
-{
-  std::vector<short> extents{2, 3, 4};
-  short qformCode = 0, sformCode = 0;
-  std::array<float, 3> quaternion{}, offset{};
-  float qfac = 1;
-  std::array<float, 12> sform{};
-};
-
-std::string NiftiHeader(const NiftiPlacement& placement)
-{
-  std::string header(352, '\0');
-  const auto put = [&](std::size_t offset, const auto& value) { std::memcpy(&header[offset], &value, sizeof value); };
-  put(0, 348);
-  std::array<short, 8> axes{static_cast<short>(placement.extents.size()), 1, 1, 1, 1, 1, 1, 1};
-  std::ranges::copy(placement.extents, axes.begin() + 1);
-  put(40, axes);
-  put(70, short{4}); // signed 16 bits
-  put(72, short{16});
-  put(76, std::array<float, 4>{placement.qfac, 0.5f, 0.75f, 2});
-  put(108, 352.0f);
-  header[123] = 2; // millimetres
-  put(252, placement.qformCode);
-  put(254, placement.sformCode);
-  put(256, placement.quaternion);
-  put(268, placement.offset);
-  put(280, placement.sform);
-  std::memcpy(&header[344], "n+1", 4);
-  return header;
-}
-
-std::string NrrdHeader(const char* space)
-{
-  return VESK_TEXT("NRRD0004\ntype: short\ndimension: 3\nsizes: 2 3 4\nendian: little\nencoding: raw\nspace: "
-                   << space << "\nspace directions: (0,0.5,0) (-0.75,0,0) (0,0,2)\nspace origin: (10,20,30)\n\n");
-}
 
 TEST_F(ImageFiles, FilesOfOtherProgramsAreReadInThePatientsAxes)
 {
@@ -435,18 +417,50 @@ TEST_F(ImageFiles, ACompressedFileIsNotMistakenForItsUncompressedNamesake)
   EXPECT_THAT(ReadImageFile(folder / "a.nii.gz")->GetVoxels<short>(), ElementsAre(77, 1));
 }
 
+TEST_F(ImageFiles, AHeaderThatPlacesNoVoxelInMillimetresIsRefusedByTheFieldThatItNames)
+{
+  for (const test::MisplacingFile& file : test::MisplacingFiles())
+  {
+    SCOPED_TRACE(file.name);
+    WriteFile(folder / file.name, file.bytes);
+    try
+    {
+      ReadImageFile(folder / file.name);
+      ADD_FAILURE() << "read";
+    }
+    catch (const itk::ExceptionObject& error)
+    {
+      const std::string message = MessageOf(error);
+      EXPECT_THAT(message, AllOf(HasSubstr(file.name), HasSubstr(file.field)));
+      EXPECT_EQ(message.find('\n'), message.npos) << message;
+    }
+  }
+}
+
 TEST_F(ImageFiles, AHeaderThatDescribesNoScanIsRefused)
 {
   for (const std::string fault :
        {"NDims = 3\nDimSize = 2 2 2\nElementSpacing = 1 0 1", "NDims = 3\nDimSize = 2 0 2",
         "NDims = 3\nDimSize = 2000000000 2000000000 2000000000", "NDims = 4\nDimSize = 1 1 1 2000000000",
         "NDims = 3\nDimSize = 2 2 2\nTransformMatrix = 1 0 0 0 1 0 0 0.28 0.96",
-        "NDims = 3\nDimSize = 2 2 2\nElementNumberOfChannels = 3"})
+        "NDims = 3\nDimSize = 2 2 2\nElementNumberOfChannels = 3", "NDims = 3\nDimSize = 2 2"})
   {
     SCOPED_TRACE(fault);
     WriteFile(folder / "a.mha", "ObjectType = Image\n" + fault +
                                   "\nElementType = MET_UCHAR\nElementDataFile = LOCAL\n" + std::string(24, 'x'));
-    EXPECT_THAT([&] { ReadImageFile(folder / "a.mha"); }, ThrowsError("a.mha"));
+    const test::StreamCapture errors(std::cerr);
+    try
+    {
+      ReadImageFile(folder / "a.mha");
+      ADD_FAILURE() << "read";
+    }
+    catch (const itk::ExceptionObject& error)
+    {
+      // Not the last error of the system, which has nothing to do with the file, nor MetaIO's lines.
+      EXPECT_THAT(MessageOf(error), AllOf(HasSubstr("a.mha"), testing::Not(HasSubstr("Reason"))));
+      EXPECT_EQ(MessageOf(error).find('\n'), std::string::npos) << MessageOf(error);
+    }
+    EXPECT_EQ(errors.Text(), "");
   }
 }
 

@@ -5,6 +5,8 @@
 #include <vtkSphereSource.h>
 #include <vtkXMLPolyDataWriter.h>
 
+#include <cstring>
+
 namespace vesk::test
 {
 namespace
@@ -37,6 +39,38 @@ TEST(PolyDataXml, IsReadInEveryLayoutThatVtkWrites)
       std::stringbuf document(writer->GetOutputString());
       EXPECT_EQ(ParsePolyDataXml(document)->GetNumberOfPolys(), 2 * 12 * 6);
     }
+}
+
+TEST(PolyDataXml, AnArrayWhoseHeaderClaimsMoreBytesThanTheDocumentHoldsIsRefused)
+{
+  const vtkNew<vtkSphereSource> sphere;
+  const vtkNew<Writer> writer;
+  writer->SetCompressorType(Writer::NONE);
+  writer->SetDataMode(Writer::Appended);
+  writer->SetEncodeAppendedData(false);
+  writer->SetHeaderType(Writer::UInt64);
+  writer->SetInputConnection(sphere->GetOutputPort());
+  writer->WriteToOutputStringOn();
+  writer->Write();
+
+  std::string bytes = writer->GetOutputString();
+  const std::size_t firstArray = bytes.find("<AppendedData encoding=\"raw\">");
+  ASSERT_NE(firstArray, bytes.npos);
+  const std::size_t header = bytes.find('_', firstArray) + 1;
+  constexpr std::uint64_t kClaimedBytes = 1'000'000'000'000;
+  std::memcpy(&bytes[header], &kClaimedBytes, sizeof kClaimedBytes);
+  std::stringbuf document(bytes);
+  EXPECT_THROW(ParsePolyDataXml(document), std::runtime_error);
+}
+
+TEST(PolyDataXml, ADocumentNestedDeeplyIsRefusedWithoutRecursion)
+{
+  constexpr int kDepth = 1'000'000;
+  std::string bytes = "<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"1.0\">";
+  for (int level = 0; level < kDepth; ++level)
+    bytes += "<PolyData>";
+  std::stringbuf document(bytes);
+  EXPECT_THROW(ParsePolyDataXml(document), std::runtime_error);
 }
 
 } // namespace

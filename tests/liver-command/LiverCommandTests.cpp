@@ -5,12 +5,16 @@
 #include "platform/pipeline/ImageCast.h"
 #include "shapemodel/ModelFiles.h"
 #include "shapetraining/ShapeModelTrainer.h"
+#include "tests/formatfiles/FormatFiles.h"
+#include "tests/images/ForeignHeaders.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
 #include <itkGDCMImageIO.h>
 #include <itkImageFileWriter.h>
 #include <itkMetaDataObject.h>
+#include <sys/wait.h>
+#include <zlib.h>
 
 #include <ranges>
 #include <regex>
@@ -140,7 +144,7 @@ TEST_F(LiverCommand, FailsWithOneLineAndNoMask)
   WriteFile(directory / "sheared.mha", "NDims = 3\nDimSize = 2 2 2\nTransformMatrix = 1 0 0 0 1 0 0 0.6 0.8\n"
                                        "ElementType = MET_UCHAR\nElementDataFile = LOCAL\n12345678");
 
-  const std::pair<Arguments, const char*> cases[] = {
+  std::vector<std::pair<Arguments, std::string>> cases = {
     {{ct}, "usage:"},
     {{ct, ct}, "would overwrite the CT"},
     {{ct, mask, "--models", directory.Path()}, "There is no liver model in"},
@@ -148,13 +152,84 @@ TEST_F(LiverCommand, FailsWithOneLineAndNoMask)
     {{directory / "text.nii", mask}, "text.nii"},
     {{directory / "sheared.mha", mask}, "right angles"},
     {{ct, mask}, "Cannot place the liver: Dataset not evaluable"}};
+  for (const test::MisplacingFile& file : test::MisplacingFiles())
+  {
+    WriteFile(directory / file.name, file.bytes);
+    cases.push_back({{directory / file.name, mask}, file.field});
+  }
 
   for (const auto& [arguments, text] : cases)
   {
+    SCOPED_TRACE(arguments[0]);
     const test::StreamCapture errors(std::cerr);
     EXPECT_EQ(RunLiverCommand(arguments), 1);
     EXPECT_THAT(errors.Text(), HasSubstr(text));
     EXPECT_EQ(std::ranges::count(errors.Text(), '\n'), 1) << errors.Text();
+    EXPECT_FALSE(fs::exists(mask));
+  }
+}
+
+/// A PNG file's chunk with its length and checksum, as the format frames it.
+std::string PngChunk(const std::string& type, const std::string& data)
+{
+  const std::string typed = type + data;
+  const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size()));
+  return test::BytesOf(static_cast<std::uint32_t>(data.size()), std::endian::big) + typed +
+         test::BytesOf(crc, std::endian::big);
+}
+
+/// The files that made the libraries below end the process, and the header that made one of them hang.
+std::vector<std::pair<std::string, std::string>> FilesThatEndedTheProcess()
+{
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  const std::string header = test::BytesOf(std::uint32_t{4}, std::endian::big) +
+                             test::BytesOf(std::uint32_t{2}, std::endian::big) + std::string("\x08\x00\x00\x00\x00", 5);
+  std::string pixels(2 * 5, '\0');
+  std::string packed(compressBound(pixels.size()), '\0');
+  uLongf packedBytes = packed.size();
+  compress(reinterpret_cast<Bytef*>(packed.data()), &packedBytes, reinterpret_cast<const Bytef*>(pixels.data()),
+           pixels.size());
+  packed.resize(packedBytes);
+  const std::string good = signature + PngChunk("IHDR", header) + PngChunk("IDAT", packed) + PngChunk("IEND", "");
+  std::string badChecksum = good;
+  badChecksum[signature.size() + 25 + 10] ^= 0x40;
+
+  std::string fields = "NRRD0004\ntype: short\ndimension: 3\nsizes: 2 3 4\nendian: little\nencoding: raw\n";
+  for (int field = 0; field < 200'000; ++field)
+    fields += "note" + std::to_string(field) + ":=" + std::to_string(field) + '\n';
+
+  return {{"crc.png", badChecksum},
+          {"zero.png", signature + PngChunk("IHDR", std::string(13, '\0')) + PngChunk("IEND", "")},
+          {"junk.jpg", "\xFF\xD8\xFF\xE0" + std::string(200, '\x7F')},
+          {"fields.nrrd", fields + "\n" + std::string(48, '\0')}};
+}
+
+/// The command as its own process, so that a signal shows. 128 + the signal's number when one ended it.
+int RunAsProcess(const std::vector<fs::path>& arguments, std::string& errors)
+{
+  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "vantor-liver";
+  const TemporaryDirectory folder;
+  std::string line = program.string();
+  for (const fs::path& argument : arguments)
+    line += " '" + argument.string() + "'";
+  const int status = std::system((line + " >/dev/null 2>'" + (folder / "errors").string() + "'").c_str());
+  errors = ReadFile(folder / "errors");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(LiverCommand, AsAProcessRefusesFilesThatWouldEndItInTheLibrariesBelowWithStatus1AndOneLine)
+{
+  std::string errors;
+  ASSERT_EQ(RunAsProcess({directory / "missing.nii", mask, "--models", Models()}, errors), 1) << errors;
+  auto files = FilesThatEndedTheProcess();
+  files.emplace_back("metres.nii", test::MisplacingFiles()[5].bytes);
+  for (const auto& [name, bytes] : files)
+  {
+    SCOPED_TRACE(name);
+    WriteFile(directory / name, bytes);
+    EXPECT_EQ(RunAsProcess({directory / name, mask, "--models", Models()}, errors), 1);
+    EXPECT_THAT(errors, HasSubstr(name));
+    EXPECT_EQ(std::ranges::count(errors, '\n'), 1) << errors;
     EXPECT_FALSE(fs::exists(mask));
   }
 }

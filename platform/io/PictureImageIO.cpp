@@ -1,0 +1,270 @@
+#include "platform/io/PictureImageIO.h"
+
+#include "platform/common/Numbers.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vesk
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool StartsWith(const char* fileName, std::string_view signature)
+{
+  std::string start(signature.size(), '\0');
+  std::ifstream(fileName, std::ios::binary).read(start.data(), static_cast<std::streamsize>(start.size()));
+  return start == signature;
+}
+
+/// The number of bytes that zlib data unpack to; empty when they are damaged or cut short.
+std::optional<std::uint64_t> UnpackedBytes(std::string_view packed)
+{
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK)
+    throw std::bad_alloc();
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> cleanUp(&stream, inflateEnd);
+  std::vector<Bytef> output(1 << 16);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  stream.avail_in = static_cast<uInt>(packed.size());
+  std::uint64_t length = 0;
+  int status = Z_OK;
+  while (status == Z_OK)
+  {
+    stream.next_out = output.data();
+    stream.avail_out = static_cast<uInt>(output.size());
+    status = inflate(&stream, Z_NO_FLUSH);
+    length += output.size() - stream.avail_out;
+  }
+  return status == Z_STREAM_END ? std::optional(length) : std::nullopt;
+}
+
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+constexpr std::string_view kJpegStart = "\xFF\xD8";
+
+std::uint32_t BigEndian32(std::string_view bytes)
+{
+  std::uint32_t word = 0;
+  for (const char byte : bytes.substr(0, 4))
+    word = word << 8 | static_cast<unsigned char>(byte);
+  return word;
+}
+
+/// The bytes that the rows of a PNG image take once unpacked, with the filter byte in front of each row; in 7 passes
+/// when it is interlaced. Empty when the header holds no combination of bit depth and colour that PNG knows.
+std::optional<std::vector<std::uint64_t>> PngRowBytes(std::string_view header)
+{
+  struct Pass
+  {
+    unsigned x0, y0, dx, dy;
+  };
+  constexpr Pass kWhole[] = {{0, 0, 1, 1}};
+  constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  constexpr std::uint32_t kLargestExtent = 0x7FFF'FFFF;
+
+  const std::uint32_t width = BigEndian32(header.substr(0, 4)), height = BigEndian32(header.substr(4, 4));
+  const unsigned depth = static_cast<unsigned char>(header[8]), colour = static_cast<unsigned char>(header[9]);
+  const unsigned compression = header[10], filter = header[11], interlace = header[12];
+  const std::map<unsigned, std::pair<unsigned, std::string_view>> kChannelsAndDepths = {
+    {0, {1, "\x01\x02\x04\x08\x10"}},
+    {2, {3, "\x08\x10"}},
+    {3, {1, "\x01\x02\x04\x08"}},
+    {4, {2, "\x08\x10"}},
+    {6, {4, "\x08\x10"}}};
+  const auto format = kChannelsAndDepths.find(colour);
+  if (width == 0 || height == 0 || width > kLargestExtent || height > kLargestExtent || compression != 0 ||
+      filter != 0 || interlace > 1 || format == kChannelsAndDepths.end() ||
+      format->second.second.find(static_cast<char>(depth)) == std::string_view::npos)
+    return std::nullopt;
+
+  std::vector<std::uint64_t> rows;
+  for (const Pass& pass : interlace ? std::span<const Pass>(kAdam7) : std::span<const Pass>(kWhole))
+  {
+    const std::uint64_t columns = width > pass.x0 ? (width - pass.x0 + pass.dx - 1) / pass.dx : 0;
+    const std::uint64_t passRows = height > pass.y0 ? (height - pass.y0 + pass.dy - 1) / pass.dy : 0;
+    if (columns > 0)
+      rows.insert(rows.end(), passRows, 1 + (columns * format->second.first * depth + 7) / 8);
+  }
+  return rows;
+}
+
+/// libpng ends the process on any fault that it finds, as ITK lets it: a chunk that fails its checksum or is cut
+/// short, a header that describes no image, critical chunks that it does not know or that are missing, image data
+/// that does not unpack, or unpacks to too little or to a row filter that does not exist.
+void RequireIntactPng(const fs::path& path)
+{
+  constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
+  constexpr std::uint32_t kLongestChunk = 0x7FFF'FFFF;
+  constexpr unsigned char kLastFilter = 4;
+  const auto refuse = [](const char* reason) {
+    throw std::runtime_error(VESK_TEXT("it is no intact PNG file: " << reason));
+  };
+
+  const std::string bytes = ReadAll(path);
+  if (!std::string_view(bytes).starts_with(kSignature))
+    refuse("its signature is wrong");
+
+  std::optional<std::vector<std::uint64_t>> rows;
+  std::string packed;
+  bool hasPalette = false, hasEnd = false;
+  for (std::size_t at = kSignature.size(); !hasEnd;)
+  {
+    if (bytes.size() - at < 12)
+      refuse("it is cut short");
+    const std::uint32_t length = BigEndian32(std::string_view(bytes).substr(at, 4));
+    if (length > kLongestChunk || bytes.size() - at - 12 < length)
+      refuse("a chunk is cut short");
+    const std::string_view type = std::string_view(bytes).substr(at + 4, 4);
+    const std::string_view data = std::string_view(bytes).substr(at + 8, length);
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4 + length);
+    if (crc != BigEndian32(std::string_view(bytes).substr(at + 8 + length, 4)))
+      refuse("a chunk fails its checksum");
+    at += 12 + length;
+
+    if ((at == kSignature.size() + 12 + length) != (type == "IHDR"))
+      refuse("its header chunk is missing or repeated");
+    if (type == "IHDR" && (length != 13 || !(rows = PngRowBytes(data))))
+      refuse("its header describes no image");
+    else if (type == "PLTE")
+      hasPalette = true;
+    else if (type == "IDAT")
+      packed += data;
+    else if (type == "IEND")
+      hasEnd = true;
+    else if (std::isupper(static_cast<unsigned char>(type[0])) && type != "IHDR")
+      refuse("it holds a critical chunk of an unknown type");
+  }
+  if (static_cast<unsigned char>(bytes[kSignature.size() + 8 + 9]) == 3 && !hasPalette)
+    refuse("its palette is missing");
+
+  std::uint64_t total = 0;
+  for (const std::uint64_t row : *rows)
+    total += row;
+  if (UnpackedBytes(packed).value_or(0) < total)
+    refuse("its image data are damaged or cut short");
+
+  std::vector<Bytef> unpacked(total);
+  uLongf length = total;
+  if (uncompress(unpacked.data(), &length, reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK &&
+      length < total)
+    refuse("its image data are damaged or cut short");
+  std::uint64_t row = 0;
+  for (const std::uint64_t rowBytes : *rows)
+  {
+    if (unpacked[row] > kLastFilter)
+      refuse("a row names a filter that does not exist");
+    row += rowBytes;
+  }
+}
+
+std::uint16_t BigEndian16(std::string_view bytes)
+{
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]));
+}
+
+/// libjpeg follows the lengths in a damaged file wherever they point, and decodes one that is cut short as if the rest
+/// were grey. So the markers must lead from the file's start through a frame and its scans to the file's end.
+void RequireIntactJpeg(const fs::path& path)
+{
+  constexpr unsigned char kMarker = 0xFF, kStart = 0xD8, kEnd = 0xD9, kScan = 0xDA, kTemporary = 0x01;
+  constexpr unsigned char kFirstRestart = 0xD0, kLastRestart = 0xD7, kFirstFrame = 0xC0, kLastFrame = 0xCF;
+  constexpr unsigned char kHuffmanTables = 0xC4, kExtension = 0xC8, kArithmeticCoding = 0xCC;
+  constexpr unsigned kMostComponents = 4;
+  const auto refuse = [](const char* reason) {
+    throw std::runtime_error(VESK_TEXT("it is no intact JPEG file: " << reason));
+  };
+
+  const std::string bytes = ReadAll(path);
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  if (bytes.size() < 2 || byte(0) != kMarker || byte(1) != kStart)
+    refuse("its start is missing");
+
+  bool hasFrame = false, hasScan = false;
+  for (std::size_t at = 2;;)
+  {
+    if (at >= bytes.size() || byte(at) != kMarker)
+      refuse("it is damaged or cut short");
+    while (at < bytes.size() && byte(at) == kMarker)
+      ++at;
+    if (at >= bytes.size())
+      refuse("it is cut short");
+    const unsigned char marker = byte(at++);
+    if (marker == kEnd)
+      break;
+    if (marker == kTemporary || (marker >= kFirstRestart && marker <= kLastRestart))
+      continue;
+    if (marker == 0 || marker == kStart || bytes.size() - at < 2)
+      refuse("it is damaged or cut short");
+    const std::size_t length = BigEndian16(std::string_view(bytes).substr(at, 2));
+    if (length < 2 || bytes.size() - at < length)
+      refuse("it is damaged or cut short");
+    const std::string_view segment = std::string_view(bytes).substr(at + 2, length - 2);
+    at += length;
+
+    if (marker >= kFirstFrame && marker <= kLastFrame && marker != kHuffmanTables && marker != kExtension &&
+        marker != kArithmeticCoding)
+    {
+      const unsigned components = segment.size() >= 6 ? static_cast<unsigned char>(segment[5]) : 0;
+      if (hasFrame || components == 0 || components > kMostComponents || segment.size() < 6 + 3 * components ||
+          BigEndian16(segment.substr(1, 2)) == 0 || BigEndian16(segment.substr(3, 2)) == 0)
+        refuse("its frame describes no image");
+      hasFrame = true;
+    }
+    if (marker == kScan)
+    {
+      if (!hasFrame)
+        refuse("a scan comes before the frame");
+      hasScan = true;
+      // The coded data end at the first marker that is neither a stuffed byte nor a restart.
+      while (at + 1 < bytes.size() && !(byte(at) == kMarker && byte(at + 1) != 0 &&
+                                        (byte(at + 1) < kFirstRestart || byte(at + 1) > kLastRestart)))
+        ++at;
+    }
+  }
+  if (!hasScan)
+    refuse("it holds no image");
+}
+
+} // namespace
+
+bool PngImageIO::CanReadFile(const char* fileName)
+{
+  return StartsWith(fileName, kPngSignature);
+}
+
+void PngImageIO::ReadImageInformation()
+{
+  RequireIntactPng(m_FileName);
+  Superclass::ReadImageInformation();
+}
+
+bool JpegImageIO::CanReadFile(const char* fileName)
+{
+  return StartsWith(fileName, kJpegStart);
+}
+
+void JpegImageIO::ReadImageInformation()
+{
+  RequireIntactJpeg(m_FileName);
+  Superclass::ReadImageInformation();
+}
+
+} // namespace vesk
