@@ -99,6 +99,10 @@ TEST(HomogeneousTumourTool, MeasuresLesionsWithPartialVolumeAndNoiseAsTheyAre)
     {"8 mm ball, 1 mm, tilted", {MakeVector(4, 4, 4), MakeVector(1, 1, 1), tilted, 20}},
     {"dark 16 mm ball, 0.7 x 0.7 x 3 mm, tilted and mirrored",
      {MakeVector(8, 8, 8), MakeVector(0.7, 0.7, 3), tiltedMirrored, 20, kLiverHU, kLesionHU}},
+    {"8 mm ball, 1 mm, tilted and mirrored, noisy", {MakeVector(4, 4, 4), MakeVector(1, 1, 1), tiltedMirrored, 30}},
+    {"20 mm ball, 1.5 x 1.5 x 3 mm, tilted", {MakeVector(10, 10, 10), MakeVector(1.5, 1.5, 3), tilted, 20}},
+    {"dark 8 mm ball, 0.7 x 0.7 x 2.5 mm, tilted",
+     {MakeVector(4, 4, 4), MakeVector(0.7, 0.7, 2.5), tilted, 20, kLiverHU, kLesionHU}},
   };
   for (const auto& [name, lesion] : cases)
   {
@@ -185,6 +189,29 @@ TEST(HomogeneousTumourTool, SaysWhichFacesOfTheBoxCutALongLesionOffAndMeasuresIt
     const Measured measured = Measure(*node->GetDataAs<Image>());
     EXPECT_NEAR(measured.volume, lesion.Volume(), 0.05 * lesion.Volume());
     EXPECT_EQ(node->GetStringProperty(lesion::kCutAtFacesKey), "");
+  }
+}
+
+TEST(HomogeneousTumourTool, MeasuresALesionBesideAnOrganOfItsGreyThatTheBoxCrosses)
+{
+  const Matrix3D upright = phantoms::TurnedAxes(MakeVector(0, 0, 1), 0);
+  const Matrix3D tilted = phantoms::TurnedAxes(MakeVector(1, 0.4, 0.2), 25 * std::numbers::pi / 180);
+  for (Lesion lesion : {Lesion{MakeVector(8, 8, 8), MakeVector(1, 1, 1), upright, 10},
+                        Lesion{MakeVector(8, 8, 8), MakeVector(0.7, 0.7, 3), tilted, 20}})
+  {
+    SCOPED_TRACE(lesion.spacing);
+    // Past 1.5 mm of tissue off the lesion's surface, it fills the outer 2.5 mm of the box on one side, where the cut
+    // learns its background's grey.
+    const Point3D centre = lesion.Centre();
+    lesion.neighbour = [centre](const Point3D& point) { return point[0] - centre[0] >= 9.5; };
+    ToolBench bench;
+    bench.AddReference(lesion.Scan());
+    bench.Activate<HomogeneousTumorSegmentationContourTool>();
+    ASSERT_TRUE(bench.View(kCenter).Drag(lesion.Outline()));
+
+    const Measured measured = Measure(*bench.tools->GetWorkingData(0)->GetDataAs<Image>());
+    EXPECT_NEAR(measured.volume, lesion.Volume(), 0.05 * lesion.Volume());
+    EXPECT_EQ(bench.tools->GetWorkingData(0)->GetStringProperty(lesion::kCutAtFacesKey), "");
   }
 }
 
