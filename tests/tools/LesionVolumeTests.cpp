@@ -218,8 +218,10 @@ TEST(HomogeneousTumourTool, MeasuresALesionBesideAnOrganOfItsGreyThatTheBoxCross
 TEST(HomogeneousTumourTool, CutsOffANeighbourOfTheLesionsGreyAlongACorrectionStroke)
 {
   const Matrix3D upright = phantoms::TurnedAxes(MakeVector(0, 0, 1), 0);
+  const Matrix3D tiltedMirrored = phantoms::TurnedAxes(MakeVector(-0.3, 1, 0.5), 25 * std::numbers::pi / 180, true);
   for (Lesion lesion : {Lesion{MakeVector(8, 8, 8), MakeVector(0.7, 0.7, 1), upright, 10},
-                        Lesion{MakeVector(8, 8, 8), MakeVector(0.7, 0.7, 2.5), upright, 20}})
+                        Lesion{MakeVector(8, 8, 8), MakeVector(0.7, 0.7, 2.5), upright, 20},
+                        Lesion{MakeVector(8, 8, 8), MakeVector(0.7, 0.7, 3), tiltedMirrored, 30}})
   {
     SCOPED_TRACE(lesion.spacing);
     // A ball of 5 mm radius, 10 mm off the lesion's centre in the slice, which it meets on a disc of 4 mm radius.
