@@ -251,23 +251,64 @@ bool IsIntact(const itk::NiftiImageIO& file)
          field("vox_offset") + file.GetImageSizeInPixels() * field("bitpix") / 8;
 }
 
+/// The stream at the first byte of a MetaImage's voxels; not open when they are spread over several files. Null when
+/// the header cannot be read.
+std::unique_ptr<std::ifstream> MetaImageVoxels(const fs::path& path, MetaImage& header)
+{
+  auto stream = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!header.ReadStream(0, stream.get(), /*readElements=*/false))
+    return nullptr;
+  if (itksys::SystemTools::UpperCase(header.ElementDataFileName()) != "LOCAL")
+    *stream = std::ifstream(path.parent_path() / header.ElementDataFileName(), std::ios::binary);
+  if (header.HeaderSize() > 0)
+    stream->seekg(header.HeaderSize());
+  return stream;
+}
+
 bool IsIntact(const itk::MetaImageIO& file)
 {
-  const fs::path path = file.GetFileName();
-  std::ifstream stream(path, std::ios::binary);
   MetaImage header;
-  if (!header.ReadStream(0, &stream, /*readElements=*/false))
+  const std::unique_ptr<std::ifstream> stream = MetaImageVoxels(file.GetFileName(), header);
+  if (!stream || !stream->is_open())
     return true;
+  return header.CompressedData() ? UnpackedLength(*stream) >= file.GetImageSizeInBytes()
+                                 : HasByteForEachVoxel(*stream, file);
+}
 
-  if (itksys::SystemTools::UpperCase(header.ElementDataFileName()) != "LOCAL")
-    stream = std::ifstream(path.parent_path() / header.ElementDataFileName(), std::ios::binary);
-  if (header.HeaderSize() > 0)
-    stream.seekg(header.HeaderSize());
-  const bool spreadOverFiles = !stream.is_open();
-  if (spreadOverFiles)
-    return true;
-  return header.CompressedData() ? UnpackedLength(stream) >= file.GetImageSizeInBytes()
-                                 : HasByteForEachVoxel(stream, file);
+/// MetaIO unpacks compressed voxels only as far as CompressedDataSize says, and none without it, though some writers
+/// leave it out. Those are unpacked here, up to the end of the data. False for any other file.
+bool ReadPackedVoxelsOfNoStatedSize(const itk::MetaImageIO& file, std::span<std::byte> voxels)
+{
+  constexpr int kZlibOrGzip = MAX_WBITS + 32;
+  const auto fields = MetaImageFields(file.GetFileName());
+  const auto isTrue = [&](const char* name) {
+    const auto field = fields.find(name);
+    return field != fields.end() && itksys::SystemTools::LowerCase(field->second) == "true";
+  };
+  MetaImage header;
+  const std::unique_ptr<std::ifstream> stream = MetaImageVoxels(file.GetFileName(), header);
+  if (!isTrue("CompressedData") || fields.contains("CompressedDataSize") || !stream || !stream->is_open())
+    return false;
+
+  const std::string packed((std::istreambuf_iterator<char>(*stream)), std::istreambuf_iterator<char>());
+  z_stream unpacking{};
+  if (inflateInit2(&unpacking, kZlibOrGzip) != Z_OK)
+    throw std::bad_alloc();
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> cleanUp(&unpacking, inflateEnd);
+  unpacking.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  unpacking.avail_in = static_cast<uInt>(packed.size());
+  unpacking.next_out = reinterpret_cast<Bytef*>(voxels.data());
+  unpacking.avail_out = static_cast<uInt>(voxels.size());
+  const int status = inflate(&unpacking, Z_FINISH);
+  if ((status != Z_STREAM_END && status != Z_BUF_ERROR && status != Z_OK) || unpacking.avail_out != 0)
+    throw std::runtime_error(kDamagedVoxels);
+
+  const bool bigEndian = isTrue("ElementByteOrderMSB") || isTrue("BinaryDataByteOrderMSB");
+  if (bigEndian != (std::endian::native == std::endian::big))
+    for (std::size_t at = 0; at + file.GetComponentSize() <= voxels.size(); at += file.GetComponentSize())
+      std::reverse(voxels.begin() + static_cast<std::ptrdiff_t>(at),
+                   voxels.begin() + static_cast<std::ptrdiff_t>(at + file.GetComponentSize()));
+  return true;
 }
 
 bool IsIntact(const itk::NrrdImageIO& file)
@@ -349,6 +390,9 @@ void ReadCheckedHeader(itk::ImageIOBase& file)
 
 void ReadAllVoxels(itk::ImageIOBase& file, std::span<std::byte> voxels)
 {
+  if (const auto* meta = dynamic_cast<const itk::MetaImageIO*>(&file);
+      meta && ReadPackedVoxelsOfNoStatedSize(*meta, voxels))
+    return;
   if (!ReadsLastVoxel(file, voxels))
     throw std::runtime_error(kDamagedVoxels);
 }

@@ -464,6 +464,38 @@ TEST_F(ImageFiles, AHeaderThatDescribesNoScanIsRefused)
   }
 }
 
+TEST_F(ImageFiles, ACompressedMetaImageWithoutItsCompressedSizeIsReadToItsEnd)
+{
+  const auto image = ObliqueImage({7, 5, 3});
+  for (const bool bigEndian : {false, true})
+  {
+    SCOPED_TRACE(bigEndian);
+    WriteWithItk(image, folder / "a.mha");
+    std::string bytes = ReadFile(folder / "a.mha");
+    const std::size_t field = bytes.find("CompressedDataSize");
+    ASSERT_NE(field, std::string::npos);
+    bytes.erase(field, bytes.find('\n', field) + 1 - field);
+    if (bigEndian)
+    {
+      // The same values, as a big-endian machine writes them.
+      const std::size_t order = bytes.find("BinaryDataByteOrderMSB = False");
+      ASSERT_NE(order, std::string::npos);
+      bytes.replace(order, 30, "BinaryDataByteOrderMSB = True");
+      const std::size_t data = bytes.find("ElementDataFile = LOCAL\n") + 24;
+      std::vector<short> values(image->GetVoxels<short>().begin(), image->GetVoxels<short>().end());
+      for (short& value : values)
+        value = static_cast<short>(__builtin_bswap16(static_cast<unsigned short>(value)));
+      std::string packed(compressBound(values.size() * 2), '\0');
+      uLongf length = packed.size();
+      compress(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(values.data()),
+               values.size() * 2);
+      bytes = bytes.substr(0, data) + packed.substr(0, length);
+    }
+    WriteFile(folder / "b.mha", bytes);
+    ExpectSameImage(*ReadImageFile(folder / "b.mha"), *image, kFilePrecisionMM);
+  }
+}
+
 class DicomFolders : public ImageFiles
 {
 protected:
