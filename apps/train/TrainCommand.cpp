@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace vesk
@@ -66,16 +67,23 @@ Request ParseRequest(const Arguments& arguments)
   return request;
 }
 
-/// 1 where the file has that label or, without one, anything but 0.
+/// 1 where the file has that label or, without one, anything but 0. A voxel that is not a number is neither inside
+/// nor outside: the mask is damaged, and taking it either way would teach the model a surface nobody drew.
 Mask::Pointer ReadMask(const std::string& path, std::optional<int> label)
 {
   const Image::Pointer labels = ReadImageFile(path);
   const auto mask = Image::New();
   mask->Initialize(PixelType::Of<unsigned char>(), *labels->GetGeometry());
+  std::size_t damaged = 0;
   labels->VisitVoxels([&](auto voxels) {
+    damaged = std::ranges::count_if(voxels, [](double value) { return std::isnan(value); });
     std::ranges::transform(voxels, mask->GetVoxels<unsigned char>().begin(),
                            [&](double value) { return label ? value == *label : value != 0; });
   });
+  if (damaged == 1)
+    VESK_THROW_FROM(kOrigin, "The mask is damaged: 1 of its voxels is not a number");
+  if (damaged > 1)
+    VESK_THROW_FROM(kOrigin, "The mask is damaged: " << damaged << " of its voxels are not numbers");
   return ImageToItk<Mask>(mask);
 }
 

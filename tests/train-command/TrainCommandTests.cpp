@@ -29,6 +29,18 @@ protected:
     return path;
   }
 
+  /// Gives the case as a float mask in which `count` voxels, inside the organ and out, are not numbers.
+  std::string WriteDamagedMask(const std::string& scan, unsigned count) const
+  {
+    const auto mask = CastToItkImage<itk::Image<float, 3>>(ReadImageFile(scan));
+    for (unsigned i = 0; i < count; ++i)
+      mask->SetPixel({{static_cast<long>(4 + 9 * i), 22, 22}}, std::numeric_limits<float>::quiet_NaN());
+
+    const auto path = directory / ("nan" + std::to_string(count) + ".mhd");
+    WriteImageFile(*ITKImageImport(mask), path);
+    return path;
+  }
+
   TemporaryDirectory directory;
   const std::filesystem::path models = directory / "new" / "models";
   test::StreamCapture output{std::cout};
@@ -58,6 +70,8 @@ TEST_F(TrainCommand, FailsWithAReasonAndWritesNothing)
 {
   const std::string scan = WriteCase(1);
   const std::string bytes = ReadFile(scan);
+  const std::string oneNaN = WriteDamagedMask(scan, 1);
+  const std::string threeNaN = WriteDamagedMask(scan, 3);
   // The model's shape file would be the case itself.
   std::filesystem::create_symlink(scan, directory / "LV_L750_T23.bsm");
   const std::pair<Arguments, const char*> cases[] = {
@@ -68,6 +82,8 @@ TEST_F(TrainCommand, FailsWithAReasonAndWritesNothing)
     {{"spleen", "--out", models, scan, scan}, "choose from: liver heart-lv"},
     {{"liver", "--out", models, "--label", "x", scan, scan}, "not a whole number"},
     {{"liver", "--out", models, "--label", "7", scan, scan}, "The mask is empty"},
+    {{"liver", "--out", models, scan, oneNaN}, "damaged: 1 of its voxels is not a number"},
+    {{"liver", "--out", models, "--label", "300", scan, threeNaN}, "damaged: 3 of its voxels are not numbers"},
     {{"prostate", "--out", scan, "--label", "300", scan, scan}, "Cannot make the directory"},
     {{"prostate", "--out", scan + "/models", "--label", "300", scan, scan}, "is a file"},
     {{"heart-lv", "--out", directory.Path(), "--label", "300", scan, scan}, "which is a case's file"}};
