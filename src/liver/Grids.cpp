@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vesk
 {
@@ -77,14 +78,22 @@ Grid::Pointer InPatientAxes(const Grid& grid)
 
 Grid::Pointer Subsampled(const Grid& grid, unsigned int factor)
 {
+  return WithSpacing(grid, grid.GetSpacing() * static_cast<double>(factor));
+}
+
+Grid::Pointer WithSpacing(const Grid& grid, const Grid::SpacingType& spacing)
+{
+  // Far below a voxel, so that an extent that is a whole multiple of the spacing is not rounded down to one voxel less.
+  constexpr double kTolerance = 1e-9;
   Grid::SizeType size = grid.GetLargestPossibleRegion().GetSize();
-  for (auto& extent : size)
-    extent /= factor;
+  for (unsigned int axis = 0; axis < 3; ++axis)
+    size[axis] = static_cast<Grid::SizeValueType>(
+      std::floor(static_cast<double>(size[axis]) * grid.GetSpacing()[axis] / spacing[axis] + kTolerance));
 
   auto result = Grid::New();
   result->CopyInformation(&grid);
   result->SetRegions(size);
-  result->SetSpacing(grid.GetSpacing() * static_cast<double>(factor));
+  result->SetSpacing(spacing);
   return result;
 }
 

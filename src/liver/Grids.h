@@ -16,6 +16,9 @@ Grid::Pointer InPatientAxes(const Grid& grid);
 /// Every `factor`-th voxel centre along each axis, from the origin on; the size is rounded down.
 Grid::Pointer Subsampled(const Grid& grid, unsigned int factor);
 
+/// Voxel centres of this spacing along the grid's axes, from its origin on, as many as its extent holds.
+Grid::Pointer WithSpacing(const Grid& grid, const Grid::SpacingType& spacing);
+
 /// The nearest voxel of the image for each voxel of the grid, and 0 outside the image. Throws for an empty grid.
 itk::Image<float, 3>::Pointer Resample(const itk::Image<short, 3>& image, const Grid& grid);
 itk::Image<unsigned char, 3>::Pointer Resample(const itk::Image<unsigned char, 3>& image, const Grid& grid);

@@ -24,7 +24,9 @@ using Size = itk::Size<3>;
 using Indices = itk::ImageRegionIndexRange<3>;
 using Vector3 = std::array<double, 3>;
 
-constexpr unsigned int kSubsamplingFactor = 2;
+// Half the resolution of the scans for which the steps were tuned, 1.5 × 1.5 × 2 mm, so that they see the same anatomy
+// in the same voxels at any voxel size.
+constexpr std::array kWorkingSpacingMM{3.0, 3.0, 4.0};
 constexpr unsigned int kDiffusionIterations = 2;
 constexpr double kDiffusionTimeStep = 0.0625;
 constexpr double kDiffusionConductance = 1.0;
@@ -261,7 +263,7 @@ CtImage::Pointer MakeWorkingImage(const CtImage& ct)
 {
   using RealImage = itk::Image<float, 3>;
   const auto diffusion = itk::GradientAnisotropicDiffusionImageFilter<RealImage, RealImage>::New();
-  diffusion->SetInput(Resample(ct, *Subsampled(*InPatientAxes(ct), kSubsamplingFactor)));
+  diffusion->SetInput(Resample(ct, *WithSpacing(*InPatientAxes(ct), Grid::SpacingType(kWorkingSpacingMM.data()))));
   diffusion->SetNumberOfIterations(kDiffusionIterations);
   diffusion->SetTimeStep(kDiffusionTimeStep);
   diffusion->SetConductanceParameter(kDiffusionConductance);

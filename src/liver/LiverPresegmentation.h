@@ -9,9 +9,10 @@
 /// has: the lungs give the height, the ribs the width, and a box below the right lung the liver's grey values.
 ///
 /// All steps after the first work on the working image, in its indices. Masks hold 1 and 0. Their sizes and limits are
-/// lengths and volumes in the world (see `LimitsInVoxels`), so that the same anatomy gives the same answer at any voxel
-/// size. Their values are the counts of voxels for which the steps were first tuned, on the working image of a scan of
-/// 1.5 × 1.5 × 2 mm, which has voxels of 3 × 3 × 4 mm: on that grid the steps find the same voxels as those counts.
+/// lengths and volumes in the world (see `LimitsInVoxels`). Their values are the counts of voxels for which the steps
+/// were first tuned, on the working image of a scan of 1.5 × 1.5 × 2 mm, which has voxels of 3 × 3 × 4 mm: on that grid
+/// the steps find the same voxels as those counts. The working image has that grid whatever the scan's voxel size, so
+/// that a limit of 4 mm is one slice on every scan, and the same anatomy gives the same answer.
 namespace vesk::presegmentation
 {
 
@@ -68,7 +69,8 @@ struct GreyRange
   int upper;
 };
 
-/// The CT in patient axes (see `InPatientAxes`), at half its resolution and lightly smoothed.
+/// The CT in patient axes (see `InPatientAxes`), with voxels of 3 × 3 × 4 mm from its first voxel on, each the nearest
+/// of the CT's, and lightly smoothed. Of a scan of 1.5 × 1.5 × 2 mm, that is every second voxel along each axis.
 CtImage::Pointer MakeWorkingImage(const CtImage& ct);
 
 /// The body is the largest piece of tissue; the lungs are the largest air space in it, and the second largest if that

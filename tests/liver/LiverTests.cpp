@@ -221,7 +221,9 @@ TEST_F(LiverInitializer, LeavesTheModelAloneWhenItFindsNoLiver)
      "no liver found below the right lung\\): the largest homogeneous piece of tissue from -?[0-9]+ to [0-9]+ HU "
      "holds 0\\.0 ml, and the liver's needs at least 144 ml$"},
     {withLiverOf([&](const Index3D& index) { return inDome(index) ? 100 : -100; }), " HU holds [1-9][0-9]* ml,"},
-    {PlainTorso({.size = {64, 64, 1}}).ct, "too small"},
+    // One slice of 2 mm is thinner than a slice of the working image; one of 256 mm is cut into such slices.
+    {phantoms::UniformScan({{224, 192, 1}, MakeVector(1.5, 1.5, 2)}, 40), "too small"},
+    {PlainTorso({.size = {64, 64, 1}}).ct, "contain the lungs"},
   };
   for (const auto& [ct, message] : cases)
   {

@@ -36,6 +36,38 @@ TEST(InPatientAxes, UndoesFlipsAndPermutationsButKeepsATilt)
   EXPECT_EQ(grid->GetOrigin(), stored->TransformIndexToPhysicalPoint<double>(Grid::IndexType{0, 19, 29}));
 }
 
+TEST(WithSpacing, PlacesVoxelsOfTheSpacingFromTheFirstOnAsFarAsTheExtentReaches)
+{
+  const Matrix3D tilt = AffineTransform3D::Rotation(MakePoint(0, 0, 0), MakeVector(1, 0, 0), 0.3).matrix;
+  const std::tuple<Grid::SizeType, itk::Vector<double, 3>, Grid::SizeType> cases[] = {
+    {{224, 192, 128}, MakeVector(1.5, 1.5, 2), {112, 96, 64}},
+    // 255 mm of slices hold 63 of 4 mm; 4.9 mm one voxel of 3 mm.
+    {{224, 192, 85}, MakeVector(1.5, 1.5, 3), {112, 96, 63}},
+    {{7, 480, 51}, MakeVector(0.7, 0.7, 5), {1, 112, 63}},
+    // 10 × 0.3 is a little less than 3 in floating point, and still one voxel; slices of 5 mm are cut into 4 mm.
+    {{10, 2, 1}, MakeVector(0.3, 1.5, 5), {1, 1, 1}},
+  };
+  for (const auto& [size, spacing, expected] : cases)
+  {
+    const auto grid = Grid::New();
+    grid->SetRegions(size);
+    grid->SetSpacing(spacing);
+    grid->SetOrigin(MakePoint(-180, 40, 1200));
+    grid->SetDirection(tilt);
+    const auto result = WithSpacing(*grid, MakeVector(3, 3, 4));
+    EXPECT_EQ(result->GetLargestPossibleRegion(), Grid::RegionType(expected)) << spacing;
+    EXPECT_EQ(result->GetSpacing(), MakeVector(3, 3, 4));
+    EXPECT_EQ(result->GetOrigin(), grid->GetOrigin());
+    EXPECT_EQ(result->GetDirection(), tilt);
+  }
+  const auto grid = Grid::New();
+  grid->SetRegions(Grid::SizeType{224, 192, 127});
+  grid->SetSpacing(MakeVector(1.5, 1.5, 2));
+  const auto half = Subsampled(*grid, 2);
+  EXPECT_EQ(half->GetLargestPossibleRegion().GetSize(), (Grid::SizeType{112, 96, 63}));
+  EXPECT_EQ(half->GetSpacing(), MakeVector(3, 3, 4));
+}
+
 TEST(LimitsInVoxels, AreTheTunedCountsOnTheTunedGridAndTheSameMillimetresOnOthers)
 {
   // On 3 × 3 × 4 mm, the counts for which the steps were tuned, so that the result stays the same voxel for voxel.
@@ -180,6 +212,42 @@ TEST(Presegmentation, FindsTheSameLiverCoreAtAnyVoxelSize)
     // On the grid it was tuned for, the core holds 323 ml of the 1,036 ml liver.
     EXPECT_NEAR(liver.largestCore, 300'000, 60'000) << size;
     EXPECT_GT(Dice(*Resample(*liver.mask, *phantom.ct), *phantom.liver), 0.7) << size;
+  }
+}
+
+TEST(Presegmentation, FindsTheLiverCoreOfOrdinaryScansAsOnTheGridItWasTunedFor)
+{
+  // Livers of 739 and 900 ml, the second with a tumour, both beside an organ of their grey value and below a heart;
+  // their cores on the tuned grid hold about a third of them, and little more than the smallest a liver's may.
+  for (const unsigned int seed : {103u, 107u})
+  {
+    const auto coreAt = [&](const std::array<double, 3>& spacing, bool flipped) {
+      phantoms::TorsoOptions options = phantoms::OrdinaryScan(seed, spacing);
+      options.lesion = seed == 107;
+      options.neighbour = true;
+      options.flipped = flipped;
+      const phantoms::Torso phantom = phantoms::VaryingTorso(seed, options);
+      const auto image = MakeWorkingImage(*phantom.ct);
+      EXPECT_EQ(image->GetSpacing(), MakeVector(3, 3, 4));
+      const Torso torso = AnalyzeTorsoAndLungs(*image);
+      const Region region = AnalyzeRibCage(*image, *torso.body, torso.slices.value()).value();
+      const GreyRange range = AnalyzeLiverGrayscaleRange(*image, region).value();
+      const RoughLiver rough = SegmentLiver(*image, region, torso.slices->narrowing, range);
+      EXPECT_GT(Dice(*Resample(*rough.mask, *phantom.ct), *phantom.liver), 0.75);
+      return rough.largestCore;
+    };
+    const double tuned = coreAt({1.5, 1.5, 2}, false);
+    const std::pair<std::array<double, 3>, bool> scans[] = {
+      {{1.5, 1.5, 3}, false}, {{1.5, 1.5, 3}, true}, {{0.8, 0.8, 2.5}, true}, {{0.7, 0.7, 5}, false}};
+    for (const auto& [spacing, flipped] : scans)
+    {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << spacing[0] << " × " << spacing[2] << " mm");
+      const double core = coreAt(spacing, flipped);
+      EXPECT_GE(core, kSmallestLiverCoreMM3);
+      // Only which of the scan's voxels lie nearest to those of the working image differs; at a tumour's border,
+      // that moves the holes that it leaves in the slices.
+      EXPECT_NEAR(core, tuned, 0.1 * tuned);
+    }
   }
 }
 
