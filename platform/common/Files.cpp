@@ -113,15 +113,24 @@ void RequireReplaceable(const fs::path& target)
     CannotWrite(target, LastSystemError());
 }
 
-/// Puts the files of `staging` in place of their namesakes in `directory`, `last` last, so that a main file never
-/// refers to a companion that is not there yet. When one cannot be put in place, those that were are taken out again
-/// and the earlier files put back.
+/// Puts the files of `staging`, also those in its folders, in place of their namesakes in `directory`, `last` last,
+/// so that a main file never refers to a companion that is not there yet. When one cannot be put in place, those that
+/// were are taken out again and the earlier files put back.
 void MoveInto(const fs::path& staging, const fs::path& directory, const fs::path& last)
 {
   std::vector<fs::path> names;
-  for (const fs::path& file : fs::directory_iterator(staging))
-    if (file.filename() != last)
-      names.push_back(file.filename());
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(staging))
+  {
+    const fs::path name = entry.path().lexically_relative(staging);
+    // A folder's files go into the folder of its name, which a file does not become.
+    if (!entry.is_symlink() && entry.is_directory())
+    {
+      if (fs::exists(fs::symlink_status(directory / name)) && !fs::is_directory(directory / name))
+        CannotWrite(directory / name, "Not a folder");
+    }
+    else if (name != last)
+      names.push_back(name);
+  }
   if (!last.empty())
     names.push_back(last);
   for (const fs::path& name : names)
@@ -134,10 +143,12 @@ void MoveInto(const fs::path& staging, const fs::path& directory, const fs::path
     for (const fs::path& name : names)
     {
       const fs::path target = directory / name;
+      fs::create_directories(target.parent_path());
       if (std::error_code missing; fs::exists(target, missing))
         fs::permissions(staging / name, fs::status(target).permissions());
       if (fs::exists(fs::symlink_status(target)))
       {
+        fs::create_directories((earlier / name).parent_path());
         KeepEarlier(target, earlier / name);
         kept.push_back(name);
       }

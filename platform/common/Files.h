@@ -21,8 +21,9 @@ std::string ReadFile(const std::filesystem::path& path);
 void WriteSafely(const std::filesystem::path& target, const std::function<void(const std::filesystem::path&)>& write);
 
 /// Replaces files of one directory all together, or leaves all the earlier ones. `write` gets a new directory beside
-/// them, and puts the new files there under their own names. Once it has returned, each replaces its namesake; when one
-/// cannot, those that did are taken out again and the earlier files put back.
+/// them, and puts the new files there under their own names, also in folders. Once it has returned, each replaces its
+/// namesake, and folders that are not there yet are made; when one cannot, those that did are taken out again and the
+/// earlier files put back. A file never replaces a folder.
 void WriteTogether(const std::filesystem::path& directory,
                    const std::function<void(const std::filesystem::path&)>& write);
 

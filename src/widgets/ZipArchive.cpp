@@ -224,50 +224,10 @@ std::vector<std::string> Decompress(std::istream& stream, const fs::path& stagin
   return unpacker.LeftOut();
 }
 
-std::vector<fs::path> FilesBelow(const fs::path& directory)
+bool HoldsAFile(const fs::path& directory)
 {
-  std::vector<fs::path> files;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory))
-    if (entry.is_regular_file())
-      files.push_back(entry.path().lexically_relative(directory));
-  return files;
-}
-
-/// Moves the files from `staging` into `directory`. When one of them cannot be put in place, the files that were moved
-/// are taken out again and the earlier ones put back, so that no model is left half replaced.
-void MoveInto(const fs::path& staging, const std::vector<fs::path>& files, const fs::path& directory)
-{
-  for (const fs::path& file : files)
-    if (fs::is_directory(fs::symlink_status(directory / file)))
-      VESK_THROW_FROM(kOrigin, "The archive's file \"" << file.string() << "\" would replace a folder");
-
-  const TemporaryDirectory earlier(directory);
-  std::vector<fs::path> moved, setAside;
-  try
-  {
-    for (const fs::path& file : files)
-    {
-      const fs::path target = directory / file;
-      fs::create_directories(target.parent_path());
-      if (fs::exists(fs::symlink_status(target)))
-      {
-        fs::create_directories((earlier / file).parent_path());
-        fs::rename(target, earlier / file);
-        setAside.push_back(file);
-      }
-      fs::rename(staging / file, target);
-      moved.push_back(file);
-    }
-  }
-  catch (...)
-  {
-    std::error_code ignored;
-    for (const fs::path& file : moved)
-      fs::remove(directory / file, ignored);
-    for (const fs::path& file : setAside)
-      fs::rename(earlier / file, directory / file, ignored);
-    throw;
-  }
+  return std::ranges::any_of(fs::recursive_directory_iterator(directory),
+                             [](const fs::directory_entry& entry) { return entry.is_regular_file(); });
 }
 
 } // namespace
@@ -275,17 +235,16 @@ void MoveInto(const fs::path& staging, const std::vector<fs::path>& files, const
 std::vector<std::string> ExtractZipArchive(std::istream& archive, const fs::path& directory, const ArchiveRules& rules)
 {
   // Files that belong together must not end up half from this archive and half from an earlier one.
-  const TemporaryDirectory staging(directory);
-  std::vector<std::string> leftOut = Decompress(archive, staging.Path(), rules);
-
-  const std::vector<fs::path> files = FilesBelow(staging.Path());
-  if (files.empty())
-    VESK_THROW_FROM(kOrigin, "The archive holds no file");
-  if (rules.check)
-    rules.check(staging.Path());
-  if (rules.stop && *rules.stop)
-    VESK_THROW_FROM(kOrigin, "The unpacking has been cancelled");
-  MoveInto(staging.Path(), files, directory);
+  std::vector<std::string> leftOut;
+  WriteTogether(directory, [&](const fs::path& staging) {
+    leftOut = Decompress(archive, staging, rules);
+    if (!HoldsAFile(staging))
+      VESK_THROW_FROM(kOrigin, "The archive holds no file");
+    if (rules.check)
+      rules.check(staging);
+    if (rules.stop && *rules.stop)
+      VESK_THROW_FROM(kOrigin, "The unpacking has been cancelled");
+  });
   return leftOut;
 }
 
