@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QScopedValueRollback>
 #include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -51,6 +52,24 @@ QString ProblemOf(const QNetworkReply* reply)
   if (!IsSuccessful(*reply))
     return "HTTP status " + reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toString();
   return {};
+}
+
+/// What the server has sent as the body's length when that is no number of bytes, or when its Content-Length headers
+/// disagree. Qt reads such a length as none, and would take whatever arrives until the connection ends for the file.
+std::optional<QByteArray> UnreadableLength(const QNetworkReply& reply)
+{
+  std::optional<qint64> agreed;
+  for (const auto& [name, value] : reply.rawHeaderPairs())
+  {
+    if (name.compare("Content-Length", Qt::CaseInsensitive) != 0)
+      continue;
+    bool number = false;
+    const qint64 length = value.trimmed().toLongLong(&number);
+    if (!number || length < 0 || (agreed && *agreed != length))
+      return value;
+    agreed = length;
+  }
+  return std::nullopt;
 }
 
 std::string TooLarge(std::uint64_t limit)
@@ -151,6 +170,10 @@ void QveskDownloadDialog::OnHeaders()
   if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
     return Refuse("The server has sent the file compressed as \"" + encoding.toStdString() +
                   "\", which was not asked for, so the download has stopped");
+
+  if (const std::optional<QByteArray> length = UnreadableLength(*m_Reply))
+    return Refuse("The server has given \"" + length->toStdString() +
+                  "\" as the file's length, which is no number of bytes, so the download has stopped");
 
   const QVariant announced = m_Reply->header(QNetworkRequest::ContentLengthHeader);
   if (announced.isValid() && announced.toULongLong() > m_ArchiveRules.byteLimit)

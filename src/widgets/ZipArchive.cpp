@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <ranges>
 #include <set>
 #include <vector>
@@ -41,6 +42,81 @@ bool HasChecksum(const fs::path& file, Poco::UInt32 expected)
   return stream.eof() && checksum.checksum() == expected;
 }
 
+/// Room for the table of contents of `kMostEntries` entries with long names, and for the gap between two entries.
+constexpr std::streamoff kMostHeaderBytes = 8 << 20;
+
+/// Shows the archive only up to an end that the reader moves on as it goes. Poco keeps every record of the table of
+/// contents that it reads, and reads them for as long as they come, so that a table of millions of records in an
+/// archive of some hundred megabytes would fill the memory.
+class Window : public std::streambuf
+{
+public:
+  explicit Window(std::istream& source) : m_Source(source), m_Buffer(kPieceBytes) {}
+
+  /// The archive now ends this many bytes beyond the present position.
+  void Allow(std::streamoff bytes) { m_End = Position() + bytes; }
+  void AllowAll() { m_End = std::numeric_limits<std::streamoff>::max(); }
+
+  /// Whether a read has reached the end.
+  bool Reached() const { return m_Reached; }
+
+protected:
+  int_type underflow() override
+  {
+    const std::streamoff next = m_Start + (egptr() - eback());
+    if (next >= m_End)
+    {
+      m_Reached = true;
+      return traits_type::eof();
+    }
+    m_Source.clear();
+    m_Source.seekg(next);
+    m_Source.read(m_Buffer.data(), std::min<std::streamoff>(std::ssize(m_Buffer), m_End - next));
+    if (m_Source.gcount() <= 0)
+      return traits_type::eof();
+    m_Start = next;
+    setg(m_Buffer.data(), m_Buffer.data(), m_Buffer.data() + m_Source.gcount());
+    return traits_type::to_int_type(*gptr());
+  }
+
+  pos_type seekoff(off_type offset, std::ios_base::seekdir from, std::ios_base::openmode) override
+  {
+    std::streamoff target = offset;
+    if (from == std::ios_base::cur)
+      target += Position();
+    else if (from == std::ios_base::end)
+    {
+      m_Source.clear();
+      m_Source.seekg(0, std::ios_base::end);
+      target += static_cast<std::streamoff>(m_Source.tellg());
+    }
+    if (target < 0)
+      return pos_type(off_type(-1));
+    if (target >= m_Start && target <= m_Start + (egptr() - eback()))
+      setg(eback(), eback() + (target - m_Start), egptr());
+    else
+    {
+      m_Start = target;
+      setg(m_Buffer.data(), m_Buffer.data(), m_Buffer.data());
+    }
+    return pos_type(target);
+  }
+
+  pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+  {
+    return seekoff(off_type(position), std::ios_base::beg, which);
+  }
+
+private:
+  std::streamoff Position() const { return m_Start + (gptr() - eback()); }
+
+  std::istream& m_Source;
+  std::vector<char> m_Buffer;
+  std::streamoff m_Start = 0; ///< of the buffer, in the archive
+  std::streamoff m_End = kMostHeaderBytes;
+  bool m_Reached = false;
+};
+
 std::streamoff SizeOf(std::istream& stream)
 {
   const std::streampos start = stream.tellg();
@@ -55,8 +131,9 @@ std::streamoff SizeOf(std::istream& stream)
 class Unpacker : public Poco::Zip::ParseCallback
 {
 public:
-  Unpacker(const fs::path& staging, const ArchiveRules& rules, std::istream& archive)
-    : m_Staging(staging), m_Rules(rules), m_Archive(archive), m_ArchiveBytes(SizeOf(archive)), m_Piece(kPieceBytes)
+  Unpacker(const fs::path& staging, const ArchiveRules& rules, std::istream& archive, Window& window)
+    : m_Staging(staging), m_Rules(rules), m_Archive(archive), m_Window(window), m_ArchiveBytes(SizeOf(archive)),
+      m_Piece(kPieceBytes)
   {}
 
   bool handleZipEntry(std::istream& zipStream, const Poco::Zip::ZipLocalFileHeader& header) override;
@@ -82,6 +159,7 @@ private:
   const fs::path m_Staging;
   const ArchiveRules& m_Rules;
   std::istream& m_Archive;
+  Window& m_Window;
   const std::streamoff m_ArchiveBytes;
   std::vector<char> m_Piece;
 
@@ -111,11 +189,14 @@ bool Unpacker::handleZipEntry(std::istream& zipStream, const Poco::Zip::ZipLocal
 {
   const std::string& name = header.getFileName();
   Count(name);
+  // Its data may be of any size, and the headers that follow it are bounded again.
+  m_Window.AllowAll();
   if (header.isDirectory())
   {
     // A folder that is stored deflated is followed by the two bytes of an empty deflated stream.
     if (header.getCompressionMethod() == Poco::Zip::ZipCommon::CM_DEFLATE)
       zipStream.seekg(2, std::ios::cur);
+    m_Window.Allow(kMostHeaderBytes);
     return true;
   }
 
@@ -147,6 +228,7 @@ bool Unpacker::handleZipEntry(std::istream& zipStream, const Poco::Zip::ZipLocal
       VESK_THROW_FROM(kOrigin, "Cannot write the archive's file \"" << name << "\"");
     m_Written.insert(name);
   }
+  m_Window.Allow(kMostHeaderBytes);
   return true;
 }
 
@@ -201,10 +283,14 @@ Poco::Zip::ZipArchive Parse(std::istream& stream, Unpacker& unpacker)
   }
 }
 
-std::vector<std::string> Decompress(std::istream& stream, const fs::path& staging, const ArchiveRules& rules)
+std::vector<std::string> Decompress(std::istream& source, const fs::path& staging, const ArchiveRules& rules)
 {
-  Unpacker unpacker(staging, rules, stream);
+  Window window(source);
+  std::istream stream(&window);
+  Unpacker unpacker(staging, rules, stream, window);
   const Poco::Zip::ZipArchive archive = Parse(stream, unpacker);
+  if (window.Reached())
+    VESK_THROW_FROM(kOrigin, "The archive has more headers than " << kMostEntries << " entries need");
 
   // The table of contents stands last, so this also catches an archive that ends between two entries.
   if (archive.fileInfoBegin() == archive.fileInfoEnd())

@@ -35,9 +35,10 @@ struct ArchiveRules
 /// Extracts the files of a zip archive into an existing directory, replacing files of the same name.
 ///
 /// Throws a `std::exception` with the reason, and leaves the directory's files as they were, when the archive is
-/// damaged, cut short or empty, names an entry twice, has more than some thousands of entries, unpacks to more than
-/// the limit, has an entry that would lie outside the directory, breaks the rules, or has a file that cannot take the
-/// place of the one there. Logs nothing, and returns the names of the entries that the rules have left out.
+/// damaged, cut short or empty, names an entry twice, has more than some thousands of entries or more headers than
+/// they need, unpacks to more than the limit, has an entry that would lie outside the directory, breaks the rules, or
+/// has a file that cannot take the place of the one there. Logs nothing, and returns the names of the entries that the
+/// rules have left out.
 std::vector<std::string> ExtractZipArchive(std::istream& archive, const std::filesystem::path& directory,
                                            const ArchiveRules& rules = {});
 

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -79,9 +80,43 @@ struct Download
   const TemporaryDirectory root;
   const fs::path destination = root / "Zoë";
   const test::LogCapture log;
-  QveskDownloadDialog dialog{"Downloading", "Cancel", 0, 100};
+  /// So that a test may delete it early.
+  std::unique_ptr<QveskDownloadDialog> owned = std::make_unique<QveskDownloadDialog>("Downloading", "Cancel", 0, 100);
+  QveskDownloadDialog& dialog = *owned;
   QSignalSpy accepted{&dialog, &QDialog::accepted};
 };
+
+/// In pieces of 1000 bytes, each with its length in front.
+std::string Chunked(const std::string& body)
+{
+  constexpr std::size_t kPiece = 1000;
+  std::string response = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (std::size_t at = 0; at < body.size(); at += kPiece)
+  {
+    const std::string piece = body.substr(at, kPiece);
+    response += QByteArray::number(static_cast<qulonglong>(piece.size()), 16).toStdString() + "\r\n" + piece + "\r\n";
+  }
+  return response + "0\r\n\r\n";
+}
+
+/// The archive with so many more records in its table of contents, each naming an entry that it does not hold.
+std::string WithLongerTable(const std::string& archive, int records)
+{
+  const auto number = [&](std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+      value = value << 8 | static_cast<unsigned char>(archive[at + i]);
+    return value;
+  };
+  const std::size_t end = archive.rfind("PK\5\6");
+  std::string record = archive.substr(number(end + 16, 4), 46);
+  constexpr int kNameBytes = 7;
+  record.replace(28, 6, std::string{kNameBytes, 0, 0, 0, 0, 0});
+  std::string table;
+  for (int i = 0; i < records; ++i)
+    table += record + QString::number(i).rightJustified(kNameBytes, '0').toStdString();
+  return archive.substr(0, end) + table + archive.substr(end);
+}
 
 TEST(DownloadDialog, SavesAndUnpacksAnArchive)
 {
@@ -90,7 +125,8 @@ TEST(DownloadDialog, SavesAndUnpacksAnArchive)
     {{"shape", binary}, {"folder/", ""}, {"folder/appearance", std::string(100'000, 'a')}}, test::Packing::Streamed);
   const std::string ofUnknownLength = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + archive;
   const std::string longerThanAnnounced = HttpResponse("200 OK", archive) + "and more";
-  for (const std::string& response : {HttpResponse("200 OK", archive), ofUnknownLength, longerThanAnnounced})
+  for (const std::string& response :
+       {HttpResponse("200 OK", archive), ofUnknownLength, longerThanAnnounced, Chunked(archive)})
   {
     const LoopbackServer server(response);
     Download download;
@@ -138,12 +174,22 @@ TEST(DownloadDialog, StaysOpenAndKeepsTheEarlierFilesAfterAFailure)
     {"server error", HttpResponse("500 Internal Server Error", archive), "server replied: Internal Server Error"},
     {"redirect", HttpResponse("302 Found", archive, "Location: /elsewhere\r\n"), "HTTP status 302"},
     {"short body", whole.substr(0, whole.size() - 10), kNetworkProblem},
+    {"short chunked body", Chunked(archive).substr(0, Chunked(archive).size() - 100), kNetworkProblem},
+    {"negative Content-Length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n" + archive,
+     "The server has given \"-5\" as the file's length, which is no number of bytes"},
+    {"Content-Length of no number", "HTTP/1.1 200 OK\r\nContent-Length: 12abc\r\n\r\n" + archive,
+     "The server has given \"12abc\" as the file's length, which is no number of bytes"},
+    {"two Content-Lengths",
+     "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size()) + "\r\nContent-Length: 5\r\n\r\n" + archive,
+     "as the file's length, which is no number of bytes"},
     {"too small a Content-Length",
      "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size() / 2) + "\r\n\r\n" + archive,
      "damaged or cut short"},
     {"4 GiB announced", "HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\n" + archive,
      "larger than 2048 MiB, the limit VANTOR_DOWNLOAD_LIMIT_MB", LoopbackServer::Then::Stall},
     {"larger than the limit", HttpResponse("200 OK", twoMebibytes), "larger than 1 MiB", {}, "1"},
+    {"one byte over the limit", HttpResponse("200 OK", std::string((1 << 20) + 1, 'z')), "larger than 1 MiB", {}, "1"},
+    {"one byte over the limit, chunked", Chunked(std::string((1 << 20) + 1, 'z')), "larger than 1 MiB", {}, "1"},
     {"larger than the limit, of unknown length", ofUnknownLength + twoMebibytes, "larger than 1 MiB", {}, "1"},
     {"compressed on the way", HttpResponse("200 OK", archive, "Content-Encoding: gzip\r\n"),
      "compressed as \"gzip\", which was not asked for"},
@@ -159,6 +205,8 @@ TEST(DownloadDialog, StaysOpenAndKeepsTheEarlierFilesAfterAFailure)
      "The entry \"../../x\" would lie outside the directory"},
     {"absolute entry", HttpResponse("200 OK", Zip({{"a", "a"}, {"/tmp/x", "x"}})),
      "The entry \"/tmp/x\" would lie outside the directory"},
+    {"a table of contents of thousands more entries", HttpResponse("200 OK", WithLongerTable(archive, 200'000)),
+     "The archive has more headers than 10000 entries need"},
     {"one name twice", HttpResponse("200 OK", Zip({{"a", "first"}, {"b", "b"}, {"a", "second"}})),
      "The archive holds \"a\" twice"},
     {"zip bomb",
@@ -255,6 +303,21 @@ TEST(DownloadDialog, WritesOnlyTheFilesOfTheModel)
   }
 }
 
+TEST(DownloadDialog, TakesATableOfContentsAsLongAsThatOfTheMostEntries)
+{
+  // Ten thousand entries with names of 250 letters, in records of 53 bytes.
+  constexpr int kRecords = 10'000 * (46 + 250) / 53;
+  const std::string archive = WithLongerTable(Zip({{"s.bsm", "shape"}, {"a.bap", "appearance"}}), kRecords);
+  const LoopbackServer server(HttpResponse("200 OK", archive));
+  Download download;
+  download.dialog.SetArchiveRules({.requiredFiles = {"s.bsm", "a.bap"}});
+  download.Start(server);
+
+  ASSERT_TRUE(download.WaitForOutcome());
+  EXPECT_THAT(download.Errors(), IsEmpty());
+  EXPECT_EQ(ReadFile(download.destination / "s.bsm"), "shape");
+}
+
 TEST(DownloadDialog, KeepsTheEarlierFilesWhenOneCannotBeReplaced)
 {
   // The archive's files are moved in one at a time, in no fixed order, and "d" stops one of them.
@@ -286,19 +349,29 @@ TEST(DownloadDialog, KeepsTheEarlierFilesWhenOneCannotBeReplaced)
 
 TEST(DownloadDialog, UnpacksOffTheGuiThreadWhileItShowsTheProgress)
 {
-  for (const bool cancel : {false, true})
+  // The user may cancel, or close the dialog, while it unpacks; its owner may delete it.
+  enum class Then
   {
-    SCOPED_TRACE(cancel ? "cancelled" : "whole");
+    Wait,
+    Cancel,
+    Close,
+    Delete
+  };
+  for (const Then then : {Then::Wait, Then::Cancel, Then::Close, Then::Delete})
+  {
+    SCOPED_TRACE(static_cast<int>(then));
     const LoopbackServer server(HttpResponse("200 OK", Zip({{"a", std::string(1 << 20, 'a')}})));
     Download download;
     download.WriteEarlierFiles({"a"});
 
-    // The check of the unpacked files waits, for a bounded time, until the GUI thread has shown their progress.
+    // The check of the unpacked files waits, for a bounded time, until the GUI thread has shown their progress and
+    // done what the user or owner does.
     std::atomic<int> shown = -1;
+    std::atomic<bool> done = false;
     std::thread::id unpacker;
     const auto waitForTheGui = [&](const fs::path&) {
       unpacker = std::this_thread::get_id();
-      for (int patience = 0; patience < 1000 && shown < 0; ++patience)
+      for (int patience = 0; patience < 1000 && (shown < 0 || !done); ++patience)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
     download.dialog.SetArchiveRules({.check = waitForTheGui});
@@ -307,27 +380,59 @@ TEST(DownloadDialog, UnpacksOffTheGuiThreadWhileItShowsTheProgress)
       if (shown >= 0 || !download.dialog.labelText().startsWith("Unpacking") || download.dialog.value() <= 0)
         return;
       shown = download.dialog.value();
-      if (cancel)
+      if (then == Then::Cancel)
         download.dialog.findChild<QPushButton*>()->click();
+      else if (then == Then::Close)
+        download.dialog.close();
+      done = true;
+      if (then == Then::Delete)
+        download.owned.reset();
     });
     watch.start(10);
     download.Start(server);
 
-    ASSERT_TRUE(WaitUntil([&] { return !download.accepted.empty() || !download.Errors().empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !download.owned || !download.accepted.empty() || !download.Errors().empty(); }));
+    watch.stop();
     EXPECT_NE(unpacker, std::this_thread::get_id());
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, 100);
-    if (cancel)
-    {
-      EXPECT_THAT(download.Errors(), ElementsAre("Cannot decompress files! The unpacking has been cancelled"));
-      EXPECT_THAT(download.Files(), ElementsAre("a"));
-      EXPECT_EQ(ReadFile(download.destination / "a"), "old");
-    }
-    else
+    if (then == Then::Wait)
     {
       EXPECT_THAT(download.Errors(), IsEmpty());
       EXPECT_EQ(ReadFile(download.destination / "a"), std::string(1 << 20, 'a'));
+      continue;
     }
+    if (then != Then::Delete)
+    {
+      EXPECT_THAT(download.Errors(), ElementsAre("Cannot decompress files! The unpacking has been cancelled"));
+      EXPECT_FALSE(download.dialog.isVisible());
+    }
+    std::set<std::string> files = download.Files();
+    files.erase("local.zip");
+    EXPECT_THAT(files, ElementsAre("a"));
+    EXPECT_EQ(ReadFile(download.destination / "a"), "old");
+  }
+}
+
+TEST(DownloadDialog, TakesABodyOfExactlyTheLimit)
+{
+  const test::ScopedVariable limit("VANTOR_DOWNLOAD_LIMIT_MB", "1");
+  constexpr std::size_t kMebibyte = 1 << 20;
+  const auto archiveOf = [](std::size_t bytes) { return Zip({{"a", std::string(bytes, 'a')}}, test::Packing::Stored); };
+  // A stored entry's archive is its content and a fixed number of bytes more.
+  const std::size_t frame = archiveOf(0).size();
+  const std::string archive = archiveOf(kMebibyte - frame);
+  ASSERT_EQ(archive.size(), kMebibyte);
+  for (const std::string& response :
+       {HttpResponse("200 OK", archive), "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + archive, Chunked(archive)})
+  {
+    const LoopbackServer server(response);
+    Download download;
+    download.Start(server);
+
+    ASSERT_TRUE(download.WaitForOutcome());
+    EXPECT_THAT(download.Errors(), IsEmpty());
+    EXPECT_EQ(ReadFile(download.destination / "local.zip"), archive);
   }
 }
 
