@@ -50,7 +50,12 @@ QString ProblemOf(const QNetworkReply* reply)
   if (reply->error() != QNetworkReply::NoError)
     return WithoutUserInfo(reply->errorString(), reply->url());
   if (!IsSuccessful(*reply))
-    return "HTTP status " + reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toString();
+  {
+    const QString status = "HTTP status " + reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toString();
+    if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
+      return status + ": the server sends the file from another address, which is not followed";
+    return status;
+  }
   return {};
 }
 
@@ -150,6 +155,8 @@ void QveskDownloadDialog::StartDownload()
   VESK_INFO << "Downloading: " << shown;
   // Qt would inflate a compressed body without a limit.
   request.setRawHeader("Accept-Encoding", "identity");
+  // Another address may be another server, which the user has not chosen, and which would get the user and password.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
   m_Reply = (new QNetworkAccessManager(this))->get(request);
   m_Reply->setReadBufferSize(kReadBufferBytes);

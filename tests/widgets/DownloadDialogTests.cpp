@@ -172,7 +172,12 @@ TEST(DownloadDialog, StaysOpenAndKeepsTheEarlierFilesAfterAFailure)
   } cases[] = {
     {"not found", HttpResponse("404 Not Found", archive), "server replied: Not Found"},
     {"server error", HttpResponse("500 Internal Server Error", archive), "server replied: Internal Server Error"},
-    {"redirect", HttpResponse("302 Found", archive, "Location: /elsewhere\r\n"), "HTTP status 302"},
+    {"redirect", HttpResponse("302 Found", archive, "Location: /elsewhere\r\n"),
+     "HTTP status 302: the server sends the file from another address, which is not followed"},
+    {"redirect to another server", HttpResponse("301 Moved Permanently", "", "Location: http://127.0.0.2:1/m.zip\r\n"),
+     "HTTP status 301: the server sends the file from another address"},
+    {"redirect to a local file", HttpResponse("307 Temporary Redirect", "", "Location: file:///etc/hostname\r\n"),
+     "HTTP status 307: the server sends the file from another address"},
     {"short body", whole.substr(0, whole.size() - 10), kNetworkProblem},
     {"short chunked body", Chunked(archive).substr(0, Chunked(archive).size() - 100), kNetworkProblem},
     {"negative Content-Length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n" + archive,
