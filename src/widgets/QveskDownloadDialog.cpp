@@ -127,8 +127,15 @@ QveskDownloadDialog::QveskDownloadDialog(const QString& labelText, const QString
 QveskDownloadDialog::~QveskDownloadDialog()
 {
   m_StopUnpacking = true;
-  if (m_Unpacker.joinable())
-    m_Unpacker.join();
+  if (!m_Unpacker.joinable())
+    return;
+  m_Unpacker.join();
+  // Nothing handles the outcome any more, and the body of an archive that did not unpack is of no use.
+  if (!m_UnpackedWhole)
+  {
+    std::error_code ignored;
+    fs::remove(LocalPath(), ignored);
+  }
 }
 
 void QveskDownloadDialog::StartDownload()
@@ -338,6 +345,7 @@ void QveskDownloadDialog::StartUnpacking()
   rules.progress = [this](double share) { m_UnpackedShare = share; };
   m_Unpacker = std::thread([this, path = LocalPath(), directory = m_DestinationDirectory, rules = std::move(rules)] {
     vesk::Unpacking outcome = Unpack(path, directory, rules);
+    m_UnpackedWhole = outcome.problem.empty();
     QMetaObject::invokeMethod(
       this, [this, outcome = std::move(outcome)] { OnUnpacked(outcome); }, Qt::QueuedConnection);
   });

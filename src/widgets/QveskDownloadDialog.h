@@ -111,6 +111,7 @@ private:
 
   std::thread m_Unpacker;
   std::atomic<bool> m_StopUnpacking = false;
+  std::atomic<bool> m_UnpackedWhole = false;
   std::atomic<double> m_UnpackedShare = 0;
   QTimer m_UnpackingProgress;
 };

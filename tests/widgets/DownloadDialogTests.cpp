@@ -412,9 +412,7 @@ TEST(DownloadDialog, UnpacksOffTheGuiThreadWhileItShowsTheProgress)
       EXPECT_THAT(download.Errors(), ElementsAre("Cannot decompress files! The unpacking has been cancelled"));
       EXPECT_FALSE(download.dialog.isVisible());
     }
-    std::set<std::string> files = download.Files();
-    files.erase("local.zip");
-    EXPECT_THAT(files, ElementsAre("a"));
+    EXPECT_THAT(download.Files(), ElementsAre("a"));
     EXPECT_EQ(ReadFile(download.destination / "a"), "old");
   }
 }
