@@ -202,16 +202,25 @@ std::map<std::string, std::string> NrrdFields(std::istream& stream)
   return fields;
 }
 
-/// ITK gives an axis whose spacing is not a number a spacing of 1, and ignores the units.
+/// ITK gives an axis whose spacing is not a number a spacing of 1, and ignores the units. NRRD itself writes "nan" for
+/// an axis that has no spacing, as a time axis or the channels of a colour may; only an axis in space must have one.
 void RequireUsableNrrdFields(const itk::NrrdImageIO& file)
 {
+  constexpr unsigned kSpaceAxes = 3;
+
   std::ifstream stream(file.GetFileName(), std::ios::binary);
   auto fields = NrrdFields(stream);
 
-  InputText spacings(fields["spacings"]);
-  for (std::string spacing; spacings >> spacing;)
-    if (const auto value = ParseNumber<double>(spacing); !value || !(*value > 0 && std::isfinite(*value)))
+  InputText spacings(fields["spacings"]), kinds(fields["kinds"]);
+  unsigned axesInSpace = 0;
+  for (std::string spacing, kind; spacings >> spacing;)
+  {
+    const bool hasKind = static_cast<bool>(kinds >> kind);
+    const bool isInSpace = (!hasKind || kind == "domain" || kind == "space") && axesInSpace++ < kSpaceAxes;
+    const auto value = ParseNumber<double>(spacing);
+    if (!value || !((*value > 0 && std::isfinite(*value)) || (!isInSpace && std::isnan(*value))))
       ThrowDamagedField("spacings", fields["spacings"]);
+  }
 
   std::string directions = fields["space directions"];
   std::ranges::replace_if(

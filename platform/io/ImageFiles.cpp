@@ -307,6 +307,20 @@ void RequireSoundGrid(const ImageLayout& layout, const itk::ImageIOBase& file)
   }
 }
 
+/// A header that keeps its axes to a few digits gives them a length a little off 1, which must not change the spacing
+/// that it states.
+void MakeAxesUnitLength(ImageLayout& layout)
+{
+  for (ImageLayout::Axis& along : layout.axes | std::views::take(kTimeAxis))
+  {
+    double squares = 0;
+    for (const double component : along.direction | std::views::take(kTimeAxis))
+      squares += component * component;
+    for (double& component : along.direction | std::views::take(kTimeAxis))
+      component /= std::sqrt(squares);
+  }
+}
+
 Image::Pointer ReadAsStored(const std::filesystem::path& path)
 {
   const itk::ImageIOBase::Pointer file = FindFormat(path, itk::IOFileModeEnum::ReadMode);
@@ -315,8 +329,9 @@ Image::Pointer ReadAsStored(const std::filesystem::path& path)
     throw std::runtime_error("its voxels are colours or vectors, not grey values");
 
   const auto type = FindComponentType([&](const ComponentType& row) { return row.inFile == file->GetComponentType(); });
-  const ImageLayout layout = GetPlacedLayout(*file);
+  ImageLayout layout = GetPlacedLayout(*file);
   RequireSoundGrid(layout, *file);
+  MakeAxesUnitLength(layout);
   const Image::Pointer image = layout.MakeImage(type.inMemory);
   RequireRightAngles(*image->GetGeometry());
   SelectWholeImage(*file);

@@ -11,7 +11,11 @@
 #include <itkGDCMImageIO.h>
 #include <itkImageFileReader.h>
 #include <itkImageFileWriter.h>
+#include <itkImageRegionConstIterator.h>
+#include <itkImageRegionIteratorWithIndex.h>
+#include <itkJPEGImageIO.h>
 #include <itkMetaDataObject.h>
+#include <itkPNGImageIO.h>
 #include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNIFTIImageReader.h>
@@ -415,6 +419,164 @@ TEST_F(ImageFiles, ACompressedFileIsNotMistakenForItsUncompressedNamesake)
 
   EXPECT_THAT(ReadImageFile(folder / "a.nii")->GetVoxels<short>(), ElementsAre(0, 1));
   EXPECT_THAT(ReadImageFile(folder / "a.nii.gz")->GetVoxels<short>(), ElementsAre(77, 1));
+}
+
+/// A PNG chunk with its length and checksum.
+std::string PngChunk(std::string_view type, std::string_view data)
+{
+  std::string chunk;
+  const auto putWord = [&](std::uint32_t word) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      chunk += static_cast<char>(word >> shift & 0xFF);
+  };
+  putWord(static_cast<std::uint32_t>(data.size()));
+  chunk.append(type).append(data);
+  putWord(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), chunk.size() - 4)));
+  return chunk;
+}
+
+std::string Deflated(const std::string& bytes)
+{
+  std::string packed(compressBound(bytes.size()), '\0');
+  uLongf length = packed.size();
+  compress(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+           bytes.size());
+  packed.resize(length);
+  return packed;
+}
+
+/// An 8-bit grey PNG of 13 x 11 pixels as other writers make it: interlaced in seven passes or not, with the
+/// ancillary chunks of gamma, resolution and text before its data, the data split over two chunks, and bytes after
+/// its end.
+std::string GreyPng(bool interlaced)
+{
+  constexpr unsigned kWidth = 13, kHeight = 11;
+  const auto grey = [](unsigned x, unsigned y) { return static_cast<char>((x * 37 + y * 101) % 256); };
+  constexpr unsigned kPasses[][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::string rows;
+  for (const auto& pass : interlaced ? std::span(kPasses) : std::span(kPasses).first(0))
+    for (unsigned y = pass[1]; y < kHeight && pass[0] < kWidth; y += pass[3])
+    {
+      rows += '\0';
+      for (unsigned x = pass[0]; x < kWidth; x += pass[2])
+        rows += grey(x, y);
+    }
+  for (unsigned y = 0; !interlaced && y < kHeight; ++y)
+  {
+    rows += '\1'; // each byte as the difference from its left neighbour
+    for (unsigned x = 0; x < kWidth; ++x)
+      rows += static_cast<char>(grey(x, y) - (x ? grey(x - 1, y) : 0));
+  }
+  const std::string header{0, 0, 0, kWidth, 0, 0, 0, kHeight, 8, 0, 0, 0, static_cast<char>(interlaced)};
+  const std::string data = Deflated(rows);
+  return std::string("\x89PNG\r\n\x1a\n") + PngChunk("IHDR", header) +
+         PngChunk("gAMA", std::string("\0\0\xB1\x8F", 4)) +
+         PngChunk("pHYs", std::string("\0\0\x0E\xC4\0\0\x0E\xC4\x01", 9)) +
+         PngChunk("tEXt", std::string("Title\0a", 7)) + PngChunk("IDAT", data.substr(0, 20)) +
+         PngChunk("IDAT", data.substr(20)) + PngChunk("tIME", std::string("\x07\xEA\x0C\x1D\x0C\0\0", 7)) +
+         PngChunk("IEND", "") + "padding";
+}
+
+/// The segments that cameras and editors put after a JPEG's start: EXIF, a colour profile, a comment, fill bytes.
+std::string WithApplicationSegments(const std::string& jpeg)
+{
+  const auto segment = [](char marker, const std::string& data) {
+    const std::size_t length = data.size() + 2;
+    return std::string{'\xFF', marker, static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)} + data;
+  };
+  const std::string exif = segment('\xE1', std::string("Exif\0\0MM\0\x2A\0\0\0\x08\0\0", 16));
+  const std::string profile = segment('\xE2', std::string("ICC_PROFILE\0\x01\x01", 14) + std::string(128, '\0'));
+  return jpeg.substr(0, 2) + exif + profile + segment('\xFE', "made elsewhere") + "\xFF\xFF" + jpeg.substr(2);
+}
+
+/// Sound files that ITK's own readers read; ours must give the same voxels, spacing, origin and axes.
+TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
+{
+  using Doubles = itk::Image<double, 3>;
+  // ITK keeps the axes of the MetaImage below as written, 0.866 and 0.5, where ours are of unit length.
+  constexpr double kAxesInThreeDigits = 3e-5;
+  using Picture = itk::Image<unsigned char, 2>;
+  const auto picture = Picture::New();
+  picture->SetRegions(Picture::SizeType{{31, 17}});
+  picture->Allocate();
+  for (itk::ImageRegionIteratorWithIndex<Picture> pixel(picture, picture->GetBufferedRegion()); !pixel.IsAtEnd();
+       ++pixel)
+    pixel.Set(static_cast<unsigned char>(pixel.GetIndex()[0] * 7 + pixel.GetIndex()[1] * 11));
+  for (const auto& [name, format] :
+       {std::pair<const char*, itk::ImageIOBase::Pointer>{"itk.png", itk::PNGImageIO::New()},
+        {"itk.jpg", itk::JPEGImageIO::New()}})
+  {
+    const auto writer = itk::ImageFileWriter<Picture>::New();
+    writer->SetInput(picture);
+    writer->SetImageIO(format);
+    writer->SetFileName(folder / name);
+    writer->Update();
+  }
+  WriteFile(folder / "spliced.jpg", WithApplicationSegments(ReadFile(folder / "itk.jpg")));
+  WriteFile(folder / "interlaced.png", GreyPng(true));
+  WriteFile(folder / "filtered.png", GreyPng(false));
+
+  NiftiPlacement qform{.qformCode = 1, .quaternion{0, 0, 0.258819f}, .offset{-100, 50, -20}};
+  WriteFile(folder / "qform.nii", NiftiHeader(qform) + CountingShorts(24));
+  NiftiPlacement sform{.sformCode = 2, .sform{0, -0.75f, 0, 12, 0.5f, 0, 0, -3, 0, 0, 2, 40}};
+  WriteFile(folder / "sform.nii", NiftiHeader(sform) + CountingShorts(24));
+  std::string pair = NiftiHeader(qform).substr(0, 348);
+  pair.replace(344, 4, std::string("ni1\0", 4));
+  pair.replace(108, 8, std::string("\0\0\0\0\0\0\0\x3F", 8)); // voxels from the start of their file, scl_slope 0.5
+  WriteFile(folder / "pair.hdr", pair);
+  WriteFile(folder / "pair.img", CountingShorts(24));
+
+  const std::string shorts = CountingShorts(48);
+  // NRRD writes "nan" for an axis without a spacing, as here the time axis.
+  WriteFile(folder / "time.nrrd", "NRRD0004\ntype: short\ndimension: 4\nsizes: 2 3 4 2\nspacings: 0.5 0.75 2 nan\n"
+                                  "kinds: domain domain domain time\nendian: little\nencoding: raw\n\n" +
+                                    shorts);
+  WriteFile(folder / "detached.nhdr", NrrdHeader("left-posterior-superior").substr(0, 9) +
+                                        "type: short\ndimension: 3\nsizes: 2 3 4\nendian: little\nencoding: gzip\n"
+                                        "space: right-anterior-superior\nspace units: \"mm\" \"mm\" \"mm\"\n"
+                                        "space directions: (0,5e-1,0) (-0.75,0,0) (0,0,2.0E+0)\n"
+                                        "space origin: (10,20,30)\ndata file: detached.raw.gz\n");
+  std::unique_ptr<gzFile_s, int (*)(gzFile)> packed(gzopen((folder / "detached.raw.gz").c_str(), "wb"), gzclose);
+  gzwrite(packed.get(), shorts.data(), 24 * sizeof(short));
+  packed.reset();
+  WriteFile(
+    folder / "placed.mha",
+    "ObjectType = Image\nNDims = 3\nBinaryData = True\nBinaryDataByteOrderMSB = False\nPosition = -10 20.5 300\n"
+    "Orientation = 0.866 0.5 0 -0.5 0.866 0 0 0 1\nAnatomicalOrientation = RAI\nElementSpacing = 0.7 0.7 5\n"
+    "ElementSize = 0.7 0.7 4\nDimSize = 2 3 4\nElementType = MET_SHORT\nElementDataFile = LOCAL\n" +
+      CountingShorts(24));
+
+  for (const char* name : {"itk.png", "itk.jpg", "spliced.jpg", "interlaced.png", "filtered.png", "qform.nii",
+                           "sform.nii", "pair.hdr", "time.nrrd", "detached.nhdr", "placed.mha"})
+  {
+    SCOPED_TRACE(name);
+    const auto reader = itk::ImageFileReader<Doubles>::New();
+    reader->SetFileName(folder / name);
+    if (fs::path(name).extension() == ".png")
+      reader->SetImageIO(itk::PNGImageIO::New());
+    if (fs::path(name).extension() == ".jpg")
+      reader->SetImageIO(itk::JPEGImageIO::New());
+    reader->Update();
+    const Doubles::Pointer theirs = reader->GetOutput();
+    Doubles::Pointer ours;
+    ASSERT_NO_THROW(ours = CastToItkImage<Doubles>(ReadImageFile(folder / name)));
+
+    ASSERT_EQ(ours->GetLargestPossibleRegion().GetSize(), theirs->GetLargestPossibleRegion().GetSize());
+    for (unsigned axis = 0; axis < 3; ++axis)
+    {
+      EXPECT_NEAR(ours->GetSpacing()[axis], theirs->GetSpacing()[axis], 1e-6);
+      EXPECT_NEAR(ours->GetOrigin()[axis], theirs->GetOrigin()[axis], 1e-6);
+      for (unsigned row = 0; row < 3; ++row)
+        EXPECT_NEAR(ours->GetDirection()[row][axis], theirs->GetDirection()[row][axis], kAxesInThreeDigits);
+    }
+    itk::ImageRegionConstIterator<Doubles> our(ours, ours->GetLargestPossibleRegion());
+    itk::ImageRegionConstIterator<Doubles> their(theirs, theirs->GetLargestPossibleRegion());
+    std::size_t differing = 0;
+    for (; !our.IsAtEnd(); ++our, ++their)
+      differing += our.Get() != their.Get();
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST_F(ImageFiles, AHeaderThatPlacesNoVoxelInMillimetresIsRefusedByTheFieldThatItNames)
