@@ -5,6 +5,7 @@
 #include "platform/io/DataNodeFactory.h"
 #include "platform/io/SaveNode.h"
 #include "platform/rendering/RenderingManager.h"
+#include "tools/Lesion.h"
 
 #include <ranges>
 
@@ -135,7 +136,9 @@ void Workspace::ChooseAmong(const DataStorage::Nodes& nodes)
 
 void Workspace::Save(DataNode& node, const std::filesystem::path& path)
 {
-  SaveNode(&node, path);
+  // A lesion that its box cut off stays a part once reopened.
+  constexpr std::string_view kNotedKeys[] = {lesion::kCutAtFacesKey};
+  SaveNode(&node, path, kNotedKeys);
   MarkSaved(node);
 }
 

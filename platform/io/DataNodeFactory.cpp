@@ -12,7 +12,8 @@ namespace vesk
 namespace
 {
 
-using DataList = std::vector<BaseData::Pointer>;
+/// Each with the notes that its file kept for its node.
+using DataList = std::vector<std::pair<BaseData::Pointer, ImageNotes>>;
 
 constexpr Color kLiverColor{0.87f, 0.51f, 0.40f};
 constexpr Color kOtherOrganColor{1, 0, 0};
@@ -40,7 +41,7 @@ DataList RunReader(BaseProcess& reader, DataStorage* storage)
   DataList outputs;
   for (const itk::DataObject::Pointer& output : reader.GetIndexedOutputs())
     if (auto* data = dynamic_cast<BaseData*>(output.GetPointer()))
-      outputs.push_back(data);
+      outputs.emplace_back(data, ImageNotes{});
   if (outputs.empty() && !sceneReader)
     throw std::runtime_error("it is damaged, or holds no data");
   return outputs;
@@ -53,9 +54,13 @@ DataList ReadData(const FileNames& file, DataStorage* storage)
   if (const BaseProcess::Pointer reader = WhileReading(path, [&] { return FindReader(file); }))
     return WhileReading(path, [&] { return RunReader(*reader, storage); });
   if (std::filesystem::is_directory(path) || IsImageFile(path))
-    return {ReadImageFile(path)};
+  {
+    ImageNotes notes;
+    const Image::Pointer image = ReadImageFile(path, &notes);
+    return {{image, std::move(notes)}};
+  }
   if (HasSurfaceExtension(path))
-    return {ReadSurfaceFile(path)};
+    return {{ReadSurfaceFile(path), ImageNotes{}}};
   ThrowCannotRead(path, "it is of no known format");
 }
 
@@ -69,12 +74,14 @@ std::string NameAfter(std::filesystem::path path)
   return path.stem().string();
 }
 
-DataNode::Pointer MakeNode(BaseData* data, const std::filesystem::path& path)
+DataNode::Pointer MakeNode(BaseData* data, const ImageNotes& notes, const std::filesystem::path& path)
 {
   const auto node = DataNode::New();
   const auto* name = data->GetPropertyList()->GetProperty<StringProperty>("name");
   node->SetName(name ? name->GetValue() : NameAfter(path));
   node->SetData(data);
+  for (const auto& [key, value] : notes)
+    node->SetStringProperty(key, value);
   return node;
 }
 
@@ -89,8 +96,8 @@ void DataNodeFactory::GenerateData()
 {
   m_Nodes.clear();
   DataStorage::Nodes nodes;
-  for (const BaseData::Pointer& data : ReadData(*this, m_DataStorage))
-    nodes.push_back(MakeNode(data, m_FileName));
+  for (const auto& [data, notes] : ReadData(*this, m_DataStorage))
+    nodes.push_back(MakeNode(data, notes, m_FileName));
   m_Nodes = std::move(nodes);
 }
 

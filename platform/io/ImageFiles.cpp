@@ -62,6 +62,15 @@ constexpr double kInPlaneTolerance = 1e-6;
 
 const bool kRegisteredAtLoad = (RegisterImageFormats(), true);
 
+/// The header field of MetaImage and NRRD that holds the notes. NIfTI's description starts with it, followed by ": ",
+/// so that a description written elsewhere is not taken for notes.
+constexpr std::string_view kNotesField = "VantorNotes";
+constexpr std::string_view kNotesBegin = ": ";
+/// What ITK calls NIfTI's description, and the characters that it keeps of it.
+constexpr const char* kNiftiDescription = "ITK_FileNotes";
+constexpr std::size_t kNiftiDescriptionLength = 79;
+constexpr std::string_view kBetweenNotes = "; ", kBeforeValue = " = ";
+
 struct ComponentType
 {
   itk::IOComponentEnum inFile;
@@ -173,7 +182,8 @@ ImageLayout GetLayout(const itk::ImageIOBase& file)
 struct NiftiHeader
 {
   static constexpr std::size_t kBytes = 348;
-  static constexpr std::size_t kAxes = 40, kVoxelOffset = 108, kMagic = 344;
+  static constexpr std::size_t kAxes = 40, kVoxelOffset = 108, kDescription = 148, kMagic = 344;
+  static constexpr std::size_t kDescriptionBytes = 80;
   static constexpr std::int16_t kMostAxes = 7;
   /// With the four bytes that say whether extensions follow.
   static constexpr std::size_t kBytesBeforeVoxels = kBytes + 4;
@@ -231,6 +241,94 @@ ImageLayout GetPlacedLayout(const itk::ImageIOBase& file)
   slice->ReadImageInformation();
   const ImageLayout inSpace = GetLayout(*slice);
   return LiesInPlaneZ0(inSpace) ? layout : inSpace;
+}
+
+std::string EncodeNotes(const ImageNotes& notes)
+{
+  std::string text;
+  for (const auto& [name, value] : notes)
+  {
+    if (name.empty() || name.find_first_of("=;\r\n") != std::string::npos ||
+        value.find_first_of(";\r\n") != std::string::npos)
+      throw std::runtime_error(VESK_TEXT("the note \"" << name << "\" holds a character that would run into the next"));
+    text.append(text.empty() ? "" : kBetweenNotes).append(name).append(kBeforeValue).append(value);
+  }
+  return text;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view{}
+                                         : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+ImageNotes DecodeNotes(std::string_view text)
+{
+  ImageNotes notes;
+  for (const auto note : std::views::split(text, ';'))
+  {
+    const std::string_view pair(note.begin(), note.end());
+    const auto equals = pair.find('=');
+    if (equals != std::string_view::npos && !Trimmed(pair.substr(0, equals)).empty())
+      notes.emplace(Trimmed(pair.substr(0, equals)), Trimmed(pair.substr(equals + 1)));
+  }
+  return notes;
+}
+
+std::string NiftiDescriptionOf(const ImageNotes& notes)
+{
+  const std::string text = EncodeNotes(notes);
+  std::string description = std::string(kNotesField).append(kNotesBegin).append(text);
+  if (description.size() > kNiftiDescriptionLength)
+    throw std::runtime_error(
+      VESK_TEXT("its description keeps " << kNiftiDescriptionLength << " characters, too few for the notes " << text));
+  return description;
+}
+
+/// ITK's NIfTI writer leaves the description empty, so it is put into the header that it wrote.
+void WriteNiftiDescription(const std::filesystem::path& path, const std::string& description)
+{
+  std::string bytes;
+  {
+    const std::unique_ptr<gzFile_s, int (*)(gzFile)> stream(gzopen(path.c_str(), "rb"), gzclose);
+    std::array<char, 1 << 16> block{};
+    for (int read = 0; stream && (read = gzread(stream.get(), block.data(), block.size())) > 0;)
+      bytes.append(block.data(), static_cast<std::size_t>(read));
+  }
+  if (bytes.size() < NiftiHeader::kBytes)
+    throw std::runtime_error("its header was cut short");
+  std::string field(NiftiHeader::kDescriptionBytes, '\0');
+  field.replace(0, description.size(), description);
+  bytes.replace(NiftiHeader::kDescription, field.size(), field);
+  if (!HasExtension(path.string(), ".gz"))
+    return WriteFile(path, bytes);
+
+  const std::unique_ptr<gzFile_s, int (*)(gzFile)> stream(gzopen(path.c_str(), "wb"), gzclose);
+  if (!stream || gzwrite(stream.get(), bytes.data(), static_cast<unsigned>(bytes.size())) != int(bytes.size()))
+    throw std::runtime_error("its header could not be written");
+}
+
+void SetNotes(const ImageNotes& notes, itk::ImageIOBase& file)
+{
+  if (notes.empty() || dynamic_cast<const itk::NiftiImageIO*>(&file))
+    return;
+  const std::string text = EncodeNotes(notes);
+  if (!dynamic_cast<const itk::MetaImageIO*>(&file) && !dynamic_cast<const itk::NrrdImageIO*>(&file))
+    throw std::runtime_error(VESK_TEXT("this format does not keep notes, such as " << text));
+  itk::EncapsulateMetaData(file.GetMetaDataDictionary(), std::string(kNotesField), text);
+}
+
+ImageNotes GetNotes(const itk::ImageIOBase& file)
+{
+  std::string text;
+  if (!dynamic_cast<const itk::NiftiImageIO*>(&file))
+    return itk::ExposeMetaData(file.GetMetaDataDictionary(), std::string(kNotesField), text) ? DecodeNotes(text)
+                                                                                             : ImageNotes{};
+  const std::string begin = std::string(kNotesField).append(kNotesBegin);
+  if (!itk::ExposeMetaData(file.GetMetaDataDictionary(), kNiftiDescription, text) || !text.starts_with(begin))
+    return {};
+  return DecodeNotes(std::string_view(text).substr(begin.size()));
 }
 
 void SetLayout(ImageLayout layout, itk::ImageIOBase& file)
@@ -321,10 +419,12 @@ void MakeAxesUnitLength(ImageLayout& layout)
   }
 }
 
-Image::Pointer ReadAsStored(const std::filesystem::path& path)
+Image::Pointer ReadAsStored(const std::filesystem::path& path, ImageNotes* notes)
 {
   const itk::ImageIOBase::Pointer file = FindFormat(path, itk::IOFileModeEnum::ReadMode);
   ReadCheckedHeader(*file);
+  if (notes)
+    *notes = GetNotes(*file);
   if (file->GetNumberOfComponents() != 1)
     throw std::runtime_error("its voxels are colours or vectors, not grey values");
 
@@ -341,14 +441,14 @@ Image::Pointer ReadAsStored(const std::filesystem::path& path)
 }
 
 /// Asked for "a.nii.gz", the NIfTI library takes the voxels of an "a.nii" that lies beside it.
-Image::Pointer ReadApartFromNamesakes(const std::filesystem::path& path)
+Image::Pointer ReadApartFromNamesakes(const std::filesystem::path& path, ImageNotes* notes)
 {
   if (!HasExtension(path.string(), ".nii.gz") || !std::filesystem::exists(path.parent_path() / path.stem()))
-    return ReadAsStored(path);
+    return ReadAsStored(path, notes);
 
   const TemporaryDirectory apart;
   std::filesystem::create_symlink(std::filesystem::absolute(path), apart / path.filename());
-  return ReadAsStored(apart / path.filename());
+  return ReadAsStored(apart / path.filename(), notes);
 }
 
 /// Only a third axis can tell where a slice lies that is not in the plane z = 0.
@@ -360,16 +460,21 @@ unsigned AxesNeeded(const Image& image)
   return inPlane ? image.GetDimension() : std::max(image.GetDimension(), 3u);
 }
 
-void WriteUnchecked(const Image& image, const std::filesystem::path& path)
+void WriteUnchecked(const Image& image, const std::filesystem::path& path, const ImageNotes& notes)
 {
   const auto voxels = GetVoxelsAs(image, image.GetPixelType(), 0, image.GetTimeSteps());
   const itk::ImageIOBase::Pointer file = FindFormat(path, itk::IOFileModeEnum::WriteMode);
+  const bool isNifti = dynamic_cast<const itk::NiftiImageIO*>(file.GetPointer());
+  const std::string description = isNifti && !notes.empty() ? NiftiDescriptionOf(notes) : "";
+  SetNotes(notes, *file);
   SetLayout(ImageLayout::Of(image, AxesNeeded(image)), *file);
   file->SetPixelType(itk::IOPixelEnum::SCALAR);
   file->SetComponentType(
     FindComponentType([&](const ComponentType& row) { return row.inMemory == image.GetPixelType(); }).inFile);
   SelectWholeImage(*file);
   file->Write(voxels.get());
+  if (!description.empty())
+    WriteNiftiDescription(path, description);
 }
 
 bool IsWriteError(int error)
@@ -379,12 +484,12 @@ bool IsWriteError(int error)
 
 /// ITK's writers do not all report a write that fails, and those that do name the draft, but the system's reason
 /// stays behind. Without it, a full disk would show only as a file that is cut short.
-void WriteReportingTheSystem(const Image& image, const std::filesystem::path& path)
+void WriteReportingTheSystem(const Image& image, const std::filesystem::path& path, const ImageNotes& notes)
 {
   errno = 0;
   try
   {
-    WriteUnchecked(image, path);
+    WriteUnchecked(image, path, notes);
   }
   catch (const std::exception&)
   {
@@ -455,28 +560,33 @@ bool IsImageFile(const std::filesystem::path& path)
   return itk::ImageIOFactory::CreateImageIO(path.c_str(), itk::IOFileModeEnum::ReadMode).IsNotNull();
 }
 
-Image::Pointer ReadImageFile(const std::filesystem::path& path)
+Image::Pointer ReadImageFile(const std::filesystem::path& path, ImageNotes* notes)
 {
+  if (notes)
+    notes->clear();
   if (std::error_code unreadable; std::filesystem::is_directory(path, unreadable))
     return ReadDicomFolder(path);
 
   return WhileReading(path, [&] {
     const ClassicLocale locale;
-    const Image::Pointer image = ReadApartFromNamesakes(path);
+    const Image::Pointer image = ReadApartFromNamesakes(path, notes);
     if (image->GetPixelType() == typeid(long))
       return AsDoubles<long>(*image);
     return image->GetPixelType() == typeid(unsigned long) ? AsDoubles<unsigned long>(*image) : image;
   });
 }
 
-void WriteImageFile(const Image& image, const std::filesystem::path& path)
+void WriteImageFile(const Image& image, const std::filesystem::path& path, const ImageNotes& notes)
 {
   WhileWriting(path, [&](const std::filesystem::path& draft) {
     const ClassicLocale locale;
-    WriteReportingTheSystem(image, draft);
+    WriteReportingTheSystem(image, draft, notes);
 
     // ITK's writers drop without a word what a format cannot hold, and some do not notice a full disk.
-    const Image::Pointer written = ReadAsStored(draft);
+    ImageNotes kept;
+    const Image::Pointer written = ReadAsStored(draft, &kept);
+    if (kept != notes)
+      throw std::runtime_error("this format does not keep the image's notes");
     if (!HaveSameVoxels(image, *written))
       throw std::runtime_error("this format does not keep the image's voxels");
     if (!HaveSamePlace(image, *written))

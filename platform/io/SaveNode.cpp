@@ -34,6 +34,15 @@ void WriteWithAnother(const FileWriter& listed, DataNode* node, const std::files
     VESK_THROW_FROM("SaveNode", "Cannot write " << path.string() << ".");
 }
 
+ImageNotes NotesOf(const DataNode& node, std::span<const std::string_view> keys)
+{
+  ImageNotes notes;
+  for (const std::string_view key : keys)
+    if (const auto value = node.GetStringProperty(key); value && !value->empty())
+      notes.emplace(key, *value);
+  return notes;
+}
+
 } // namespace
 
 std::vector<std::string> GetSaveExtensions(DataNode* node)
@@ -51,14 +60,20 @@ std::vector<std::string> GetSaveExtensions(DataNode* node)
   return extensions;
 }
 
-void SaveNode(DataNode* node, const std::filesystem::path& path)
+void SaveNode(DataNode* node, const std::filesystem::path& path, std::span<const std::string_view> notedKeys)
 {
+  const ImageNotes notes = NotesOf(*node, notedKeys);
   for (const FileWriter::Pointer& writer : WritersFor(node))
     if (TakesExtension(*writer, path))
+    {
+      if (!notes.empty())
+        VESK_THROW_FROM("SaveNode", "Cannot write " << path.string() << ": this format does not keep \""
+                                                    << notes.begin()->first << "\".");
       return WriteWithAnother(*writer, node, path);
+    }
 
   if (const auto* image = node->GetDataAs<Image>())
-    return WriteImageFile(*image, path);
+    return WriteImageFile(*image, path, notes);
   if (const auto* surface = node->GetDataAs<Surface>())
     return WriteSurfaceFile(*surface, path);
   VESK_THROW_FROM("SaveNode", "Cannot write " << path.string() << ": no writer saves \"" << node->GetName()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vesk
@@ -14,7 +16,9 @@ class DataNode;
 std::vector<std::string> GetSaveExtensions(DataNode* node);
 
 /// Saves the node's data with the core object factory's first writer that takes both it and the extension, or else as
-/// an image or a surface. Throws `itk::ExceptionObject` when there is no such writer, or it fails.
-void SaveNode(DataNode* node, const std::filesystem::path& path);
+/// an image or a surface. An image file keeps the node's string properties under `notedKeys` that are not empty, as
+/// notes that opening the file puts back on its node. Throws `itk::ExceptionObject` when there is no such writer, or
+/// it fails, or when a format cannot keep those notes.
+void SaveNode(DataNode* node, const std::filesystem::path& path, std::span<const std::string_view> notedKeys = {});
 
 } // namespace vesk

@@ -13,6 +13,7 @@
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
+#include <itkImageFileReader.h>
 #include <vtkPolyData.h>
 #include <vtkSphereSource.h>
 
@@ -169,6 +170,60 @@ TEST_F(NodeFiles, AnImageIsNamedAfterItsFileAndReadyToBeShown)
   EXPECT_EQ(scan->GetName(), "scan.v2");
   EXPECT_NE(scan->GetProperty<LevelWindowProperty>("levelwindow"), nullptr);
   EXPECT_NE(scan->GetMapper(1), nullptr);
+}
+
+TEST_F(NodeFiles, AnImageFileKeepsTheNotedPropertiesOfItsNodeAndStaysReadableElsewhere)
+{
+  constexpr std::string_view kCut = "Lesion cut at box faces", kOther = "outlined at";
+  const std::string_view noted[] = {kCut, kOther, "not set"};
+  for (const char* name : {"mask.nii.gz", "mask.nii", "mask.mha", "mask.mhd", "mask.nrrd"})
+  {
+    SCOPED_TRACE(name);
+    const auto node = NodeOf(test::ObliqueImage({4, 3, 2}));
+    node->SetStringProperty(kCut, "-z, +z");
+    node->SetStringProperty(kOther, "x = 3");
+    node->SetStringProperty("unnoted", "dropped");
+    SaveNode(node, folder / name, noted);
+
+    const auto reopened = Open(name).at(0);
+    EXPECT_EQ(reopened->GetStringProperty(kCut), "-z, +z");
+    EXPECT_EQ(reopened->GetStringProperty(kOther), "x = 3");
+    EXPECT_EQ(reopened->GetStringProperty("not set"), std::nullopt);
+    EXPECT_EQ(reopened->GetStringProperty("unnoted"), std::nullopt);
+
+    // ITK's own reader, as other programs use it, reads the same voxels.
+    const auto elsewhere = itk::ImageFileReader<itk::Image<short, 3>>::New();
+    elsewhere->SetFileName(folder / name);
+    elsewhere->Update();
+    EXPECT_EQ(elsewhere->GetOutput()->GetLargestPossibleRegion().GetNumberOfPixels(), 24u);
+
+    // Saved again once the state is gone, the file keeps none of it.
+    node->SetStringProperty(kCut, "");
+    SaveNode(node, folder / name, noted);
+    EXPECT_EQ(Open(name).at(0)->GetStringProperty(kCut), std::nullopt);
+  }
+}
+
+TEST_F(NodeFiles, NotesThatAFormatCannotKeepAreRefusedAndADescriptionWrittenElsewhereIsNoNote)
+{
+  const auto node = NodeOf(test::ObliqueImage({4, 3, 2}));
+  node->SetStringProperty("cut", "-x");
+  const std::string_view noted[] = {"cut"};
+  EXPECT_THAT([&] { SaveNode(node, folder / "mask.vtk", noted); }, ThrowsError("does not keep notes"));
+  EXPECT_FALSE(fs::exists(folder / "mask.vtk"));
+
+  // NIfTI's description holds 79 characters; without noted keys the property is not kept.
+  node->SetStringProperty("cut", std::string(80, 'x'));
+  SaveNode(node, folder / "unnoted.nii");
+  EXPECT_THAT([&] { SaveNode(node, folder / "long.nii", noted); }, ThrowsError("too few for the notes"));
+  node->SetStringProperty("cut", "a;b");
+  EXPECT_THAT([&] { SaveNode(node, folder / "mask.mha", noted); }, ThrowsError("run into the next"));
+
+  // A description that another program wrote, though it looks like notes, is no note.
+  std::string foreign = ReadFile(folder / "unnoted.nii");
+  foreign.replace(148, 16, "cut = -x; FSL5.0");
+  WriteFile(folder / "foreign.nii", foreign);
+  EXPECT_EQ(Open("foreign.nii").at(0)->GetStringProperty("cut"), std::nullopt);
 }
 
 TEST_F(NodeFiles, EachOutputOfAReaderBecomesANodeThatIsFreeOfIt)

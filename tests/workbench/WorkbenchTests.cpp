@@ -26,6 +26,7 @@ namespace
 {
 
 using phantoms::Capsule;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -297,6 +298,36 @@ TEST_F(Workbench, ShowsOnlyWhatIsLeftOfACorrectedLesion)
 
     Click("Tumor Correction");
     EXPECT_EQ(GetWorkspace().GetStorage().GetAll().size(), nodes);
+  });
+}
+
+TEST_F(Workbench, KeepsALesionThatItsBoxCutsOffAPartWhenItIsSavedAndOpenedAgain)
+{
+  // A tube of 12 mm across and 40 mm long, outlined on its cross-section: the box reaches 9 mm above and below.
+  const Capsule tube{kCenter - MakeVector(0, 0, 20), kCenter + MakeVector(0, 0, 20), 6};
+  Launch(Only(Write(*Paint({tube}, 30, 110, 8), "scan.nii")), [&] {
+    std::vector<Point3D> outline;
+    for (double angle = 0; angle < 2 * std::numbers::pi; angle += 0.2)
+      outline.push_back(kCenter + MakeVector(std::cos(angle), std::sin(angle), 0) * 7);
+    Click("Homogeneous Tumor");
+    DragInSlice(outline);
+    const std::string shown = Measures();
+    const std::size_t at = shown.find("\nOnly the part within its box, which cuts it off at the faces -z");
+    ASSERT_NE(at, std::string::npos) << shown;
+    const std::string cut = shown.substr(at);
+
+    for (const char* name : {"tube.nii.gz", "tube.mha"})
+    {
+      SelectNode("Lesion_1");
+      AnswerFileDialog(m_Directory / name);
+      ChooseFromMenu("Save…");
+      EXPECT_THAT(TakeMessages(), ElementsAre()) << name;
+      GetWorkspace().Open(m_Directory / name);
+      Settle();
+      SelectNode("tube");
+      EXPECT_THAT(Measures(), AllOf(StartsWith("tube: "), HasSubstr(cut))) << name;
+      GetWorkspace().GetStorage().Remove(&Node("tube"));
+    }
   });
 }
 
