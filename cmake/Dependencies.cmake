@@ -73,4 +73,6 @@ function(vantor_import_library target library header)
 endfunction()
 
 vantor_import_library(ANN::ANN ann ANN/ANN.h)
+# The DICOM library below ITK's DICOM format, for the stream that its messages go to.
+vantor_import_library(GDCM::Common gdcmCommon gdcmTrace.h gdcm-3.0)
 vantor_import_library(TinyXML::TinyXML tinyxml tinyxml.h)

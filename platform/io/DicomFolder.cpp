@@ -1,6 +1,8 @@
 #include "platform/io/DicomFolder.h"
 
+#include "platform/common/Log.h"
 #include "platform/io/DicomHeader.h"
+#include "platform/io/DicomImageIO.h"
 #include "platform/io/FileErrors.h"
 #include "platform/io/FileNames.h"
 #include "platform/io/GantryTilt.h"
@@ -69,6 +71,15 @@ void RefuseRemainsOfSlices(const Headers& headers, const fs::path& slice)
     if (wasSlice)
       throw std::runtime_error(file.filename().string() + " looks like one of its slices, but holds no image");
   }
+}
+
+void RequireSameSize(const Image& slice, const fs::path& file, const Image& first, const fs::path& firstFile)
+{
+  if (slice.GetDimension(0) != first.GetDimension(0) || slice.GetDimension(1) != first.GetDimension(1))
+    throw std::runtime_error(VESK_TEXT(file.filename().string()
+                                       << " has " << slice.GetDimension(0) << " × " << slice.GetDimension(1)
+                                       << " pixels, but " << firstFile.filename().string() << " "
+                                       << first.GetDimension(0) << " × " << first.GetDimension(1)));
 }
 
 void SortAlongNormal(Slices& slices)
@@ -145,10 +156,19 @@ Image::Pointer ReadDicomFolder(const std::filesystem::path& folder)
     const Series series = FindOnlySeries(headers);
     RefuseRemainsOfSlices(headers, series.front());
 
+    // What the decoders say of each slice is said once for the folder, and not at all when it is refused.
+    const DecoderNotes notes;
     Slices slices;
     for (const fs::path& file : series)
+    {
       slices.push_back(ReadImageFile(file));
-    return slices.size() == 1 ? slices.front() : WithoutGantryTilt(*Stack(std::move(slices)));
+      RequireSameSize(*slices.back(), file, *slices.front(), series.front());
+    }
+    const Image::Pointer volume = slices.size() == 1 ? slices.front() : WithoutGantryTilt(*Stack(std::move(slices)));
+    if (!notes.Get().empty())
+      VESK_WARN << folder.string() << ": of " << series.size() << " slices, " << notes.Get().size()
+                << " gave notes while decoding; the first, " << notes.Get().front();
+    return volume;
   });
 }
 

@@ -4,6 +4,10 @@
 
 #include <itkGDCMImageIO.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace vesk
 {
 
@@ -21,12 +25,41 @@ public:
   /// Throws `itk::ExceptionObject` for a file that is damaged or holds no image.
   void ReadImageInformation() override;
 
+  /// Throws `itk::ExceptionObject`, in one line that says why, for pixels that cannot be decoded. What the decoders
+  /// say of pixels that they do decode goes to the log, or to the `DecoderNotes` that this thread gathers.
+  void Read(void* buffer) override;
+
 protected:
   DicomImageIO() = default;
 
 private:
+  /// Runs GDCM, which decodes the pixels when it reads the header too, saying in one line why it failed.
+  void Decoding(const std::function<void()>& decode);
+
   /// GDCM ignores it in a secondary capture, and gives one millimetre.
   void UseStatedPixelSpacing();
+
+  /// The file that the decoders' notes were last given for.
+  std::string m_Noted;
+};
+
+/// While it lives, what the decoders say of the files that this thread reads is gathered here rather than logged, so
+/// that a folder can say it once, or not at all when it is refused for a reason of its own.
+class DecoderNotes
+{
+public:
+  DecoderNotes();
+  DecoderNotes(const DecoderNotes&) = delete;
+  DecoderNotes& operator=(const DecoderNotes&) = delete;
+  ~DecoderNotes();
+
+  /// Each is the file's name and what was said of it, in one line.
+  const std::vector<std::string>& Get() const { return m_Notes; }
+
+private:
+  friend class DicomImageIO;
+  DecoderNotes* m_Outer;
+  std::vector<std::string> m_Notes;
 };
 
 using DicomImageIOFactory =

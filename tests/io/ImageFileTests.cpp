@@ -16,12 +16,15 @@
 #include <itkJPEGImageIO.h>
 #include <itkMetaDataObject.h>
 #include <itkPNGImageIO.h>
+#include <unistd.h>
 #include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNIFTIImageReader.h>
 #include <vtkNew.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <functional>
 #include <random>
 
 namespace vesk
@@ -671,12 +674,12 @@ protected:
                   const Matrix3D& turn = AffineTransform3D().matrix)
   {
     const auto slice = Image::New();
-    slice->Initialize(PixelType::Of<short>(), {kWidth, kHeight, 1});
+    slice->Initialize(PixelType::Of<short>(), {width, kHeight, 1});
     slice->GetGeometry()->SetIndexToWorldTransform({turn, position.GetVectorFromOrigin()});
     slice->GetGeometry()->SetSpacing(MakeVector(0.5, 0.75, 1));
-    for (unsigned pixel = 0; pixel < kWidth * kHeight; ++pixel)
+    for (unsigned pixel = 0; pixel < width * kHeight; ++pixel)
       slice->GetVoxels<short>()[pixel] =
-        std::lround(ValueAt(slice->GetGeometry()->VoxelToWorld({{pixel % kWidth, pixel / kWidth, 0}})));
+        std::lround(ValueAt(slice->GetGeometry()->VoxelToWorld({{pixel % width, pixel / width, 0}})));
 
     const auto format = itk::GDCMImageIO::New();
     format->KeepOriginalUIDOn();
@@ -691,6 +694,7 @@ protected:
   }
 
   bool compressed = false;
+  unsigned width = kWidth;
 };
 
 TEST_F(DicomFolders, AMaskSavedAmongTheSlicesReplacesNoneOfThem)
@@ -783,6 +787,117 @@ TEST_F(DicomFolders, ALastSliceThatIsCutShortAnywhereIsRefused)
       ASSERT_THAT([&] { ReadImageFile(folder / "IM2"); }, ThrowsError("IM2")) << length;
     }
   }
+}
+
+/// Gives what is written to the process's standard error, where the JPEG decoders below GDCM write, while it lives.
+class StandardErrorCapture
+{
+public:
+  StandardErrorCapture()
+  {
+    std::fflush(stderr);
+    dup2(fileno(m_File), STDERR_FILENO);
+  }
+  ~StandardErrorCapture() { Stop(); }
+
+  std::string Text()
+  {
+    Stop();
+    std::string text;
+    std::rewind(m_File);
+    for (int character; (character = std::fgetc(m_File)) != EOF;)
+      text += static_cast<char>(character);
+    return text;
+  }
+
+private:
+  void Stop()
+  {
+    std::fflush(stderr);
+    dup2(m_Saved, STDERR_FILENO);
+  }
+
+  std::FILE* m_File = std::tmpfile();
+  int m_Saved = dup(STDERR_FILENO);
+};
+
+TEST_F(DicomFolders, ASeriesOfManySlicesIsRefusedInOneLineThatNamesTheSliceAndWhy)
+{
+  // JPEG slices whose data end a little wrong, which the decoder mends with a complaint on some of them.
+  compressed = true;
+  constexpr int kSlices = 120;
+  const auto writeSeries = [&] {
+    for (int z = 0; z < kSlices; ++z)
+    {
+      const fs::path file = folder / VESK_TEXT("IM" << z);
+      WriteSlice(file.filename(), 1, MakePoint(-40, 100, 300 + 1.5 * z));
+      std::string bytes = ReadFile(file);
+      const auto end = bytes.rfind("\xFF\xD9");
+      std::fill_n(bytes.begin() + static_cast<long>(end) - 3, 3, '\x11');
+      WriteFile(file, bytes);
+    }
+  };
+  const std::pair<std::function<void()>, const char*> cases[] = {
+    {[&] {
+       std::string bytes = ReadFile(folder / "IM60");
+       for (std::size_t i = bytes.size() - 60; i < bytes.size() - 10; ++i)
+         bytes[i] ^= 0x5a;
+       WriteFile(folder / "IM60", bytes);
+     },
+     "IM60: its pixels cannot be decoded: Corrupt JPEG data"},
+    {[&] {
+       width = kWidth + 1;
+       WriteSlice("IM60", 1, MakePoint(-40, 100, 300 + 1.5 * 60));
+       width = kWidth;
+     },
+     "IM60 has 7 × 8 pixels, but IM0 6 × 8"},
+    {[&] { fs::remove(folder / "IM60"); }, "one may be missing"}};
+
+  for (const auto& [damage, reason] : cases)
+  {
+    SCOPED_TRACE(reason);
+    fs::remove_all(folder.Path());
+    fs::create_directory(folder.Path());
+    writeSeries();
+    damage();
+
+    const test::LogCapture log;
+    StandardErrorCapture errors;
+    std::string message;
+    try
+    {
+      ReadImageFile(folder.Path());
+    }
+    catch (const itk::ExceptionObject& error)
+    {
+      message = error.GetDescription();
+    }
+    EXPECT_EQ(errors.Text(), "");
+    EXPECT_THAT(message, testing::HasSubstr(reason));
+    EXPECT_EQ(std::ranges::count(message, '\n'), 0) << message;
+    EXPECT_THAT(log.Messages(), testing::IsEmpty()) << "the slices' complaints, of a folder refused for its own reason";
+  }
+
+  // Read whole, the folder says once how many of its slices the decoder complained of, each read alone saying it once.
+  fs::remove_all(folder.Path());
+  fs::create_directory(folder.Path());
+  writeSeries();
+  std::size_t complained = 0;
+  for (int z = 0; z < kSlices; ++z)
+  {
+    const test::LogCapture alone;
+    ReadImageFile(folder / VESK_TEXT("IM" << z));
+    EXPECT_LE(alone.Messages().size(), 1u);
+    complained += alone.Messages().size();
+  }
+  ASSERT_GT(complained, 0u);
+  const test::LogCapture log;
+  StandardErrorCapture errors;
+  EXPECT_EQ(ReadImageFile(folder.Path())->GetDimension(2), unsigned{kSlices});
+  EXPECT_EQ(errors.Text(), "");
+  EXPECT_THAT(log.Messages(), ElementsAre(testing::ContainsRegex(VESK_TEXT(
+                                "of 120 slices, " << complained << " gave notes while decoding; the first, IM[0-9]+: "
+                                                  << "Corrupt JPEG data"))));
 }
 
 TEST_F(DicomFolders, ASecondaryCaptureKeepsItsPixelSpacing)
