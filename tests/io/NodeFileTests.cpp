@@ -181,13 +181,14 @@ TEST_F(NodeFiles, AnImageFileKeepsTheNotedPropertiesOfItsNodeAndStaysReadableEls
     SCOPED_TRACE(name);
     const auto node = NodeOf(test::ObliqueImage({4, 3, 2}));
     node->SetStringProperty(kCut, "-z, +z");
-    node->SetStringProperty(kOther, "x = 3");
+    // What separates a header's name from its value, in MetaImage, NRRD and between notes, may stand in a value.
+    node->SetStringProperty(kOther, "x = 3: y:=4, #5");
     node->SetStringProperty("unnoted", "dropped");
     SaveNode(node, folder / name, noted);
 
     const auto reopened = Open(name).at(0);
     EXPECT_EQ(reopened->GetStringProperty(kCut), "-z, +z");
-    EXPECT_EQ(reopened->GetStringProperty(kOther), "x = 3");
+    EXPECT_EQ(reopened->GetStringProperty(kOther), "x = 3: y:=4, #5");
     EXPECT_EQ(reopened->GetStringProperty("not set"), std::nullopt);
     EXPECT_EQ(reopened->GetStringProperty("unnoted"), std::nullopt);
 
@@ -216,8 +217,21 @@ TEST_F(NodeFiles, NotesThatAFormatCannotKeepAreRefusedAndADescriptionWrittenElse
   node->SetStringProperty("cut", std::string(80, 'x'));
   SaveNode(node, folder / "unnoted.nii");
   EXPECT_THAT([&] { SaveNode(node, folder / "long.nii", noted); }, ThrowsError("too few for the notes"));
-  node->SetStringProperty("cut", "a;b");
-  EXPECT_THAT([&] { SaveNode(node, folder / "mask.mha", noted); }, ThrowsError("run into the next"));
+  // "VantorNotes: cut = " and 60 characters fill the 79; one more is refused, not cut short.
+  node->SetStringProperty("cut", std::string(60, 'x'));
+  SaveNode(node, folder / "full.nii", noted);
+  EXPECT_EQ(Open("full.nii").at(0)->GetStringProperty("cut"), std::string(60, 'x'));
+  node->SetStringProperty("cut", std::string(61, 'x'));
+  EXPECT_THAT([&] { SaveNode(node, folder / "long.nii", noted); }, ThrowsError("too few for the notes"));
+  EXPECT_FALSE(fs::exists(folder / "long.nii"));
+  // A line break would end the header's line, and the rest would be read as a field of its own.
+  for (const char* value : {"a;b", "a\nElementDataFile = LOCAL", "a\rb"})
+    for (const char* name : {"mask.mha", "mask.nrrd", "mask.nii"})
+    {
+      node->SetStringProperty("cut", value);
+      EXPECT_THAT([&] { SaveNode(node, folder / name, noted); }, ThrowsError("run into the next")) << name;
+      EXPECT_FALSE(fs::exists(folder / name)) << name;
+    }
 
   // A description that another program wrote, though it looks like notes, is no note.
   std::string foreign = ReadFile(folder / "unnoted.nii");
