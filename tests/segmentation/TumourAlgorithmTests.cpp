@@ -1,8 +1,11 @@
+#include "phantoms/LesionPhantom.h"
 #include "platform/data/Image.h"
+#include "platform/pipeline/ImageCast.h"
 #include "segmentation/tumour/HypodenseTumorAlgorithm.h"
 #include "tests/segmentation/TestVolumes.h"
 
 #include <numbers>
+#include <optional>
 
 namespace vesk::test
 {
@@ -66,6 +69,7 @@ protected:
     const double trueVolume = 4.0 / 3 * std::numbers::pi * std::pow(kLesionRadiusMM, 3);
     EXPECT_NEAR(count * kSpacing[0] * kSpacing[1] * kSpacing[2], trueVolume, 0.05 * trueVolume);
     EXPECT_LT(offsetSum.GetNorm() / count, kSpacing[0]);
+    EXPECT_EQ(algorithm->GetParameter<std::string>(HypodenseTumorAlgorithm::kCutAtFacesParameter), "");
   }
 
   const StreamCapture errors{std::cerr};
@@ -138,6 +142,75 @@ TEST_F(BackgroundTumour, IsWithdrawnForAnUnsupportedPixelType)
   EXPECT_FALSE(algorithm->StartBlockingAlgorithm());
   EXPECT_FALSE(Output());
   EXPECT_THAT(errors.Text(), HasSubstr("not supported by AccessByItk"));
+}
+
+/// A dark lesion in liver as a scanner records it: an ellipsoid with partial-volume edges under CT noise, on a grid
+/// whose axes may be turned, far from the origin. The line is drawn along the grid's first axis, through its centre.
+struct DarkEllipsoid
+{
+  const char* name;
+  double lineMM;     ///< the cube's edge is (max(5, line) + 10) × 1.05
+  Vector3D semiAxes; ///< millimetres, along the grid's axes
+  Vector3D spacing;
+  Matrix3D direction;
+  double noiseSigma;
+  std::optional<std::string> cutAt; ///< the world's faces of the cube that the lesion goes on through, or some
+};
+
+TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
+{
+  const Matrix3D upright = Matrix3D::GetIdentity();
+  // Turned by 20° about z and mirrored along the first axis: the grid's first axis then points towards -x.
+  const Matrix3D turned = phantoms::TurnedAxes(MakeVector(0, 0, 1), 20 * std::numbers::pi / 180, true);
+  const DarkEllipsoid cases[] = {
+    {"9 mm ball, 0.7×0.7×2.5", 18, MakeVector(9, 9, 9), MakeVector(0.7, 0.7, 2.5), upright, 15, ""},
+    {"9 mm ball, 0.8×0.8×5, turned and mirrored", 18, MakeVector(9, 9, 9), MakeVector(0.8, 0.8, 5), turned, 20, ""},
+    {"12 × 9 × 10 mm, 1.5×1.5×3", 24, MakeVector(12, 9, 10), MakeVector(1.5, 1.5, 3), upright, 20, ""},
+    {"tube 12 mm wide and 60 mm long along z, 0.7×0.7×2.5", 12, MakeVector(6, 6, 30), MakeVector(0.7, 0.7, 2.5),
+     upright, 15, "-z, +z"},
+    {"tube 12 mm wide and 60 mm long along the grid's second axis, 0.7×0.7×1, turned and mirrored", 12,
+     MakeVector(6, 30, 6), MakeVector(0.7, 0.7, 1), turned, 20, "-y, +y"},
+    {"tube 14 mm wide and 50 mm long along z, 0.8×0.8×5", 14, MakeVector(7, 7, 25), MakeVector(0.8, 0.8, 5), upright,
+     20, "-z, +z"},
+    {"9 mm ball, 0.7×0.7×1, σ 30", 18, MakeVector(9, 9, 9), MakeVector(0.7, 0.7, 1), upright, 30, ""},
+    {"tube 12 mm wide and 60 mm long along z, 0.7×0.7×2.5, σ 30", 12, MakeVector(6, 6, 30), MakeVector(0.7, 0.7, 2.5),
+     upright, 30, "-z, +z"},
+    // A click on a lesion of 18 mm: the cube's edge is 15.75 mm, and the lesion crosses each face by 1.1 mm, with a
+    // section of 4.3 mm radius; under noise, not every such section is found.
+    {"9 mm ball clicked, 0.7×0.7×2.5", 0, MakeVector(9, 9, 9), MakeVector(0.7, 0.7, 2.5), upright, 15, std::nullopt},
+  };
+  const Point3D centre = MakePoint(-140.3, 62.6, 318.4);
+  for (const DarkEllipsoid& lesion : cases)
+  {
+    SCOPED_TRACE(lesion.name);
+    itk::Size<3> size;
+    for (unsigned axis = 0; axis < 3; ++axis)
+      size[axis] = static_cast<itk::SizeValueType>(std::ceil(50 / lesion.spacing[axis]));
+    const auto contains = [&](const Point3D& point) {
+      double sum = 0;
+      for (unsigned axis = 0; axis < 3; ++axis)
+        sum += std::pow((point - centre) * Column(lesion.direction, axis) / lesion.semiAxes[axis], 2);
+      return sum <= 1;
+    };
+    const phantoms::PlacedGrid grid{size, lesion.spacing, centre + MakeVector(0.3, -0.2, 0.4), lesion.direction};
+    const auto scan = ITKImageImport(phantoms::ScanOf(grid, {contains, 40, 110, lesion.noiseSigma, 3}));
+
+    const auto algorithm = HypodenseTumorAlgorithm::New();
+    algorithm->SetPointerParameter("Input", scan);
+    const Vector3D across = Column(lesion.direction, 0) * (lesion.lineMM / 2);
+    algorithm->SetParameter("Point1", centre - across);
+    algorithm->SetParameter("Point2", centre + across);
+    const LogCapture log;
+    ASSERT_TRUE(algorithm->StartBlockingAlgorithm());
+    const auto faces = algorithm->GetParameter<std::string>(HypodenseTumorAlgorithm::kCutAtFacesParameter);
+    if (lesion.cutAt)
+      EXPECT_EQ(faces, *lesion.cutAt);
+    else
+      EXPECT_NE(faces, "");
+    EXPECT_EQ(std::ranges::count_if(log.Messages(LogLevel::Warning),
+                                    [](const std::string& text) { return text.find("beyond its cube") != text.npos; }),
+              faces.empty() ? 0 : 1);
+  }
 }
 
 TEST(LineAlgorithm, NeedsAnImageAndStartsWithItsPointsAtTheOrigin)

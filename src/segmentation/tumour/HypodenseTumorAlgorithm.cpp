@@ -1,5 +1,6 @@
 #include "segmentation/tumour/HypodenseTumorAlgorithm.h"
 
+#include "platform/common/Log.h"
 #include "platform/pipeline/BoundingObjectCutter.h"
 #include "platform/pipeline/ImageCast.h"
 #include "segmentation/tumour/HypodenseTumorSegmentationFilter.h"
@@ -42,12 +43,43 @@ Image::Pointer CropWholeCube(const Image* image, const Cuboid* cube)
   return cutter->WasClipped() ? nullptr : cutter->GetOutput();
 }
 
+struct Segmented
+{
+  Image::Pointer lesion;
+  std::array<bool, 6> facesReached; ///< of the crop's voxel axes
+};
+
 template <typename TPixel>
-Image::Pointer SegmentHypodenseTumor(const itk::Image<TPixel, 3>* crop)
+Segmented SegmentHypodenseTumor(const itk::Image<TPixel, 3>* crop)
 {
   const auto filter = itk::HypodenseTumorSegmentationFilter<itk::Image<TPixel, 3>, itk::Image<unsigned char, 3>>::New();
   filter->SetInput(crop);
-  return ITKImageImport(filter->GetOutput());
+  const Image::Pointer lesion = ITKImageImport(filter->GetOutput());
+  return {lesion, filter->GetFacesReached()};
+}
+
+/// As the faces of the world's axes that lie nearest, "-x" being the one towards smaller x, in the order -x, +x, -y,
+/// +y, -z, +z.
+std::string NameFaces(const std::array<bool, 6>& faces, const Image& crop)
+{
+  std::array<bool, 6> world{};
+  const Matrix3D axes = crop.GetGeometry()->GetDirection();
+  for (unsigned axis = 0; axis < 3; ++axis)
+  {
+    const Vector3D along = Column(axes, axis);
+    unsigned nearest = 0;
+    for (unsigned worldAxis = 1; worldAxis < 3; ++worldAxis)
+      if (std::abs(along[worldAxis]) > std::abs(along[nearest]))
+        nearest = worldAxis;
+    const bool turned = along[nearest] < 0;
+    world[2 * nearest + (turned ? 1 : 0)] = world[2 * nearest + (turned ? 1 : 0)] || faces[2 * axis];
+    world[2 * nearest + (turned ? 0 : 1)] = world[2 * nearest + (turned ? 0 : 1)] || faces[2 * axis + 1];
+  }
+  std::string names;
+  for (unsigned face = 0; face < world.size(); ++face)
+    if (world[face])
+      names += (names.empty() ? "" : ", ") + std::string(face % 2 ? "+" : "-") + "xyz"[face / 2];
+  return names;
 }
 
 } // namespace
@@ -72,6 +104,7 @@ bool HypodenseTumorAlgorithm::ThreadedUpdateFunction()
 
   // Whichever way this run fails, the previous lesion must not pass for its result.
   SetPointerParameter("Output", nullptr);
+  SetParameter(kCutAtFacesParameter, std::string());
 
   const auto crop = CropWholeCube(image, CubeAround(from, to));
   if (!crop)
@@ -80,8 +113,15 @@ bool HypodenseTumorAlgorithm::ThreadedUpdateFunction()
     std::cerr << "The possibility to drag it larger than the image a bug and has to be fixed." << std::endl;
     return false;
   }
-  return AccessByItk(crop,
-                     [this](const auto* voxels) { SetPointerParameter("Output", SegmentHypodenseTumor(voxels)); });
+  return AccessByItk(crop, [&](const auto* voxels) {
+    const Segmented segmented = SegmentHypodenseTumor(voxels);
+    const std::string faces = NameFaces(segmented.facesReached, *crop);
+    if (!faces.empty())
+      VESK_WARN << "The lesion goes on beyond its cube at the faces " << faces
+                << ", and only a part of it is outlined. Draw the line along it, across its whole length.";
+    SetParameter(kCutAtFacesParameter, faces);
+    SetPointerParameter("Output", segmented.lesion);
+  });
 }
 
 } // namespace vesk

@@ -12,11 +12,17 @@ namespace vesk
 /// 5 %. The parameter "Output" then is an `Image` of unsigned char over that part of the input: 1 on the lesion and 0
 /// elsewhere, or all 0 when there is none.
 ///
+/// When the lesion goes on beyond faces of the cube, "Output" is only a part of it, often far less than the part
+/// within the cube; the parameter "Cut at faces" then names those faces (a string such as "-z, +z", world axes), and
+/// is empty otherwise. The run also warns in the log.
+///
 /// A run fails, and leaves "Output" null, when the cube reaches beyond the image, the pixel type is not supported, or
 /// the filter throws.
 class HypodenseTumorAlgorithm : public LineAlgorithm
 {
 public:
+  static constexpr const char* kCutAtFacesParameter = "Cut at faces";
+
   VESK_CLASS(HypodenseTumorAlgorithm, LineAlgorithm);
   VESK_NEW_ALGORITHM();
 

@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
+#include <vector>
 
 namespace itk
 {
@@ -100,6 +102,104 @@ FloatVolume::Pointer SeedsAroundCentre(const ByteVolume& lesionClass)
   return seeds;
 }
 
+/// Midway between the mean of the seeds and the median of the box's faces, which hold mostly the lesion's
+/// surroundings even where the lesion crosses them; the voxels outside the class would leave out the darker half of
+/// the surroundings' noise.
+float HalfContrast(const FloatVolume& smoothed, const FloatVolume& seeds)
+{
+  const ImageRegion<3> region = smoothed.GetBufferedRegion();
+  double seedSum = 0, seedCount = 0;
+  std::vector<float> onFaces;
+  for (std::size_t offset = 0; offset < region.GetNumberOfPixels(); ++offset)
+  {
+    const float value = smoothed.GetBufferPointer()[offset];
+    if (seeds.GetBufferPointer()[offset] == kObjectSeed<float>)
+    {
+      seedSum += value;
+      ++seedCount;
+    }
+    const Index<3> voxel = smoothed.ComputeIndex(static_cast<OffsetValueType>(offset));
+    for (unsigned axis = 0; axis < 3; ++axis)
+      if (voxel[axis] == region.GetIndex(axis) || voxel[axis] == region.GetUpperIndex()[axis])
+      {
+        onFaces.push_back(value);
+        break;
+      }
+  }
+  if (seedCount == 0 || onFaces.empty())
+    return -std::numeric_limits<float>::infinity();
+  const auto middle = onFaces.begin() + static_cast<std::ptrdiff_t>(onFaces.size() / 2);
+  std::ranges::nth_element(onFaces, middle);
+  return static_cast<float>((seedSum / seedCount + *middle) / 2);
+}
+
+/// The faces of the box that the class, as far as the seeds reach through it, crosses with the lesion's own grey. Each
+/// face-to-face step is an edge of the cut's grid graph, which carries nothing where the class is 0. Under CT noise a
+/// class reaches out in threads and specks from a lesion that ends inside the box, and its partial-volume rim may
+/// touch a face; a lesion that goes on beyond a face crosses it with a section, in which some three by three voxels of
+/// the face are all darker than half the contrast and reached. Under noise of 30 HU across 70 HU, one voxel in eight
+/// of the surroundings is that dark, and nine together about one place in a hundred million.
+std::array<bool, 6> FacesReachedFrom(const FloatVolume& smoothed, const FloatVolume& seeds,
+                                     const ByteVolume& lesionClass)
+{
+  const float darkerThan = HalfContrast(smoothed, seeds);
+  const ImageRegion<3> region = lesionClass.GetBufferedRegion();
+  const auto count = static_cast<std::size_t>(region.GetNumberOfPixels());
+  std::vector<char> reached(count, 0);
+  std::vector<OffsetValueType> front;
+  for (std::size_t offset = 0; offset < count; ++offset)
+    if (seeds.GetBufferPointer()[offset] == kObjectSeed<float> && lesionClass.GetBufferPointer()[offset] != 0)
+    {
+      reached[offset] = 1;
+      front.push_back(static_cast<OffsetValueType>(offset));
+    }
+
+  const auto isReached = [&](const Index<3>& voxel) {
+    return region.IsInside(voxel) && reached[static_cast<std::size_t>(lesionClass.ComputeOffset(voxel))];
+  };
+  const auto stepped = [](Index<3> voxel, unsigned axis, int step) {
+    voxel[axis] += step;
+    return voxel;
+  };
+  while (!front.empty())
+  {
+    const Index<3> voxel = lesionClass.ComputeIndex(front.back());
+    front.pop_back();
+    for (unsigned axis = 0; axis < 3; ++axis)
+      for (const int step : {-1, 1})
+        if (const Index<3> neighbour = stepped(voxel, axis, step);
+            region.IsInside(neighbour) && !isReached(neighbour) && lesionClass.GetPixel(neighbour) != 0)
+        {
+          reached[static_cast<std::size_t>(lesionClass.ComputeOffset(neighbour))] = 1;
+          front.push_back(lesionClass.ComputeOffset(neighbour));
+        }
+  }
+
+  std::array<bool, 6> faces{};
+  for (std::size_t offset = 0; offset < count; ++offset)
+  {
+    if (!reached[offset])
+      continue;
+    const Index<3> voxel = lesionClass.ComputeIndex(static_cast<OffsetValueType>(offset));
+    for (unsigned axis = 0; axis < 3; ++axis)
+      for (const int step : {-1, 1})
+      {
+        if (region.IsInside(stepped(voxel, axis, step)))
+          continue;
+        const auto isDarkAndReached = [&](const Index<3>& at) {
+          return isReached(at) && smoothed.GetPixel(at) < darkerThan;
+        };
+        const unsigned first = (axis + 1) % 3, second = (axis + 2) % 3;
+        bool inSection = true;
+        for (const int aside : {-1, 0, 1})
+          for (const int across : {-1, 0, 1})
+            inSection = inSection && isDarkAndReached(stepped(stepped(voxel, first, aside), second, across));
+        faces[2 * axis + (step > 0 ? 1 : 0)] = faces[2 * axis + (step > 0 ? 1 : 0)] || inSection;
+      }
+  }
+  return faces;
+}
+
 /// A closing and an opening, which share their erosion.
 ByteVolume::Pointer Regularise(ByteVolume& cut, double radiusMm)
 {
@@ -158,6 +258,7 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
     VESK_THROW("The smoothed image holds values that are not finite.");
 
   const auto lesionClass = FindClassOfCentre(smoothed, {m_LowerIntensity, m_UpperIntensity, m_ThresholdOffset});
+  m_FacesReached = {};
   if (!lesionClass)
   {
     VESK_PRINT << "No TUMOR FOUND!";
@@ -166,7 +267,9 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
   }
 
   m_GraphCutFilter->SetConstraintImage(CopyAs<OutputPixel>(*lesionClass));
-  m_GraphCutFilter->SetSeedImage(SeedsAroundCentre(*lesionClass));
+  const auto seeds = SeedsAroundCentre(*lesionClass);
+  m_FacesReached = FacesReachedFrom(smoothed, *seeds, *lesionClass);
+  m_GraphCutFilter->SetSeedImage(seeds);
   m_GraphCutFilter->SetUseBorderBand(true);
   m_GraphCutFilter->SetRebuildGraph(true);
   m_GraphCutFilter->UpdateLargestPossibleRegion();

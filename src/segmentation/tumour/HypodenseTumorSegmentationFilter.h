@@ -2,6 +2,8 @@
 
 #include "segmentation/graphcut/ConstrainedGraphCutSegmentationGridGraphFilter.h"
 
+#include <array>
+
 namespace itk
 {
 
@@ -49,6 +51,11 @@ public:
   /// Of the closing and the opening, in millimetres; 1.5 by default. It is rounded down to whole voxels on each axis.
   itkSetMacro(MorphologyRadius, float);
 
+  /// The faces of the box, in the order -x, +x, -y, +y, -z, +z of its voxel axes, that the centre's class reaches from
+  /// the seeds in the last run. The cut then had to sever the class there: the lesion goes on beyond those faces, and
+  /// the output is a part of it, often far less than the part within the box. All false when no class was found.
+  const std::array<bool, 6>& GetFacesReached() const { return m_FacesReached; }
+
   ModifiedTimeType GetMTime() const override;
 
 protected:
@@ -66,6 +73,7 @@ private:
   float m_UpperIntensity = 200;
   float m_ThresholdOffset = 10;
   float m_MorphologyRadius = 1.5;
+  std::array<bool, 6> m_FacesReached{};
 };
 
 #define VESK_DECLARE(T) extern template class HypodenseTumorSegmentationFilter<Image<T, 3>, Image<unsigned char, 3>>;
