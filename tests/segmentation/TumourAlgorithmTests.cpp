@@ -4,6 +4,7 @@
 #include "segmentation/tumour/HypodenseTumorAlgorithm.h"
 #include "tests/segmentation/TestVolumes.h"
 
+#include <algorithm>
 #include <numbers>
 #include <optional>
 
@@ -210,6 +211,62 @@ TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
     EXPECT_EQ(std::ranges::count_if(log.Messages(LogLevel::Warning),
                                     [](const std::string& text) { return text.find("beyond its cube") != text.npos; }),
               faces.empty() ? 0 : 1);
+  }
+}
+
+/// A dark tube, 12 mm wide, that starts with a round end 6 mm before the line's middle and goes on for 40 mm, so that
+/// it leaves its cube through one face only.
+struct OneSidedTube
+{
+  const char* name;
+  Vector3D spacing;
+  Matrix3D direction;
+  unsigned gridAxis; ///< of the grid, along which the tube goes
+  double sense;      ///< +1 or -1 along that axis
+  std::string cutAt; ///< by the world's axes
+};
+
+TEST(DarkLesionInItsCube, NamesTheOneFaceThatItGoesOnThroughByTheWorldsAxesOnFlippedAndMirroredGrids)
+{
+  const Matrix3D upright = Matrix3D::GetIdentity();
+  // Half a turn about y: the grid's first and third axes point towards -x and -z.
+  const Matrix3D flipped = phantoms::TurnedAxes(MakeVector(0, 1, 0), std::numbers::pi);
+  // Turned by 20° about z and mirrored along the first axis: the grid's first axis points towards -x, its second
+  // towards +y.
+  const Matrix3D mirrored = phantoms::TurnedAxes(MakeVector(0, 0, 1), 20 * std::numbers::pi / 180, true);
+  const OneSidedTube cases[] = {
+    {"up, 0.7×0.7×2.5", MakeVector(0.7, 0.7, 2.5), upright, 2, 1, "+z"},
+    {"down, 0.7×0.7×2.5", MakeVector(0.7, 0.7, 2.5), upright, 2, -1, "-z"},
+    {"along the grid's third axis, flipped, 0.7×0.7×2.5", MakeVector(0.7, 0.7, 2.5), flipped, 2, 1, "-z"},
+    {"against the grid's third axis, flipped, 0.7×0.7×2.5", MakeVector(0.7, 0.7, 2.5), flipped, 2, -1, "+z"},
+    {"along the grid's first axis, flipped, 0.7×0.7×1", MakeVector(0.7, 0.7, 1), flipped, 0, 1, "-x"},
+    {"along the grid's first axis, mirrored, 0.8×0.8×1", MakeVector(0.8, 0.8, 1), mirrored, 0, 1, "-x"},
+    {"against the grid's first axis, mirrored, 0.8×0.8×1", MakeVector(0.8, 0.8, 1), mirrored, 0, -1, "+x"},
+    {"against the grid's second axis, mirrored, 0.8×0.8×1", MakeVector(0.8, 0.8, 1), mirrored, 1, -1, "-y"},
+  };
+  const Point3D centre = MakePoint(87.1, -203.4, -611.2);
+  for (const OneSidedTube& tube : cases)
+  {
+    SCOPED_TRACE(tube.name);
+    const Vector3D along = Column(tube.direction, tube.gridAxis) * tube.sense;
+    const auto contains = [&](const Point3D& point) {
+      const double ahead = std::clamp((point - centre) * along, 0.0, 40.0);
+      return (point - (centre + along * ahead)).GetNorm() <= 6;
+    };
+    itk::Size<3> size;
+    for (unsigned axis = 0; axis < 3; ++axis)
+      size[axis] = static_cast<itk::SizeValueType>(std::ceil(50 / tube.spacing[axis]));
+    const phantoms::PlacedGrid grid{size, tube.spacing, centre + MakeVector(-0.2, 0.3, 0.1), tube.direction};
+    const auto scan = ITKImageImport(phantoms::ScanOf(grid, {contains, 40, 110, 15, 5}));
+
+    const auto algorithm = HypodenseTumorAlgorithm::New();
+    algorithm->SetPointerParameter("Input", scan);
+    const Vector3D across = Column(tube.direction, (tube.gridAxis + 1) % 3) * 6.0;
+    algorithm->SetParameter("Point1", centre - across);
+    algorithm->SetParameter("Point2", centre + across);
+    const LogCapture log;
+    ASSERT_TRUE(algorithm->StartBlockingAlgorithm());
+    EXPECT_EQ(algorithm->GetParameter<std::string>(HypodenseTumorAlgorithm::kCutAtFacesParameter), tube.cutAt);
   }
 }
 

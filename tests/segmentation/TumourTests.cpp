@@ -254,6 +254,23 @@ TEST_F(HypodenseTumour, RunsAgainOnlyAfterAChange)
   EXPECT_TRUE(runs());
 }
 
+TEST_F(HypodenseTumour, NamesTheFacesThatItGoesOnThroughOnlyForTheRunThatFoundIt)
+{
+  // A tube of 5 voxels' radius along the second axis, through the whole box.
+  const auto image = Lesion<short>(110, 110);
+  for (const Index& p : Indices(Region(kBox)))
+    if (std::hypot(p[0] - kCentre[0], p[2] - kCentre[2]) <= 5)
+      image->SetPixel(p, 40);
+  const auto filter = HypodenseFilter<unsigned char>(image);
+  filter->Update();
+  EXPECT_EQ(filter->GetFacesReached(), (std::array{false, false, true, true, false, false}));
+
+  // A run that is refused must not leave the faces of the one before.
+  filter->SetInput(Uniform<short>({0, 0, 0}, 40));
+  EXPECT_THAT([&] { filter->Update(); }, ThrowsError("no voxels"));
+  EXPECT_EQ(filter->GetFacesReached(), (std::array<bool, 6>{}));
+}
+
 TEST_F(HypodenseTumour, IsNotSoughtInAnImageWithoutVoxels)
 {
   for (const Size size : {Size{6, 6, 0}, Size{0, 0, 0}})

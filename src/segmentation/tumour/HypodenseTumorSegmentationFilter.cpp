@@ -244,6 +244,7 @@ template <typename TInputImage, typename TOutputImage>
 void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
 {
   using OutputPixel = typename TOutputImage::PixelType;
+  m_FacesReached = {};
 
   // Without voxels there is no centre to seek a lesion at, and ITK's diffusion reads outside its neighbourhoods.
   if (this->GetInput()->GetLargestPossibleRegion().GetNumberOfPixels() == 0)
@@ -258,7 +259,6 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
     VESK_THROW("The smoothed image holds values that are not finite.");
 
   const auto lesionClass = FindClassOfCentre(smoothed, {m_LowerIntensity, m_UpperIntensity, m_ThresholdOffset});
-  m_FacesReached = {};
   if (!lesionClass)
   {
     VESK_PRINT << "No TUMOR FOUND!";

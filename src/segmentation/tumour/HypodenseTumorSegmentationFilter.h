@@ -53,7 +53,8 @@ public:
 
   /// The faces of the box, in the order -x, +x, -y, +y, -z, +z of its voxel axes, that the centre's class reaches from
   /// the seeds in the last run. The cut then had to sever the class there: the lesion goes on beyond those faces, and
-  /// the output is a part of it, often far less than the part within the box. All false when no class was found.
+  /// the output is a part of it, often far less than the part within the box. All false when no class was found or the
+  /// run threw.
   const std::array<bool, 6>& GetFacesReached() const { return m_FacesReached; }
 
   ModifiedTimeType GetMTime() const override;
