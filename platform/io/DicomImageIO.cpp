@@ -101,6 +101,16 @@ std::string Gist(const std::vector<std::string>& lines)
   return {};
 }
 
+/// What libjpeg says when the coded data ran out before the last pixel: it fills in the rest of the slice itself, which
+/// then looks whole. Its other complaints, such as padding before a marker, leave the pixels as they were coded.
+std::string CutShort(const std::vector<std::string>& lines)
+{
+  for (const std::string& line : lines)
+    if (line.find("premature end of data segment") != line.npos || line.find("Premature end of JPEG file") != line.npos)
+      return line;
+  return {};
+}
+
 std::string OneLine(const std::vector<std::string>& lines)
 {
   std::string text;
@@ -175,6 +185,8 @@ void DicomImageIO::Decoding(const std::function<void()>& decode)
   const std::vector<std::string> lines = messages.Stop();
   if (lines.empty())
     return;
+  if (const std::string cut = CutShort(lines); !cut.empty())
+    VESK_THROW("its pixels are cut short: " << cut);
   // Its header is decoded before its pixels, and each time the decoder may say the same of it.
   if (std::exchange(m_Noted, m_FileName) == m_FileName)
     return;

@@ -23,7 +23,9 @@
 #include <vtkNew.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -823,18 +825,35 @@ private:
 
 TEST_F(DicomFolders, ASeriesOfManySlicesIsRefusedInOneLineThatNamesTheSliceAndWhy)
 {
-  // JPEG slices whose data end a little wrong, which the decoder mends with a complaint on some of them.
+  // JPEG slices with padding before their end marker, which the decoder passes over with a complaint. The coded data
+  // of one are changed by replacing `count` bytes from `at` with `with`, and its fragment's length with them.
   compressed = true;
   constexpr int kSlices = 120;
+  const auto reshape = [&](const fs::path& file, auto place) {
+    std::string bytes = ReadFile(file);
+    const std::size_t end = bytes.rfind("\xFF\xD9");
+    const std::size_t sos = bytes.rfind("\xFF\xDA", end);
+    const std::size_t fragment = bytes.rfind(std::string("\xFE\xFF\x00\xE0", 4), sos);
+    ASSERT_NE(end, bytes.npos);
+    ASSERT_NE(sos, bytes.npos);
+    ASSERT_NE(fragment, bytes.npos);
+    const std::size_t coded = sos + 2 + (std::uint8_t(bytes[sos + 2]) << 8 | std::uint8_t(bytes[sos + 3]));
+    ASSERT_LT(coded + 8, end) << "too few coded bytes to cut";
+    const auto [at, count, with] = place(coded, end);
+    ASSERT_EQ((with.size() - count) % 2, 0u) << "a fragment's length is even";
+    std::uint32_t length;
+    std::memcpy(&length, &bytes[fragment + 4], 4);
+    ASSERT_EQ(fragment + 8 + length, bytes.find(std::string("\xFE\xFF\xDD\xE0", 4), fragment));
+    length += static_cast<std::uint32_t>(with.size() - count);
+    std::memcpy(&bytes[fragment + 4], &length, 4);
+    WriteFile(file, bytes.replace(at, count, with));
+  };
   const auto writeSeries = [&] {
     for (int z = 0; z < kSlices; ++z)
     {
       const fs::path file = folder / VESK_TEXT("IM" << z);
       WriteSlice(file.filename(), 1, MakePoint(-40, 100, 300 + 1.5 * z));
-      std::string bytes = ReadFile(file);
-      const auto end = bytes.rfind("\xFF\xD9");
-      std::fill_n(bytes.begin() + static_cast<long>(end) - 3, 3, '\x11');
-      WriteFile(file, bytes);
+      reshape(file, [](std::size_t, std::size_t end) { return std::tuple{end, std::size_t{0}, std::string(4, '\0')}; });
     }
   };
   const std::pair<std::function<void()>, const char*> cases[] = {
@@ -844,7 +863,22 @@ TEST_F(DicomFolders, ASeriesOfManySlicesIsRefusedInOneLineThatNamesTheSliceAndWh
          bytes[i] ^= 0x5a;
        WriteFile(folder / "IM60", bytes);
      },
-     "IM60: its pixels cannot be decoded: Corrupt JPEG data"},
+     "IM60: its pixels cannot be decoded: Bogus marker length"},
+    // The decoder would fill in what the coded data no longer hold; without its end marker, GDCM sees it.
+    {[&] {
+       reshape(folder / "IM60", [](std::size_t coded, std::size_t end) {
+         const std::size_t cut = (end - coded) / 2 & ~std::size_t{1};
+         return std::tuple{end - cut, cut, std::string()};
+       });
+     },
+     "IM60: its pixels are cut short: Corrupt JPEG data: premature end of data segment"},
+    {[&] {
+       reshape(folder / "IM60", [](std::size_t coded, std::size_t end) {
+         const std::size_t keep = coded + (end - coded) / 2, cut = (end + 2 - keep) & ~std::size_t{1};
+         return std::tuple{end + 2 - cut, cut, std::string()};
+       });
+     },
+     "IM60: its pixels cannot be decoded: Impossible length"},
     {[&] {
        width = kWidth + 1;
        WriteSlice("IM60", 1, MakePoint(-40, 100, 300 + 1.5 * 60));
@@ -890,14 +924,24 @@ TEST_F(DicomFolders, ASeriesOfManySlicesIsRefusedInOneLineThatNamesTheSliceAndWh
     EXPECT_LE(alone.Messages().size(), 1u);
     complained += alone.Messages().size();
   }
-  ASSERT_GT(complained, 0u);
+  ASSERT_EQ(complained, std::size_t{kSlices}) << "each slice's padding";
   const test::LogCapture log;
   StandardErrorCapture errors;
-  EXPECT_EQ(ReadImageFile(folder.Path())->GetDimension(2), unsigned{kSlices});
+  const auto volume = ReadImageFile(folder.Path());
   EXPECT_EQ(errors.Text(), "");
-  EXPECT_THAT(log.Messages(), ElementsAre(testing::ContainsRegex(VESK_TEXT(
-                                "of 120 slices, " << complained << " gave notes while decoding; the first, IM[0-9]+: "
-                                                  << "Corrupt JPEG data"))));
+  ASSERT_EQ(volume->GetDimension(2), unsigned{kSlices});
+  // The padding left every pixel as it was coded (this far from the origin, the values wrap around as shorts).
+  const Geometry3D& grid = *volume->GetGeometry();
+  for (long z = 0; z < kSlices; ++z)
+    for (long y = 0; y < kHeight; ++y)
+      for (long x = 0; x < kWidth; ++x)
+        ASSERT_EQ(volume->GetPixelValue({{x, y, z}}),
+                  static_cast<short>(std::lround(ValueAt(grid.VoxelToWorld({{x, y, z}})))))
+          << x << " " << y << " " << z;
+  EXPECT_THAT(log.Messages(),
+              ElementsAre(testing::ContainsRegex(
+                VESK_TEXT("of 120 slices, " << complained << " gave notes while decoding; the first, IM[0-9]+: "
+                                            << "Corrupt JPEG data: [0-9]+ extraneous bytes before marker 0xd9"))));
 }
 
 TEST_F(DicomFolders, ASecondaryCaptureKeepsItsPixelSpacing)
