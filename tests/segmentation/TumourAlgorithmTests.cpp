@@ -173,6 +173,8 @@ TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
      MakeVector(6, 30, 6), MakeVector(0.7, 0.7, 1), turned, 20, "-y, +y"},
     {"tube 14 mm wide and 50 mm long along z, 0.8×0.8×5", 14, MakeVector(7, 7, 25), MakeVector(0.8, 0.8, 5), upright,
      20, "-z, +z"},
+    {"12 mm ball, 0.8×0.8×5, turned and mirrored, σ 30", 24, MakeVector(12, 12, 12), MakeVector(0.8, 0.8, 5), turned,
+     30, ""},
     {"9 mm ball, 0.7×0.7×1, σ 30", 18, MakeVector(9, 9, 9), MakeVector(0.7, 0.7, 1), upright, 30, ""},
     {"tube 12 mm wide and 60 mm long along z, 0.7×0.7×2.5, σ 30", 12, MakeVector(6, 6, 30), MakeVector(0.7, 0.7, 2.5),
      upright, 30, "-z, +z"},
@@ -214,8 +216,8 @@ TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
   }
 }
 
-/// A dark tube, 12 mm wide, that starts with a round end 6 mm before the line's middle and goes on for 40 mm, so that
-/// it leaves its cube through one face only.
+/// A dark tube that starts with a round end just before the line's middle and goes on for 40 mm, so that it leaves its
+/// cube through one face only.
 struct OneSidedTube
 {
   const char* name;
@@ -224,6 +226,7 @@ struct OneSidedTube
   unsigned gridAxis; ///< of the grid, along which the tube goes
   double sense;      ///< +1 or -1 along that axis
   std::string cutAt; ///< by the world's axes
+  double radiusMM = 6;
 };
 
 TEST(DarkLesionInItsCube, NamesTheOneFaceThatItGoesOnThroughByTheWorldsAxesOnFlippedAndMirroredGrids)
@@ -243,6 +246,10 @@ TEST(DarkLesionInItsCube, NamesTheOneFaceThatItGoesOnThroughByTheWorldsAxesOnFli
     {"along the grid's first axis, mirrored, 0.8×0.8×1", MakeVector(0.8, 0.8, 1), mirrored, 0, 1, "-x"},
     {"against the grid's first axis, mirrored, 0.8×0.8×1", MakeVector(0.8, 0.8, 1), mirrored, 0, -1, "+x"},
     {"against the grid's second axis, mirrored, 0.8×0.8×1", MakeVector(0.8, 0.8, 1), mirrored, 1, -1, "-y"},
+    // Across 5 mm slices, a tube of 8 mm crosses a face with a section of a single slice.
+    {"8 mm wide, along the grid's first axis, mirrored, 0.8×0.8×5", MakeVector(0.8, 0.8, 5), mirrored, 0, 1, "-x", 4},
+    {"10 mm wide, against the grid's second axis, mirrored, 0.8×0.8×5", MakeVector(0.8, 0.8, 5), mirrored, 1, -1, "-y",
+     5},
   };
   const Point3D centre = MakePoint(87.1, -203.4, -611.2);
   for (const OneSidedTube& tube : cases)
@@ -251,7 +258,7 @@ TEST(DarkLesionInItsCube, NamesTheOneFaceThatItGoesOnThroughByTheWorldsAxesOnFli
     const Vector3D along = Column(tube.direction, tube.gridAxis) * tube.sense;
     const auto contains = [&](const Point3D& point) {
       const double ahead = std::clamp((point - centre) * along, 0.0, 40.0);
-      return (point - (centre + along * ahead)).GetNorm() <= 6;
+      return (point - (centre + along * ahead)).GetNorm() <= tube.radiusMM;
     };
     itk::Size<3> size;
     for (unsigned axis = 0; axis < 3; ++axis)
@@ -261,7 +268,7 @@ TEST(DarkLesionInItsCube, NamesTheOneFaceThatItGoesOnThroughByTheWorldsAxesOnFli
 
     const auto algorithm = HypodenseTumorAlgorithm::New();
     algorithm->SetPointerParameter("Input", scan);
-    const Vector3D across = Column(tube.direction, (tube.gridAxis + 1) % 3) * 6.0;
+    const Vector3D across = Column(tube.direction, tube.gridAxis == 0 ? 1 : 0) * tube.radiusMM;
     algorithm->SetParameter("Point1", centre - across);
     algorithm->SetParameter("Point2", centre + across);
     const LogCapture log;

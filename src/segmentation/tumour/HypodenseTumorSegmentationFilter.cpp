@@ -15,6 +15,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace itk
@@ -133,12 +134,24 @@ float HalfContrast(const FloatVolume& smoothed, const FloatVolume& seeds)
   return static_cast<float>((seedSum / seedCount + *middle) / 2);
 }
 
+/// How many voxels a section of a face has to reach to each side of a voxel along the face's two axes: one, unless an
+/// axis is a thick slice, across which a lesion of 8 mm covers a single voxel; the other axis then reaches two.
+std::pair<int, int> SectionReach(double asideMM, double acrossMM)
+{
+  constexpr double kThickSliceMM = 3.5;
+  const bool thickAside = asideMM > kThickSliceMM, thickAcross = acrossMM > kThickSliceMM;
+  if (thickAside == thickAcross)
+    return {1, 1};
+  return thickAside ? std::pair{0, 2} : std::pair{2, 0};
+}
+
 /// The faces of the box that the class, as far as the seeds reach through it, crosses with the lesion's own grey. Each
 /// face-to-face step is an edge of the cut's grid graph, which carries nothing where the class is 0. Under CT noise a
 /// class reaches out in threads and specks from a lesion that ends inside the box, and its partial-volume rim may
 /// touch a face; a lesion that goes on beyond a face crosses it with a section, in which some three by three voxels of
-/// the face are all darker than half the contrast and reached. Under noise of 30 HU across 70 HU, one voxel in eight
-/// of the surroundings is that dark, and nine together about one place in a hundred million.
+/// the face (five by one across thick slices) are all darker than half the contrast and reached. Under noise of 30 HU
+/// across 70 HU, one voxel in eight of the surroundings is that dark, nine together about one place in a hundred
+/// million, five in thirty thousand; and the voxels must also be reached from the seeds.
 std::array<bool, 6> FacesReachedFrom(const FloatVolume& smoothed, const FloatVolume& seeds,
                                      const ByteVolume& lesionClass)
 {
@@ -190,9 +203,11 @@ std::array<bool, 6> FacesReachedFrom(const FloatVolume& smoothed, const FloatVol
           return isReached(at) && smoothed.GetPixel(at) < darkerThan;
         };
         const unsigned first = (axis + 1) % 3, second = (axis + 2) % 3;
+        const auto [asideReach, acrossReach] =
+          SectionReach(smoothed.GetSpacing()[first], smoothed.GetSpacing()[second]);
         bool inSection = true;
-        for (const int aside : {-1, 0, 1})
-          for (const int across : {-1, 0, 1})
+        for (int aside = -asideReach; aside <= asideReach; ++aside)
+          for (int across = -acrossReach; across <= acrossReach; ++across)
             inSection = inSection && isDarkAndReached(stepped(stepped(voxel, first, aside), second, across));
         faces[2 * axis + (step > 0 ? 1 : 0)] = faces[2 * axis + (step > 0 ? 1 : 0)] || inSection;
       }
