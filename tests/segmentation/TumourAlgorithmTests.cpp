@@ -181,6 +181,18 @@ TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
     // A click on a lesion of 18 mm: the cube's edge is 15.75 mm, and the lesion crosses each face by 1.1 mm, with a
     // section of 4.3 mm radius; under noise, not every such section is found.
     {"9 mm ball clicked, 0.7×0.7×2.5", 0, MakeVector(9, 9, 9), MakeVector(0.7, 0.7, 2.5), upright, 15, std::nullopt},
+    // Clicks on lesions of 18 and 24 mm under more noise and on coarser grids: the class is then mostly the darker
+    // half of the lesion's own noise, and the faces show the lesion's grey.
+    {"9 mm ball clicked, 1.5×1.5×3, σ 25", 0, MakeVector(9, 9, 9), MakeVector(1.5, 1.5, 3), upright, 25, std::nullopt},
+    {"12 mm ball clicked, 0.7×0.7×2.5", 0, MakeVector(12, 12, 12), MakeVector(0.7, 0.7, 2.5), upright, 15,
+     std::nullopt},
+    {"12 mm ball clicked, 0.8×0.8×5, turned and mirrored, σ 30", 0, MakeVector(12, 12, 12), MakeVector(0.8, 0.8, 5),
+     turned, 30, std::nullopt},
+    {"12 mm ball clicked, 0.7×0.7×1, σ 20", 0, MakeVector(12, 12, 12), MakeVector(0.7, 0.7, 1), upright, 20,
+     std::nullopt},
+    // A lesion of 30 mm holds the whole cube, which is cut off at every face.
+    {"15 mm ball clicked, 1.5×1.5×3, σ 20", 0, MakeVector(15, 15, 15), MakeVector(1.5, 1.5, 3), upright, 20,
+     "-x, +x, -y, +y, -z, +z"},
   };
   const Point3D centre = MakePoint(-140.3, 62.6, 318.4);
   for (const DarkEllipsoid& lesion : cases)

@@ -215,6 +215,70 @@ std::array<bool, 6> FacesReachedFrom(const FloatVolume& smoothed, const FloatVol
   return faces;
 }
 
+/// The median of values, which it reorders; NaN for none.
+float MedianOf(std::vector<float>& values)
+{
+  if (values.empty())
+    return std::numeric_limits<float>::quiet_NaN();
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::ranges::nth_element(values, middle);
+  return *middle;
+}
+
+/// The spread of values that a normal noise of this sigma would give, from their median absolute deviation.
+float SigmaAbout(const std::vector<float>& values, float median)
+{
+  std::vector<float> deviations;
+  deviations.reserve(values.size());
+  for (const float value : values)
+    deviations.push_back(std::abs(value - median));
+  return 1.4826F * MedianOf(deviations);
+}
+
+/// The faces of the box that show the lesion rather than its surroundings, which is where a box that lies within a
+/// larger lesion cuts it off: the class is then only the darker part of the lesion's own noise, and no section of it
+/// crosses a face. The surroundings are the brightest face, where it is brighter than the seeds by more than twice the
+/// noise of that face; a face then shows the lesion where its median lies nearer the seeds' than half that contrast.
+/// Where no face is that much brighter, every face shows the lesion: the seeds, the darker part of a lesion's noise,
+/// lie up to one and a half sigmas below its median, while the surroundings of a lesion of 70 HU that the box holds lie
+/// some two and a half sigmas of CT noise of 30 HU above the seeds, and more under less noise.
+std::array<bool, 6> FacesLikeTheLesion(const FloatVolume& smoothed, const FloatVolume& seeds)
+{
+  std::array<bool, 6> faces{};
+  const ImageRegion<3> region = smoothed.GetBufferedRegion();
+  std::vector<float> atSeeds;
+  for (std::size_t offset = 0; offset < region.GetNumberOfPixels(); ++offset)
+    if (seeds.GetBufferPointer()[offset] == kObjectSeed<float>)
+      atSeeds.push_back(smoothed.GetBufferPointer()[offset]);
+  if (atSeeds.empty())
+    return faces;
+  const float seedMedian = MedianOf(atSeeds);
+
+  std::array<float, 6> medians{}, noises{};
+  for (unsigned axis = 0; axis < 3; ++axis)
+    for (const int side : {0, 1})
+    {
+      ImageRegion<3> face = region;
+      face.SetSize(axis, 1);
+      if (side == 1)
+        face.SetIndex(axis, region.GetUpperIndex()[axis]);
+      std::vector<float> values;
+      for (const Index<3>& voxel : ImageRegionIndexRange<3>(face))
+        values.push_back(smoothed.GetPixel(voxel));
+      medians[2 * axis + side] = MedianOf(values);
+      noises[2 * axis + side] = SigmaAbout(values, medians[2 * axis + side]);
+    }
+
+  constexpr float kSigmasOfSurroundings = 2;
+  const auto brightest = static_cast<std::size_t>(std::ranges::max_element(medians) - medians.begin());
+  const float contrast = medians[brightest] - seedMedian;
+  const float noise = noises[brightest];
+  const bool surroundingsSeen = contrast > kSigmasOfSurroundings * noise;
+  for (std::size_t face = 0; face < faces.size(); ++face)
+    faces[face] = !surroundingsSeen || medians[face] - seedMedian < contrast / 2;
+  return faces;
+}
+
 /// A closing and an opening, which share their erosion.
 ByteVolume::Pointer Regularise(ByteVolume& cut, double radiusMm)
 {
@@ -284,6 +348,9 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
   m_GraphCutFilter->SetConstraintImage(CopyAs<OutputPixel>(*lesionClass));
   const auto seeds = SeedsAroundCentre(*lesionClass);
   m_FacesReached = FacesReachedFrom(smoothed, *seeds, *lesionClass);
+  const std::array<bool, 6> likeTheLesion = FacesLikeTheLesion(smoothed, *seeds);
+  for (std::size_t face = 0; face < m_FacesReached.size(); ++face)
+    m_FacesReached[face] = m_FacesReached[face] || likeTheLesion[face];
   m_GraphCutFilter->SetSeedImage(seeds);
   m_GraphCutFilter->SetUseBorderBand(true);
   m_GraphCutFilter->SetRebuildGraph(true);
