@@ -51,10 +51,12 @@ public:
   /// Of the closing and the opening, in millimetres; 1.5 by default. It is rounded down to whole voxels on each axis.
   itkSetMacro(MorphologyRadius, float);
 
-  /// The faces of the box, in the order -x, +x, -y, +y, -z, +z of its voxel axes, that the centre's class reaches from
-  /// the seeds in the last run. The cut then had to sever the class there: the lesion goes on beyond those faces, and
-  /// the output is a part of it, often far less than the part within the box. All false when no class was found or the
-  /// run threw.
+  /// The faces of the box, in the order -x, +x, -y, +y, -z, +z of its voxel axes, beyond which the lesion of the last
+  /// run goes on: those that the centre's class crosses from the seeds with a section of the lesion's grey, and those
+  /// whose grey is nearer the seeds' than the brightest face's. Every face where no face is clearly brighter than the
+  /// seeds, as when the box lies within a larger lesion or the lesion is faint against its noise. The output is then a
+  /// part of the lesion, often far less than the part within the box. All false when no class was found or the run
+  /// threw.
   const std::array<bool, 6>& GetFacesReached() const { return m_FacesReached; }
 
   ModifiedTimeType GetMTime() const override;
