@@ -76,7 +76,7 @@ ModifiedTimeType SpecialConfidenceConnectedImageFilter<TInputImage, TOutputImage
 template <typename TInputImage, typename TOutputImage>
 void SpecialConfidenceConnectedImageFilter<TInputImage, TOutputImage>::GenerateData()
 {
-  // Only voxels above 0 count as the first region, so a replace value of 0 or below would leave nothing to measure.
+  // The first region is measured where its output is above 0, so it must be marked with a positive value.
   if (m_ConfidenceConnectedFilter->GetReplaceValue() <= 0)
     VESK_THROW("The replace value must be positive.");
   const auto input = Detached(*this->GetInput());

@@ -8,13 +8,13 @@ namespace itk
 template <typename TInputImage, typename TOutputImage>
 class ConfidenceConnectedImageFilter;
 
-/// Region growing whose final window also reflects the small gaps in the region.
+/// Grows a region from seeds in two passes, so that the grey range of the second takes in the small gaps of the first.
 ///
-/// The seeds first grow a region by its own mean and deviation (`ConfidenceConnectedImageFilter`). That region is
-/// closed with a unit ball and measured, leaving out the voxels below `kLowestIntensity` that mark what lies outside a
-/// region of interest, and the seeds grow once more over the mean plus or minus the multiplier times the standard
-/// deviation. The output holds the replace value on the final region and 0 elsewhere; it is all 0 when the first
-/// region holds nothing to measure.
+/// The first pass widens its grey range from the seeds' own mean and deviation. Its region is closed with a unit ball
+/// and measured, leaving out the voxels below `kLowestIntensity`, which stand for what lies outside the part of the
+/// scan being worked on. The second pass grows from the same seeds over the measured mean plus or minus the multiplier
+/// times the standard deviation. The output holds the replace value on the second region and 0 elsewhere, and is all 0
+/// when the first region holds nothing to measure.
 template <typename TInputImage, typename TOutputImage>
 class SpecialConfidenceConnectedImageFilter : public SingleInputFilter<TInputImage, TOutputImage>
 {
@@ -25,14 +25,15 @@ public:
   using IndexType = typename TInputImage::IndexType;
   using ConfidenceConnectedFilterType = ConfidenceConnectedImageFilter<TInputImage, TOutputImage>;
 
-  /// Takes the multiplier, the iterations, the initial radius and the replace value. The update throws
-  /// `ExceptionObject` when the replace value is not positive. A change to it makes this filter run again.
+  /// The first pass, which also holds the multiplier, the iterations, the initial radius and the replace value. The
+  /// update throws `ExceptionObject` when the replace value is not positive. A change to it makes this filter run
+  /// again.
   ConfidenceConnectedFilterType* GetConfidenceConnectedFilter() const { return m_ConfidenceConnectedFilter; }
 
   void AddSeed(const IndexType& seed);
   void ClearSeeds();
 
-  /// Of the closed first region in the last run. The variance is the sample variance, and 0 for a single voxel.
+  /// Of the closed first region of the last run. The variance is the sample variance, and 0 for a single voxel.
   itkGetConstReferenceMacro(Mean, double);
   itkGetConstReferenceMacro(Variance, double);
 
