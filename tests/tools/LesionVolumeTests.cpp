@@ -78,6 +78,14 @@ Measured Measure(const Image& mask)
           MakePoint(0, 0, 0) + sum / static_cast<double>(std::max<std::size_t>(voxels.size(), 1))};
 }
 
+/// The lesion's node once a user has outlined it with the homogeneous tool; null when the tool took no outline.
+DataNode* OutlineWithTheTool(ToolBench& bench, const Lesion& lesion)
+{
+  bench.AddReference(lesion.Scan());
+  bench.Activate<HomogeneousTumorSegmentationContourTool>();
+  return bench.View(kCenter).Drag(lesion.Outline()) ? bench.tools->GetWorkingData(0) : nullptr;
+}
+
 TEST(HomogeneousTumourTool, MeasuresLesionsWithPartialVolumeAndNoiseAsTheyAre)
 {
   const Matrix3D upright = phantoms::TurnedAxes(MakeVector(0, 0, 1), 0);
@@ -108,14 +116,13 @@ TEST(HomogeneousTumourTool, MeasuresLesionsWithPartialVolumeAndNoiseAsTheyAre)
   {
     SCOPED_TRACE(name);
     ToolBench bench;
-    bench.AddReference(lesion.Scan());
-    bench.Activate<HomogeneousTumorSegmentationContourTool>();
-    ASSERT_TRUE(bench.View(kCenter).Drag(lesion.Outline()));
+    DataNode* node = OutlineWithTheTool(bench, lesion);
+    ASSERT_NE(node, nullptr);
 
-    const Measured measured = Measure(*bench.tools->GetWorkingData(0)->GetDataAs<Image>());
+    const Measured measured = Measure(*node->GetDataAs<Image>());
     const double tolerance = lesion.semiAxes[0] >= 8 ? 0.05 : 0.12;
     EXPECT_NEAR(measured.volume, lesion.Volume(), tolerance * lesion.Volume());
-    EXPECT_EQ(bench.tools->GetWorkingData(0)->GetStringProperty(lesion::kCutAtFacesKey), "");
+    EXPECT_EQ(node->GetStringProperty(lesion::kCutAtFacesKey), "");
     EXPECT_THAT(bench.log.Messages(), testing::IsEmpty());
     const double largestSpacing = std::max({lesion.spacing[0], lesion.spacing[1], lesion.spacing[2]});
     EXPECT_LE(measured.centroid.EuclideanDistanceTo(lesion.Centre()), 0.5 * largestSpacing);
@@ -131,10 +138,8 @@ TEST(HomogeneousTumourTool, KeepsTheMeasuresAfterABoxDrag)
   {
     SCOPED_TRACE(lesion.spacing);
     ToolBench bench;
-    bench.AddReference(lesion.Scan());
-    bench.Activate<HomogeneousTumorSegmentationContourTool>();
-    ASSERT_TRUE(bench.View(kCenter).Drag(lesion.Outline()));
-    DataNode* node = bench.tools->GetWorkingData(0);
+    DataNode* node = OutlineWithTheTool(bench, lesion);
+    ASSERT_NE(node, nullptr);
     const Image::Pointer before = node->GetDataAs<Image>();
     const auto boxEnd = [&] {
       return node->GetPointerProperty<BoundingObject>(lesion::kBoxKey)->GetGeometry()->GetCornerPoint(7);
@@ -167,10 +172,8 @@ TEST(HomogeneousTumourTool, SaysWhichFacesOfTheBoxCutALongLesionOffAndMeasuresIt
   {
     SCOPED_TRACE(lesion.spacing);
     ToolBench bench;
-    bench.AddReference(lesion.Scan());
-    bench.Activate<HomogeneousTumorSegmentationContourTool>();
-    ASSERT_TRUE(bench.View(kCenter).Drag(lesion.Outline()));
-    DataNode* node = bench.tools->GetWorkingData(0);
+    DataNode* node = OutlineWithTheTool(bench, lesion);
+    ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->GetStringProperty(lesion::kCutAtFacesKey), "-z, +z");
     EXPECT_THAT(bench.log.Messages(), testing::ElementsAre(testing::HasSubstr("reaches its box at the faces -z, +z")));
     EXPECT_LT(Measure(*node->GetDataAs<Image>()).volume, 0.8 * lesion.Volume());
@@ -205,13 +208,12 @@ TEST(HomogeneousTumourTool, MeasuresALesionBesideAnOrganOfItsGreyThatTheBoxCross
     const Point3D centre = lesion.Centre();
     lesion.neighbour = [centre](const Point3D& point) { return point[0] - centre[0] >= 9.5; };
     ToolBench bench;
-    bench.AddReference(lesion.Scan());
-    bench.Activate<HomogeneousTumorSegmentationContourTool>();
-    ASSERT_TRUE(bench.View(kCenter).Drag(lesion.Outline()));
+    DataNode* node = OutlineWithTheTool(bench, lesion);
+    ASSERT_NE(node, nullptr);
 
-    const Measured measured = Measure(*bench.tools->GetWorkingData(0)->GetDataAs<Image>());
+    const Measured measured = Measure(*node->GetDataAs<Image>());
     EXPECT_NEAR(measured.volume, lesion.Volume(), 0.05 * lesion.Volume());
-    EXPECT_EQ(bench.tools->GetWorkingData(0)->GetStringProperty(lesion::kCutAtFacesKey), "");
+    EXPECT_EQ(node->GetStringProperty(lesion::kCutAtFacesKey), "");
   }
 }
 
@@ -229,10 +231,8 @@ TEST(HomogeneousTumourTool, CutsOffANeighbourOfTheLesionsGreyAlongACorrectionStr
     const Point3D neighbourCentre = lesion.Centre() + towards * 10;
     lesion.neighbour = [&](const Point3D& point) { return point.EuclideanDistanceTo(neighbourCentre) <= 5; };
     ToolBench bench;
-    bench.AddReference(lesion.Scan());
-    bench.Activate<HomogeneousTumorSegmentationContourTool>();
-    ASSERT_TRUE(bench.View(kCenter).Drag(lesion.Outline()));
-    DataNode* node = bench.tools->GetWorkingData(0);
+    DataNode* node = OutlineWithTheTool(bench, lesion);
+    ASSERT_NE(node, nullptr);
     ASSERT_GT(Measure(*node->GetDataAs<Image>()).volume, 1.1 * lesion.Volume());
 
     // Across the disc where they meet, 7.4 mm off the centre, from the outside to the outside of both.
