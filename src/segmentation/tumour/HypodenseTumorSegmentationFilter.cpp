@@ -27,7 +27,10 @@ namespace
 
 constexpr unsigned int kDiffusionIterations = 5;
 constexpr double kDiffusionTimeStep = 0.0625; ///< the limit of stability for a spacing of 1
-constexpr double kDiffusionConductance = 0.5;
+/// Of the image's mean gradient, which in a CT scan is mostly that of its noise: a step of the mean passes on 88 % of
+/// its flow, one of three times the mean, a lesion's edge well above the noise, 32 %. At half the mean, a step of the
+/// noise passes only 14 %, the noise stays, and its darker specks of the surroundings join the lesion's class.
+constexpr double kDiffusionConductance = 2;
 
 constexpr int kClassesToTry = 3;
 constexpr unsigned int kHistogramBins = 256;
