@@ -282,12 +282,14 @@ std::array<bool, 6> FacesLikeTheLesion(const FloatVolume& smoothed, const FloatV
   return faces;
 }
 
-/// A closing and an opening, which share their erosion.
+/// A closing and an opening, which share their erosion. That erosion is by the ball twice over: a ball of twice the
+/// radius is the smaller shape on a grid (it leaves out the corners that two steps of the ball reach), so that a
+/// closing and an opening with it would grow every lesion, a 9 mm ball on 1 mm voxels by some 7 %.
 ByteVolume::Pointer Regularise(ByteVolume& cut, double radiusMm)
 {
   const Size<3> radius = WholeVoxelsIn(radiusMm, cut);
   FillAllHoles(cut);
-  const auto lesion = Dilate(*Erode(*Dilate(cut, radius), radius + radius), radius);
+  const auto lesion = Dilate(*Erode(*Erode(*Dilate(cut, radius), radius), radius), radius);
   FillAllHoles(*lesion);
   return lesion;
 }
