@@ -158,6 +158,37 @@ struct DarkEllipsoid
   std::optional<std::string> cutAt; ///< the world's faces of the cube that the lesion goes on through, or some
 };
 
+const Point3D kEllipsoidCentre = MakePoint(-140.3, 62.6, 318.4);
+
+/// Whether a world point lies in the lesion.
+bool Contains(const DarkEllipsoid& lesion, const Point3D& point)
+{
+  double sum = 0;
+  for (unsigned axis = 0; axis < 3; ++axis)
+    sum += std::pow((point - kEllipsoidCentre) * Column(lesion.direction, axis) / lesion.semiAxes[axis], 2);
+  return sum <= 1;
+}
+
+/// The algorithm after a run on a 50 mm scan of the lesion in liver, with the line drawn across it.
+HypodenseTumorAlgorithm::Pointer ClickedOrDrawnAcross(const DarkEllipsoid& lesion)
+{
+  itk::Size<3> size;
+  for (unsigned axis = 0; axis < 3; ++axis)
+    size[axis] = static_cast<itk::SizeValueType>(std::ceil(50 / lesion.spacing[axis]));
+  const phantoms::PlacedGrid grid{size, lesion.spacing, kEllipsoidCentre + MakeVector(0.3, -0.2, 0.4),
+                                  lesion.direction};
+  const auto contains = [&](const Point3D& point) { return Contains(lesion, point); };
+  const auto scan = ITKImageImport(phantoms::ScanOf(grid, {contains, 40, 110, lesion.noiseSigma, 3}));
+
+  const auto algorithm = HypodenseTumorAlgorithm::New();
+  algorithm->SetPointerParameter("Input", scan);
+  const Vector3D across = Column(lesion.direction, 0) * (lesion.lineMM / 2);
+  algorithm->SetParameter("Point1", kEllipsoidCentre - across);
+  algorithm->SetParameter("Point2", kEllipsoidCentre + across);
+  EXPECT_TRUE(algorithm->StartBlockingAlgorithm());
+  return algorithm;
+}
+
 TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
 {
   const Matrix3D upright = Matrix3D::GetIdentity();
@@ -194,29 +225,11 @@ TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
     {"15 mm ball clicked, 1.5×1.5×3, σ 20", 0, MakeVector(15, 15, 15), MakeVector(1.5, 1.5, 3), upright, 20,
      "-x, +x, -y, +y, -z, +z"},
   };
-  const Point3D centre = MakePoint(-140.3, 62.6, 318.4);
   for (const DarkEllipsoid& lesion : cases)
   {
     SCOPED_TRACE(lesion.name);
-    itk::Size<3> size;
-    for (unsigned axis = 0; axis < 3; ++axis)
-      size[axis] = static_cast<itk::SizeValueType>(std::ceil(50 / lesion.spacing[axis]));
-    const auto contains = [&](const Point3D& point) {
-      double sum = 0;
-      for (unsigned axis = 0; axis < 3; ++axis)
-        sum += std::pow((point - centre) * Column(lesion.direction, axis) / lesion.semiAxes[axis], 2);
-      return sum <= 1;
-    };
-    const phantoms::PlacedGrid grid{size, lesion.spacing, centre + MakeVector(0.3, -0.2, 0.4), lesion.direction};
-    const auto scan = ITKImageImport(phantoms::ScanOf(grid, {contains, 40, 110, lesion.noiseSigma, 3}));
-
-    const auto algorithm = HypodenseTumorAlgorithm::New();
-    algorithm->SetPointerParameter("Input", scan);
-    const Vector3D across = Column(lesion.direction, 0) * (lesion.lineMM / 2);
-    algorithm->SetParameter("Point1", centre - across);
-    algorithm->SetParameter("Point2", centre + across);
     const LogCapture log;
-    ASSERT_TRUE(algorithm->StartBlockingAlgorithm());
+    const auto algorithm = ClickedOrDrawnAcross(lesion);
     const auto faces = algorithm->GetParameter<std::string>(HypodenseTumorAlgorithm::kCutAtFacesParameter);
     if (lesion.cutAt)
       EXPECT_EQ(faces, *lesion.cutAt);
@@ -225,6 +238,51 @@ TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
     EXPECT_EQ(std::ranges::count_if(log.Messages(LogLevel::Warning),
                                     [](const std::string& text) { return text.find("beyond its cube") != text.npos; }),
               faces.empty() ? 0 : 1);
+  }
+}
+
+/// Under CT noise the smoothing has to take the noise away before the class is sought: at a conductance of half the
+/// mean gradient it kept it, the class took in the liver's darker specks, and a 9 mm ball under 30 HU was 26-43 %
+/// too large over twelve noise seeds, a 12 mm ball on 5 mm slices 22-56 % too small. The margins hold the spread over
+/// those seeds; the class's border lies a little outside half the contrast, which the coarser grids show most.
+TEST(DarkLesionInItsCube, IsMeasuredAtItsVolumeAndPlaceUnderCTNoise)
+{
+  const Matrix3D turned = phantoms::TurnedAxes(MakeVector(0, 0, 1), 20 * std::numbers::pi / 180, true);
+  const Matrix3D flipped = phantoms::TurnedAxes(MakeVector(0, 1, 0), std::numbers::pi);
+  const struct
+  {
+    DarkEllipsoid lesion;
+    double volumeTolerance; ///< a share of the true volume
+  } cases[] = {
+    {{"9 mm ball, 1×1×1, σ 30", 18, MakeVector(9, 9, 9), MakeVector(1, 1, 1), Matrix3D::GetIdentity(), 30, ""}, 0.08},
+    {{"12 mm ball, 0.7×0.7×1, flipped, σ 20", 24, MakeVector(12, 12, 12), MakeVector(0.7, 0.7, 1), flipped, 20, ""},
+     0.05},
+    {{"12 mm ball, 0.8×0.8×5, turned and mirrored, σ 30", 24, MakeVector(12, 12, 12), MakeVector(0.8, 0.8, 5), turned,
+      30, ""},
+     0.12},
+    {{"12 × 9 × 10 mm, 1.5×1.5×3, turned and mirrored, σ 20", 24, MakeVector(12, 9, 10), MakeVector(1.5, 1.5, 3),
+      turned, 20, ""},
+     0.10},
+  };
+  for (const auto& [lesion, volumeTolerance] : cases)
+  {
+    SCOPED_TRACE(lesion.name);
+    const LogCapture log;
+    const auto mask = ClickedOrDrawnAcross(lesion)->GetPointerParameter<Image>("Output");
+    ASSERT_TRUE(mask);
+    double count = 0;
+    Vector3D offsetSum(0.0);
+    for (const Index& p : Indices(Region(Size{mask->GetDimension(0), mask->GetDimension(1), mask->GetDimension(2)})))
+      if (mask->GetVoxels<unsigned char>()[mask->ComputeOffset(p)] == 1)
+      {
+        offsetSum += mask->GetGeometry()->VoxelToWorld(p) - kEllipsoidCentre;
+        ++count;
+      }
+    const double trueVolume = 4.0 / 3 * std::numbers::pi * lesion.semiAxes[0] * lesion.semiAxes[1] * lesion.semiAxes[2];
+    EXPECT_NEAR(count * lesion.spacing[0] * lesion.spacing[1] * lesion.spacing[2], trueVolume,
+                volumeTolerance * trueVolume);
+    ASSERT_GT(count, 0);
+    EXPECT_LT(offsetSum.GetNorm() / count, lesion.spacing[0] / 2);
   }
 }
 
