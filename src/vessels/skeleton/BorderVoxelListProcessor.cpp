@@ -121,12 +121,14 @@ unsigned OrderedBorderVoxelListProcessor::sweep(DistancePointList& voxels)
 DistancePointList OrderedBorderVoxelListProcessor::sortSimpleVoxelsIntoBuckets(const DistancePointList& voxels)
 {
   DistancePointList notSimple;
-  for (DistancePoint3D* point : voxels)
-  {
-    const Neighbourhood26 neighbours = getNeighbourhood26(*getSkeletonVolume(), point->getPosition());
-    const bool simple = getSimplePointEvaluator()->isSimplePoint(neighbours);
-    (simple ? m_Buckets[getVoxelKey(neighbours)] : notSimple).push_back(point);
-  }
+  const SkeletonVolume& volume = *getSkeletonVolume();
+  forEachAhead(
+    voxels, [&](const DistancePoint3D& ahead) { prefetchNeighbourhood(volume, ahead.getPosition()); },
+    [&](DistancePoint3D* point) {
+      const Neighbourhood26 neighbours = getNeighbourhood26(volume, point->getPosition());
+      const bool simple = getSimplePointEvaluator()->isSimplePoint(neighbours);
+      (simple ? m_Buckets[getVoxelKey(neighbours)] : notSimple).push_back(point);
+    });
   return notSimple;
 }
 
@@ -135,14 +137,15 @@ unsigned OrderedBorderVoxelListProcessor::deleteSimpleVoxels(DistancePointList& 
   SkeletonVolume& volume = *getSkeletonVolume();
   const std::size_t sizeBefore = bucket.size();
   auto kept = bucket.begin();
-  for (DistancePoint3D* point : bucket)
-  {
-    // An earlier deletion may have made the voxel indispensable.
-    if (getSimplePointEvaluator()->isSimplePoint(getNeighbourhood26(volume, point->getPosition())))
-      volume.setValue(point->getPosition(), 0);
-    else
-      *kept++ = point;
-  }
+  forEachAhead(
+    bucket, [&](const DistancePoint3D& ahead) { prefetchNeighbourhood(volume, ahead.getPosition()); },
+    [&](DistancePoint3D* point) {
+      // An earlier deletion may have made the voxel indispensable.
+      if (getSimplePointEvaluator()->isSimplePoint(getNeighbourhood26(volume, point->getPosition())))
+        volume.setValue(point->getPosition(), 0);
+      else
+        *kept++ = point;
+    });
   bucket.erase(kept, bucket.end());
   return static_cast<unsigned>(sizeBefore - bucket.size());
 }

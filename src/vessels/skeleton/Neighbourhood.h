@@ -49,6 +49,19 @@ private:
 /// The values of the face neighbours at z + 1, z − 1, x − 1, x + 1, y + 1 and y − 1.
 using Neighbourhood6 = std::array<std::uint8_t, 6>;
 
+/// Asks the cache for the 3×3×3 voxels round a voxel, which a read will soon want.
+inline void prefetchNeighbourhood(const SkeletonVolume& volume, ShortVector voxel)
+{
+  if (!volume.contains(voxel, /*margin=*/1))
+    return;
+  const std::uint8_t* centre = volume.getData() + volume.offsetOf(voxel);
+  const std::ptrdiff_t row = volume.getSizeX();
+  const std::ptrdiff_t slice = row * volume.getSizeY();
+  for (const std::ptrdiff_t z : {-slice, std::ptrdiff_t{0}, slice})
+    for (const std::ptrdiff_t y : {-row, std::ptrdiff_t{0}, row})
+      __builtin_prefetch(centre + z + y);
+}
+
 Neighbourhood6 getNeighbourhood6(const SkeletonVolume& volume, ShortVector voxel);
 Neighbourhood26 getNeighbourhood26(const SkeletonVolume& volume, ShortVector voxel);
 

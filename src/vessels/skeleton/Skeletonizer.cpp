@@ -17,6 +17,8 @@ namespace
 constexpr std::uint8_t kBackground = 0;
 constexpr std::uint8_t kBorder = 1;
 constexpr std::uint8_t kInterior = 3;
+/// Only while a ring exposes the interior: a voxel just reached, which is in no border map yet.
+constexpr std::uint8_t kExposed = 2;
 
 /// Crossing a voxel along the coarsest axis takes as many rings as the ratio of the spacings.
 constexpr float kMaximumAnisotropy = 10000;
@@ -224,16 +226,22 @@ SelleSkeletonizer::Split SelleSkeletonizer::splitBorderVoxels(unsigned iteration
     return squared <= reach;
   };
   Split split;
-  for (const auto& point : m_Border)
-    (inRing(*point) ? split.ring : split.deferred).push_back(point.get());
+  forEachAhead(
+    m_Border, [](const DistancePoint3D&) {},
+    [&](const BorderEntry& entry) {
+      (inRing(*entry.point) ? split.ring : split.deferred).push_back(entry.point.get());
+    },
+    &BorderEntry::point);
   return split;
 }
 
 void SelleSkeletonizer::updateBorder(const Split& border)
 {
-  // Distances come from the border as it was before the peeling, so it changes last.
-  for (DistancePoint3D* point : border.deferred)
-    shortenDistance(*point);
+  // Distances come from the border as it was before the peeling, so it changes last. In the order of the list: a point
+  // may pass on the distance that it has just been given.
+  forEachAhead(
+    border.deferred, [&](const DistancePoint3D& ahead) { prefetchFaceNeighbours(ahead.getPosition()); },
+    [&](DistancePoint3D* point) { shortenDistance(*point); });
   OwnedPoints exposed = exposeInteriorNeighbours(border.ring);
   dropDeletedVoxels();
   addToBorder(std::move(exposed));
@@ -245,8 +253,8 @@ const DistancePoint3D* SelleSkeletonizer::getNextNeighbour(ShortVector voxel) co
   float shortest = 0;
   for (const ShortVector step : kFaceSteps)
   {
-    // An interior voxel is never on the border, and the volume answers at a fraction of the cost of the map.
-    if (m_Skeleton.getValue(voxel + step) == kInterior)
+    // Neither is on the border, and the volume answers at a fraction of the cost of the map.
+    if (const std::uint8_t value = m_Skeleton.getValue(voxel + step); value == kInterior || value == kExposed)
       continue;
     const DistancePoint3D* neighbour = m_BorderMap.getPoint(voxel + step);
     if (!neighbour)
@@ -288,15 +296,48 @@ void SelleSkeletonizer::shortenDistance(DistancePoint3D& point)
 
 SelleSkeletonizer::OwnedPoints SelleSkeletonizer::exposeInteriorNeighbours(const DistancePointList& ring)
 {
+  // First the voxels, then their distances. The distances come from the border map alone, which holds no voxel
+  // exposed here, so the order of the voxels does not matter to them; nor need they be looked up.
+  ShortVectorList reached;
+  forEachAhead(
+    ring, [&](const DistancePoint3D& ahead) { prefetchFaceNeighbours(ahead.getPosition()); },
+    [&](const DistancePoint3D* point) {
+      for (const ShortVector step : kFaceSteps)
+      {
+        const ShortVector voxel = point->getPosition() + step;
+        if (m_Skeleton.getValue(voxel) == kInterior)
+        {
+          m_Skeleton.setValue(voxel, kExposed);
+          reached.push_back(voxel);
+        }
+      }
+    });
+
   OwnedPoints exposed;
-  for (const DistancePoint3D* point : ring)
-    for (const ShortVector step : kFaceSteps)
-    {
-      const ShortVector voxel = point->getPosition() + step;
-      if (m_Skeleton.getValue(voxel) == kInterior)
-        exposed.push_back(markAsBorder(propagate(*getNextNeighbour(voxel), voxel)));
-    }
+  exposed.reserve(reached.size());
+  for (const ShortVector voxel : reached)
+  {
+    exposed.push_back(std::make_unique<DistancePoint3D>(propagate(*getNextNeighbour(voxel), voxel)));
+    m_Distances.setValue(voxel, exposed.back()->getDistance());
+  }
+  for (const ShortVector voxel : reached)
+    m_Skeleton.setValue(voxel, kBorder);
   return exposed;
+}
+
+void SelleSkeletonizer::prefetchVoxel(ShortVector voxel) const
+{
+  if (m_Skeleton.contains(voxel))
+    __builtin_prefetch(m_Skeleton.getData() + m_Skeleton.offsetOf(voxel));
+}
+
+void SelleSkeletonizer::prefetchFaceNeighbours(ShortVector voxel) const
+{
+  for (const ShortVector step : kFaceSteps)
+  {
+    prefetchVoxel(voxel + step);
+    m_BorderMap.prefetch(voxel + step);
+  }
 }
 
 std::unique_ptr<DistancePoint3D> SelleSkeletonizer::markAsBorder(const DistancePoint3D& point)
@@ -308,25 +349,38 @@ std::unique_ptr<DistancePoint3D> SelleSkeletonizer::markAsBorder(const DistanceP
 
 void SelleSkeletonizer::dropDeletedVoxels()
 {
-  for (auto& point : m_Border)
-    if (m_Skeleton.getValue(point->getPosition()) == kBackground)
-    {
-      m_BorderMap.erasePoint(point->getPosition());
-      point.reset();
-    }
-  std::erase(m_Border, nullptr);
+  forEachAhead(
+    m_Border,
+    [&](const DistancePoint3D& ahead) {
+      prefetchVoxel(ahead.getPosition());
+      m_BorderMap.prefetch(ahead.getPosition());
+    },
+    [&](BorderEntry& entry) {
+      if (m_Skeleton.getValue(entry.point->getPosition()) == kBackground)
+      {
+        m_BorderMap.erasePoint(entry.point->getPosition());
+        entry.point.reset();
+      }
+    },
+    &BorderEntry::point);
+  std::erase_if(m_Border, [](const BorderEntry& entry) { return !entry.point; });
 }
 
 void SelleSkeletonizer::addToBorder(OwnedPoints points)
 {
   // Cleaning sees its own deletions: in any order that follows a thin branch, it would eat the branch from tip to
   // trunk.
-  const auto scattered = [](const auto& point) { return point->getPosition().hash(); };
-
-  std::ranges::sort(points, {}, scattered);
+  const std::size_t before = m_Border.size();
   for (auto& point : points)
-    m_BorderMap.insertPoint(m_Border.emplace_back(std::move(point)).get());
-  std::ranges::inplace_merge(m_Border, m_Border.end() - std::ssize(points), {}, scattered);
+  {
+    const std::uint64_t order = point->getPosition().hash();
+    m_Border.push_back({order, std::move(point)});
+  }
+  const auto added = m_Border.begin() + static_cast<std::ptrdiff_t>(before);
+  std::ranges::sort(added, m_Border.end(), {}, &BorderEntry::order);
+  for (auto entry = added; entry != m_Border.end(); ++entry)
+    m_BorderMap.insertPoint(entry->point.get());
+  std::ranges::inplace_merge(m_Border, added, {}, &BorderEntry::order);
 }
 
 CleaningSelleSkeletonizer::CleaningSelleSkeletonizer(veskIpPicDescriptor* pic, bool crowdedFirst,

@@ -63,6 +63,12 @@ protected:
 private:
   using OwnedPoints = std::vector<std::unique_ptr<DistancePoint3D>>;
 
+  struct BorderEntry
+  {
+    std::uint64_t order; ///< the position's hash
+    std::unique_ptr<DistancePoint3D> point;
+  };
+
   struct Split
   {
     DistancePointList ring;
@@ -83,8 +89,10 @@ private:
   std::unique_ptr<DistancePoint3D> markAsBorder(const DistancePoint3D& point);
   void dropDeletedVoxels();
   void addToBorder(OwnedPoints points);
+  void prefetchVoxel(ShortVector voxel) const;
+  void prefetchFaceNeighbours(ShortVector voxel) const;
 
-  OwnedPoints m_Border; ///< in scattered order
+  std::vector<BorderEntry> m_Border; ///< in scattered order
   BorderVoxelHashMap m_BorderMap;
   std::optional<DistancePointList> m_SkeletalVoxels;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -126,6 +127,13 @@ public:
 
   std::size_t size() const { return m_Size; }
 
+  /// Asks the cache for the slot where a lookup of the voxel starts, so that the lookup itself does not wait.
+  void prefetch(ShortVector voxel) const
+  {
+    if (!m_Slots.empty())
+      __builtin_prefetch(&m_Slots[voxel.hash() & (m_Slots.size() - 1)]);
+  }
+
 private:
   /// No position packs to 0: the packing sets a bit above the coordinates.
   static constexpr std::uint64_t kEmpty = 0;
@@ -139,3 +147,21 @@ private:
 };
 
 BorderVoxelHashMap createBorderVoxelHashMap(const DistancePointList& points);
+
+/// Visits each element of a list of scattered points in order, which mostly means waiting for memory. So before each
+/// visit it asks the cache for the point 16 elements on, and lets `prefetch` ask for what the visit of the point 8 on
+/// will read, whose own memory has arrived by then. `pointOf` gives an element's point.
+template <class List, class Prefetch, class Visit, class PointOf = std::identity>
+void forEachAhead(List& list, Prefetch prefetch, Visit visit, PointOf pointOf = {})
+{
+  constexpr std::size_t kAhead = 16;
+  const std::size_t size = list.size();
+  for (std::size_t i = 0; i < size; ++i)
+  {
+    if (i + kAhead < size)
+      __builtin_prefetch(&*std::invoke(pointOf, list[i + kAhead]));
+    if (i + kAhead / 2 < size)
+      prefetch(*std::invoke(pointOf, list[i + kAhead / 2]));
+    visit(list[i]);
+  }
+}
