@@ -156,6 +156,7 @@ struct DarkEllipsoid
   Matrix3D direction;
   double noiseSigma;
   std::optional<std::string> cutAt; ///< the world's faces of the cube that the lesion goes on through, or some
+  double coreRadiusMM = 0;          ///< of a ball at its centre that is 20 HU darker than the lesion's 50 HU
 };
 
 const Point3D kEllipsoidCentre = MakePoint(-140.3, 62.6, 318.4);
@@ -178,7 +179,17 @@ HypodenseTumorAlgorithm::Pointer ClickedOrDrawnAcross(const DarkEllipsoid& lesio
   const phantoms::PlacedGrid grid{size, lesion.spacing, kEllipsoidCentre + MakeVector(0.3, -0.2, 0.4),
                                   lesion.direction};
   const auto contains = [&](const Point3D& point) { return Contains(lesion, point); };
-  const auto scan = ITKImageImport(phantoms::ScanOf(grid, {contains, 40, 110, lesion.noiseSigma, 3}));
+  const short grey = lesion.coreRadiusMM > 0 ? 50 : 40;
+  const auto painted = phantoms::ScanOf(grid, {contains, grey, 110, lesion.noiseSigma, 3});
+  if (lesion.coreRadiusMM > 0)
+  {
+    const auto core = phantoms::CoverOf(
+      grid, [&](const Point3D& point) { return point.EuclideanDistanceTo(kEllipsoidCentre) <= lesion.coreRadiusMM; });
+    std::ranges::transform(Voxels(*painted), Voxels(*core), painted->GetBufferPointer(), [](short value, float cover) {
+      return static_cast<short>(std::lround(value - 20 * cover));
+    });
+  }
+  const auto scan = ITKImageImport(painted);
 
   const auto algorithm = HypodenseTumorAlgorithm::New();
   algorithm->SetPointerParameter("Input", scan);
@@ -194,6 +205,7 @@ TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
   const Matrix3D upright = Matrix3D::GetIdentity();
   // Turned by 20° about z and mirrored along the first axis: the grid's first axis then points towards -x.
   const Matrix3D turned = phantoms::TurnedAxes(MakeVector(0, 0, 1), 20 * std::numbers::pi / 180, true);
+  const Matrix3D flipped = phantoms::TurnedAxes(MakeVector(0, 1, 0), std::numbers::pi);
   const DarkEllipsoid cases[] = {
     {"9 mm ball, 0.7×0.7×2.5", 18, MakeVector(9, 9, 9), MakeVector(0.7, 0.7, 2.5), upright, 15, ""},
     {"9 mm ball, 0.8×0.8×5, turned and mirrored", 18, MakeVector(9, 9, 9), MakeVector(0.8, 0.8, 5), turned, 20, ""},
@@ -212,15 +224,21 @@ TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
     // A click on a lesion of 18 mm: the cube's edge is 15.75 mm, and the lesion crosses each face by 1.1 mm, with a
     // section of 4.3 mm radius; under noise, not every such section is found.
     {"9 mm ball clicked, 0.7×0.7×2.5", 0, MakeVector(9, 9, 9), MakeVector(0.7, 0.7, 2.5), upright, 15, std::nullopt},
-    // Clicks on lesions of 18 and 24 mm under more noise and on coarser grids: the class is then mostly the darker
-    // half of the lesion's own noise, and the faces show the lesion's grey.
     {"9 mm ball clicked, 1.5×1.5×3, σ 25", 0, MakeVector(9, 9, 9), MakeVector(1.5, 1.5, 3), upright, 25, std::nullopt},
+    // Clicks on lesions of 24 mm, which cross every face of the cube with all but its corners: the class is then the
+    // darker part of the lesion's own grey, which also fills most of each face.
     {"12 mm ball clicked, 0.7×0.7×2.5", 0, MakeVector(12, 12, 12), MakeVector(0.7, 0.7, 2.5), upright, 15,
-     std::nullopt},
+     "-x, +x, -y, +y, -z, +z"},
     {"12 mm ball clicked, 0.8×0.8×5, turned and mirrored, σ 30", 0, MakeVector(12, 12, 12), MakeVector(0.8, 0.8, 5),
-     turned, 30, std::nullopt},
+     turned, 30, "-x, +x, -y, +y, -z, +z"},
     {"12 mm ball clicked, 0.7×0.7×1, σ 20", 0, MakeVector(12, 12, 12), MakeVector(0.7, 0.7, 1), upright, 20,
-     std::nullopt},
+     "-x, +x, -y, +y, -z, +z"},
+    // A lesion of 40 mm with a core of 10-12 mm that is 20 HU darker: the class is then the core and the darker part
+    // of the lesion's grey, whose faces lie about at the class's upper bound, so that not every face is named.
+    {"20 mm ball with a core clicked, 1.5×1.5×3, σ 20", 0, MakeVector(20, 20, 20), MakeVector(1.5, 1.5, 3), upright, 20,
+     std::nullopt, 5},
+    {"20 mm ball with a core clicked, 0.7×0.7×1, flipped, σ 20", 0, MakeVector(20, 20, 20), MakeVector(0.7, 0.7, 1),
+     flipped, 20, std::nullopt, 6},
     // A lesion of 30 mm holds the whole cube, which is cut off at every face.
     {"15 mm ball clicked, 1.5×1.5×3, σ 20", 0, MakeVector(15, 15, 15), MakeVector(1.5, 1.5, 3), upright, 20,
      "-x, +x, -y, +y, -z, +z"},

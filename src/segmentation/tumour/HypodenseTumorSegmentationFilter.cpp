@@ -58,7 +58,14 @@ Size<3> WholeVoxelsIn(double millimetres, const ImageBase<3>& grid)
   return voxels;
 }
 
-ByteVolume::Pointer DarkestClass(const FloatVolume& image, const ClassSearch& search)
+/// Those voxels of the smoothed image whose grey lies in [lower, upper].
+struct IntensityClass
+{
+  ByteVolume::Pointer mask;
+  float lower, upper;
+};
+
+IntensityClass DarkestClass(const FloatVolume& image, const ClassSearch& search)
 {
   const auto otsu = OtsuThresholdImageCalculatorMod2<FloatVolume>::New();
   otsu->SetImage(&image);
@@ -70,27 +77,29 @@ ByteVolume::Pointer DarkestClass(const FloatVolume& image, const ClassSearch& se
   const auto threshold = BinaryThresholdImageFilter<FloatVolume, ByteVolume>::New();
   threshold->SetInput(&image);
   threshold->SetLowerThreshold(search.lowerIntensity);
-  threshold->SetUpperThreshold(std::trunc(otsu->GetThreshold() + search.thresholdOffset));
+  const float upper = std::trunc(otsu->GetThreshold() + search.thresholdOffset);
+  threshold->SetUpperThreshold(upper);
   threshold->SetInsideValue(1);
   threshold->Update();
-  return threshold->GetOutput();
+  return {threshold->GetOutput(), search.lowerIntensity, upper};
 }
 
-/// Null when none of the darkest classes holds the centre.
-ByteVolume::Pointer FindClassOfCentre(const FloatVolume& smoothed, const ClassSearch& search)
+/// With a null mask when none of the darkest classes holds the centre.
+IntensityClass FindClassOfCentre(const FloatVolume& smoothed, const ClassSearch& search)
 {
   const auto remaining = CopyAs<float>(smoothed);
   for (int attempt = 0; attempt < kClassesToTry; ++attempt)
   {
-    const auto mask = DarkestClass(*remaining, search);
-    if (mask->GetPixel(CentreOf(mask->GetBufferedRegion())) != 0)
-      return mask;
+    IntensityClass found = DarkestClass(*remaining, search);
+    const ByteVolume& mask = *found.mask;
+    if (mask.GetPixel(CentreOf(mask.GetBufferedRegion())) != 0)
+      return found;
 
     const float belowRange = search.lowerIntensity - 1;
-    std::ranges::transform(Voxels(*remaining), Voxels(*mask), remaining->GetBufferPointer(),
+    std::ranges::transform(Voxels(*remaining), Voxels(mask), remaining->GetBufferPointer(),
                            [&](float value, unsigned char inClass) { return inClass ? belowRange : value; });
   }
-  return nullptr;
+  return {nullptr, 0, 0};
 }
 
 FloatVolume::Pointer SeedsAroundCentre(const ByteVolume& lesionClass)
@@ -228,36 +237,15 @@ float MedianOf(std::vector<float>& values)
   return *middle;
 }
 
-/// The spread of values that a normal noise of this sigma would give, from their median absolute deviation.
-float SigmaAbout(const std::vector<float>& values, float median)
+/// The faces of the box that show the lesion's class rather than its surroundings: those where most voxels have the
+/// grey of the class that the lesion is cut from. The cut cannot tell the lesion from the rest of its class, so the
+/// lesion may go on through such a face, as it does where the box lies within a larger lesion; the class is then
+/// only a part of the lesion's grey, and no section of it need cross a face. Where the box holds the lesion, its
+/// faces show the surroundings, which are brighter than the class: Otsu's threshold lies between the two greys.
+std::array<bool, 6> FacesLikeTheLesion(const FloatVolume& smoothed, const IntensityClass& lesionClass)
 {
-  std::vector<float> deviations;
-  deviations.reserve(values.size());
-  for (const float value : values)
-    deviations.push_back(std::abs(value - median));
-  return 1.4826F * MedianOf(deviations);
-}
-
-/// The faces of the box that show the lesion rather than its surroundings, which is where a box that lies within a
-/// larger lesion cuts it off: the class is then only the darker part of the lesion's own noise, and no section of it
-/// crosses a face. The surroundings are the brightest face, where it is brighter than the seeds by more than twice the
-/// noise of that face; a face then shows the lesion where its median lies nearer the seeds' than half that contrast.
-/// Where no face is that much brighter, every face shows the lesion: the seeds, the darker part of a lesion's noise,
-/// lie up to one and a half sigmas below its median, while the surroundings of a lesion of 70 HU that the box holds lie
-/// some two and a half sigmas of CT noise of 30 HU above the seeds, and more under less noise.
-std::array<bool, 6> FacesLikeTheLesion(const FloatVolume& smoothed, const FloatVolume& seeds)
-{
-  std::array<bool, 6> faces{};
   const ImageRegion<3> region = smoothed.GetBufferedRegion();
-  std::vector<float> atSeeds;
-  for (std::size_t offset = 0; offset < region.GetNumberOfPixels(); ++offset)
-    if (seeds.GetBufferPointer()[offset] == kObjectSeed<float>)
-      atSeeds.push_back(smoothed.GetBufferPointer()[offset]);
-  if (atSeeds.empty())
-    return faces;
-  const float seedMedian = MedianOf(atSeeds);
-
-  std::array<float, 6> medians{}, noises{};
+  std::array<bool, 6> faces{};
   for (unsigned axis = 0; axis < 3; ++axis)
     for (const int side : {0, 1})
     {
@@ -268,17 +256,9 @@ std::array<bool, 6> FacesLikeTheLesion(const FloatVolume& smoothed, const FloatV
       std::vector<float> values;
       for (const Index<3>& voxel : ImageRegionIndexRange<3>(face))
         values.push_back(smoothed.GetPixel(voxel));
-      medians[2 * axis + side] = MedianOf(values);
-      noises[2 * axis + side] = SigmaAbout(values, medians[2 * axis + side]);
+      const float median = MedianOf(values);
+      faces[2 * axis + side] = lesionClass.lower <= median && median <= lesionClass.upper;
     }
-
-  constexpr float kSigmasOfSurroundings = 2;
-  const auto brightest = static_cast<std::size_t>(std::ranges::max_element(medians) - medians.begin());
-  const float contrast = medians[brightest] - seedMedian;
-  const float noise = noises[brightest];
-  const bool surroundingsSeen = contrast > kSigmasOfSurroundings * noise;
-  for (std::size_t face = 0; face < faces.size(); ++face)
-    faces[face] = !surroundingsSeen || medians[face] - seedMedian < contrast / 2;
   return faces;
 }
 
@@ -342,7 +322,8 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
   if (!vesk::AllFinite(Voxels(smoothed)))
     VESK_THROW("The smoothed image holds values that are not finite.");
 
-  const auto lesionClass = FindClassOfCentre(smoothed, {m_LowerIntensity, m_UpperIntensity, m_ThresholdOffset});
+  const IntensityClass found = FindClassOfCentre(smoothed, {m_LowerIntensity, m_UpperIntensity, m_ThresholdOffset});
+  const ByteVolume* lesionClass = found.mask;
   if (!lesionClass)
   {
     VESK_PRINT << "No TUMOR FOUND!";
@@ -353,7 +334,7 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
   m_GraphCutFilter->SetConstraintImage(CopyAs<OutputPixel>(*lesionClass));
   const auto seeds = SeedsAroundCentre(*lesionClass);
   m_FacesReached = FacesReachedFrom(smoothed, *seeds, *lesionClass);
-  const std::array<bool, 6> likeTheLesion = FacesLikeTheLesion(smoothed, *seeds);
+  const std::array<bool, 6> likeTheLesion = FacesLikeTheLesion(smoothed, found);
   for (std::size_t face = 0; face < m_FacesReached.size(); ++face)
     m_FacesReached[face] = m_FacesReached[face] || likeTheLesion[face];
   m_GraphCutFilter->SetSeedImage(seeds);

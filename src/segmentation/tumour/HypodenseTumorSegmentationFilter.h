@@ -53,10 +53,10 @@ public:
 
   /// The faces of the box, in the order -x, +x, -y, +y, -z, +z of its voxel axes, beyond which the lesion of the last
   /// run goes on: those that the centre's class crosses from the seeds with a section of the lesion's grey, and those
-  /// whose grey is nearer the seeds' than the brightest face's. Every face where no face is clearly brighter than the
-  /// seeds, as when the box lies within a larger lesion or the lesion is faint against its noise. The output is then a
-  /// part of the lesion, often far less than the part within the box. All false when no class was found or the run
-  /// threw.
+  /// whose voxels mostly have the grey of that class, as where the box lies within a larger lesion. The output is then
+  /// a part of the lesion, often far less than the part within the box. A box within a lesion whose centre holds a
+  /// darker core that the box contains shows the core in tissue of the lesion's grey, and names no face for it. All
+  /// false when no class was found or the run threw.
   const std::array<bool, 6>& GetFacesReached() const { return m_FacesReached; }
 
   ModifiedTimeType GetMTime() const override;
