@@ -2,6 +2,7 @@
 
 #include "platform/io/ClassicLocale.h"
 #include "platform/io/FileErrors.h"
+#include "platform/io/LegacyPolyDataCheck.h"
 #include "platform/io/PolyDataXmlReader.h"
 
 #include <itksys/SystemTools.hxx>
@@ -140,39 +141,10 @@ vtkSmartPointer<vtkPolyData> ReadStl(const std::filesystem::path& path)
   return ReadWith<vtkSTLReader>(path);
 }
 
-/// Whether the counts on a line of a legacy VTK file fit in a file of so many bytes. VTK makes room for as many points,
-/// cells and values as they say, and dies when it cannot; each value takes at least a byte.
-bool FitsInFile(std::string_view line, std::uintmax_t bytes)
-{
-  constexpr std::string_view kCountedKeywords[] = {"POINTS",          "VERTICES",   "LINES",     "POLYGONS",
-                                                   "TRIANGLE_STRIPS", "POINT_DATA", "CELL_DATA", "LOOKUP_TABLE",
-                                                   "COLOR_SCALARS",   "FIELD",      "OFFSETS",   "CONNECTIVITY"};
-  std::vector<std::string> words;
-  InputText text{std::string(line)};
-  for (std::string word; text >> word;)
-    words.push_back(word);
-  const auto fits = [&](const std::string& word) {
-    const auto count = ParseNumber<long long>(word);
-    return !count || (*count >= 0 && static_cast<std::uintmax_t>(*count) <= bytes);
-  };
-  if (!words.empty() && std::ranges::find(kCountedKeywords, words[0]) != std::end(kCountedKeywords))
-    return std::ranges::all_of(words, fits);
-
-  // An array of field data: its name, the numbers of components and tuples, and its type. Four numbers are a cell.
-  if (words.size() != 4 || ParseNumber<double>(words[0]) || ParseNumber<double>(words[3]))
-    return true;
-  const auto components = ParseNumber<long long>(words[1]), tuples = ParseNumber<long long>(words[2]);
-  return !components || !tuples ||
-         (*components >= 0 && *tuples >= 0 && static_cast<double>(*components) * *tuples <= static_cast<double>(bytes));
-}
-
 vtkSmartPointer<vtkPolyData> ReadLegacyVtk(const std::filesystem::path& path)
 {
-  const std::uintmax_t bytes = std::filesystem::file_size(path);
-  std::ifstream file(path, std::ios::binary);
-  for (std::string line; std::getline(file, line);)
-    if (!FitsInFile(line, bytes))
-      throw std::runtime_error("it announces more points, cells or values than it holds");
+  ClassicStream<std::ifstream> file(path, std::ios::binary);
+  CheckLegacyPolyData(file);
   return ReadWith<vtkPolyDataReader>(path);
 }
 

@@ -20,9 +20,15 @@
 #include <itkGDCMImageIO.h>
 #include <itkImageFileWriter.h>
 #include <itkMetaDataObject.h>
+#include <vtkCellData.h>
 #include <vtkFieldData.h>
+#include <vtkFloatArray.h>
 #include <vtkIntArray.h>
+#include <vtkLookupTable.h>
+#include <vtkPointData.h>
 #include <vtkPolyData.h>
+#include <vtkPolyDataWriter.h>
+#include <vtkStringArray.h>
 
 namespace vesk::test
 {
@@ -289,6 +295,43 @@ std::string SmallSurfaceFile()
   return ReadFile(path);
 }
 
+/// A small ball as VTK's legacy writer keeps it: normals, grey values with their colour table, a pair of labels on each
+/// cell and a text in the field data. Files before version 5 keep each cell's number of points before its ids. Nothing
+/// marks the end of such a file, so one that is cut between two sections is a good file.
+template <int Version, int Type>
+std::string LegacySurface()
+{
+  const vtkSmartPointer<vtkPolyData> ball = Sphere(3);
+  const vtkNew<vtkFloatArray> grey;
+  grey->SetName("grey");
+  for (vtkIdType point = 0; point < ball->GetNumberOfPoints(); ++point)
+    grey->InsertNextValue(0.5f * static_cast<float>(point));
+  const vtkNew<vtkLookupTable> colours;
+  colours->SetNumberOfTableValues(4);
+  colours->Build();
+  grey->SetLookupTable(colours);
+  ball->GetPointData()->SetScalars(grey);
+  const vtkNew<vtkIntArray> labels;
+  labels->SetName("labels");
+  labels->SetNumberOfComponents(2);
+  for (vtkIdType cell = 0; cell < ball->GetNumberOfCells(); ++cell)
+    labels->InsertNextTuple2(static_cast<double>(cell), 7);
+  ball->GetCellData()->AddArray(labels);
+  const vtkNew<vtkStringArray> organ;
+  organ->SetName("organ");
+  organ->InsertNextValue("liver");
+  ball->GetFieldData()->AddArray(organ);
+
+  const TemporaryDirectory directory;
+  const vtkNew<vtkPolyDataWriter> writer;
+  writer->SetInputData(ball);
+  writer->SetFileVersion(Version);
+  writer->SetFileType(Type);
+  writer->SetFileName((directory / "file.vtk").c_str());
+  writer->Write();
+  return ReadFile(directory / "file.vtk");
+}
+
 template <class TError = itk::ExceptionObject>
 bool Succeeds(const auto& action)
 {
@@ -425,6 +468,10 @@ std::vector<Format> Formats()
     {"Stl", "a.stl", SmallSurfaceFile<".stl">, Open},
     {"Obj", "a.obj", SmallSurfaceFile<".obj">, Open, kOpenEnded},
     {"Vtp", "a.vtp", SmallSurfaceFile<".vtp">, Open, kVtpEnd.size()},
+    {"LegacyVtkBinary", "a.vtk", LegacySurface<42, VTK_BINARY>, Open, kOpenEnded},
+    {"LegacyVtkOffsetsBinary", "a.vtk", LegacySurface<51, VTK_BINARY>, Open, kOpenEnded},
+    {"LegacyVtkAscii", "a.vtk", LegacySurface<42, VTK_ASCII>, Open, kOpenEnded},
+    {"LegacyVtkOffsetsAscii", "a.vtk", LegacySurface<51, VTK_ASCII>, Open, kOpenEnded},
     {"NrrdWithFields", "a.nrrd", NrrdWithFields, Open},
     {"Png", "a.png", SmallPicture<".png">, Open},
     {"DicomJpeg", "a.dcm", SmallDicomSlice<itk::GDCMImageIOEnums::Compression::JPEG>, Open},

@@ -152,7 +152,7 @@ TEST_F(NodeFiles, ADamagedSurfaceIsRefused)
 
   WriteFile(folder / "b.vtk", "# vtk DataFile Version 3.0\n\nASCII\nDATASET POLYDATA\nPOINTS 3 float\n0 0 0 1 0 0 0 1 "
                               "0\nPOLYGONS 1 4\n3 0 1 3\n");
-  EXPECT_THAT([&] { Open("b.vtk"); }, ThrowsError("points that it does not hold"));
+  EXPECT_THAT([&] { Open("b.vtk"); }, ThrowsError("name the point 3, but it holds 3 points"));
 }
 
 TEST_F(NodeFiles, AMovingSurfaceIsNotSavedAsOneOfItsSteps)
