@@ -247,16 +247,17 @@ void SelleSkeletonizer::updateBorder(const Split& border)
   addToBorder(std::move(exposed));
 }
 
-const DistancePoint3D* SelleSkeletonizer::getNextNeighbour(ShortVector voxel) const
+const DistancePoint3D* SelleSkeletonizer::getNextNeighbour(ShortVector voxel, const DistancePoint3D* known) const
 {
   const DistancePoint3D* best = nullptr;
   float shortest = 0;
   for (const ShortVector step : kFaceSteps)
   {
+    const ShortVector position = voxel + step;
+    const DistancePoint3D* neighbour = known && known->getPosition() == position ? known : nullptr;
     // Neither is on the border, and the volume answers at a fraction of the cost of the map.
-    if (const std::uint8_t value = m_Skeleton.getValue(voxel + step); value == kInterior || value == kExposed)
-      continue;
-    const DistancePoint3D* neighbour = m_BorderMap.getPoint(voxel + step);
+    if (const std::uint8_t value = m_Skeleton.getValue(position); !neighbour && value != kInterior && value != kExposed)
+      neighbour = m_BorderMap.getPoint(position);
     if (!neighbour)
       continue;
     const float length = propagate(*neighbour, voxel).getSquaredDistance();
@@ -298,7 +299,12 @@ SelleSkeletonizer::OwnedPoints SelleSkeletonizer::exposeInteriorNeighbours(const
 {
   // First the voxels, then their distances. The distances come from the border map alone, which holds no voxel
   // exposed here, so the order of the voxels does not matter to them; nor need they be looked up.
-  ShortVectorList reached;
+  struct Reached
+  {
+    ShortVector voxel;
+    const DistancePoint3D* from; ///< the ring voxel that reached it
+  };
+  std::vector<Reached> reached;
   forEachAhead(
     ring, [&](const DistancePoint3D& ahead) { prefetchFaceNeighbours(ahead.getPosition()); },
     [&](const DistancePoint3D* point) {
@@ -308,20 +314,23 @@ SelleSkeletonizer::OwnedPoints SelleSkeletonizer::exposeInteriorNeighbours(const
         if (m_Skeleton.getValue(voxel) == kInterior)
         {
           m_Skeleton.setValue(voxel, kExposed);
-          reached.push_back(voxel);
+          reached.push_back({voxel, point});
         }
       }
     });
 
   OwnedPoints exposed;
   exposed.reserve(reached.size());
-  for (const ShortVector voxel : reached)
-  {
-    exposed.push_back(std::make_unique<DistancePoint3D>(propagate(*getNextNeighbour(voxel), voxel)));
-    m_Distances.setValue(voxel, exposed.back()->getDistance());
-  }
-  for (const ShortVector voxel : reached)
-    m_Skeleton.setValue(voxel, kBorder);
+  forEachAhead(
+    reached, [&](const DistancePoint3D&) {},
+    [&](const Reached& voxel) {
+      const DistancePoint3D* from = getNextNeighbour(voxel.voxel, voxel.from);
+      exposed.push_back(std::make_unique<DistancePoint3D>(propagate(*from, voxel.voxel)));
+      m_Distances.setValue(voxel.voxel, exposed.back()->getDistance());
+    },
+    &Reached::from);
+  for (const Reached& voxel : reached)
+    m_Skeleton.setValue(voxel.voxel, kBorder);
   return exposed;
 }
 

@@ -81,8 +81,9 @@ private:
   Split splitBorderVoxels(unsigned iteration) const;
   void updateBorder(const Split& border);
 
-  /// The border voxel among the face neighbours through which the background is nearest, or null.
-  const DistancePoint3D* getNextNeighbour(ShortVector voxel) const;
+  /// The border voxel among the face neighbours through which the background is nearest, or null. `known`, when given,
+  /// is one of them, which need not be looked up.
+  const DistancePoint3D* getNextNeighbour(ShortVector voxel, const DistancePoint3D* known = nullptr) const;
   DistancePoint3D propagate(const DistancePoint3D& from, ShortVector to) const;
   void shortenDistance(DistancePoint3D& point);
   OwnedPoints exposeInteriorNeighbours(const DistancePointList& ring);
