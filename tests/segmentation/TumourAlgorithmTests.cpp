@@ -156,7 +156,8 @@ struct DarkEllipsoid
   Matrix3D direction;
   double noiseSigma;
   std::optional<std::string> cutAt; ///< the world's faces of the cube that the lesion goes on through, or some
-  double coreRadiusMM = 0;          ///< of a ball at its centre that is 20 HU darker than the lesion's 50 HU
+  double coreRadiusMM = 0;          ///< of a ball at its centre that is 20 HU darker than the lesion
+  short grey = 40;                  ///< in liver of 110 HU
 };
 
 const Point3D kEllipsoidCentre = MakePoint(-140.3, 62.6, 318.4);
@@ -179,8 +180,7 @@ HypodenseTumorAlgorithm::Pointer ClickedOrDrawnAcross(const DarkEllipsoid& lesio
   const phantoms::PlacedGrid grid{size, lesion.spacing, kEllipsoidCentre + MakeVector(0.3, -0.2, 0.4),
                                   lesion.direction};
   const auto contains = [&](const Point3D& point) { return Contains(lesion, point); };
-  const short grey = lesion.coreRadiusMM > 0 ? 50 : 40;
-  const auto painted = phantoms::ScanOf(grid, {contains, grey, 110, lesion.noiseSigma, 3});
+  const auto painted = phantoms::ScanOf(grid, {contains, lesion.grey, 110, lesion.noiseSigma, 3});
   if (lesion.coreRadiusMM > 0)
   {
     const auto core = phantoms::CoverOf(
@@ -236,9 +236,9 @@ TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
     // A lesion of 40 mm with a core of 10-12 mm that is 20 HU darker: the class is then the core and the darker part
     // of the lesion's grey, whose faces lie about at the class's upper bound, so that not every face is named.
     {"20 mm ball with a core clicked, 1.5×1.5×3, σ 20", 0, MakeVector(20, 20, 20), MakeVector(1.5, 1.5, 3), upright, 20,
-     std::nullopt, 5},
+     std::nullopt, 5, 50},
     {"20 mm ball with a core clicked, 0.7×0.7×1, flipped, σ 20", 0, MakeVector(20, 20, 20), MakeVector(0.7, 0.7, 1),
-     flipped, 20, std::nullopt, 6},
+     flipped, 20, std::nullopt, 6, 50},
     // A lesion of 30 mm holds the whole cube, which is cut off at every face.
     {"15 mm ball clicked, 1.5×1.5×3, σ 20", 0, MakeVector(15, 15, 15), MakeVector(1.5, 1.5, 3), upright, 20,
      "-x, +x, -y, +y, -z, +z"},
@@ -261,8 +261,9 @@ TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
 
 /// Under CT noise the smoothing has to take the noise away before the class is sought: at a conductance of half the
 /// mean gradient it kept it, the class took in the liver's darker specks, and a 9 mm ball under 30 HU was 26-43 %
-/// too large over twelve noise seeds, a 12 mm ball on 5 mm slices 22-56 % too small. The margins hold the spread over
-/// those seeds; the class's border lies a little outside half the contrast, which the coarser grids show most.
+/// too large over twelve noise seeds, a 12 mm ball on 5 mm slices 22-56 % too small. The class ends half way to the
+/// surroundings: ten HU beyond Otsu's threshold, a lesion of 40 HU under 30 HU of noise was 40-61 % too large. The
+/// margins hold the spread over those seeds.
 TEST(DarkLesionInItsCube, IsMeasuredAtItsVolumeAndPlaceUnderCTNoise)
 {
   const Matrix3D turned = phantoms::TurnedAxes(MakeVector(0, 0, 1), 20 * std::numbers::pi / 180, true);
@@ -272,21 +273,29 @@ TEST(DarkLesionInItsCube, IsMeasuredAtItsVolumeAndPlaceUnderCTNoise)
     DarkEllipsoid lesion;
     double volumeTolerance; ///< a share of the true volume
   } cases[] = {
-    {{"9 mm ball, 1×1×1, σ 30", 18, MakeVector(9, 9, 9), MakeVector(1, 1, 1), Matrix3D::GetIdentity(), 30, ""}, 0.08},
+    {{"9 mm ball, 1×1×1, σ 30", 18, MakeVector(9, 9, 9), MakeVector(1, 1, 1), Matrix3D::GetIdentity(), 30, ""}, 0.05},
+    {{"6 mm ball, 0.7×0.7×2.5, σ 20", 12, MakeVector(6, 6, 6), MakeVector(0.7, 0.7, 2.5), Matrix3D::GetIdentity(), 20,
+      ""},
+     0.08},
+    {{"9 mm ball of 40 HU contrast, 0.7×0.7×1, σ 30", 18, MakeVector(9, 9, 9), MakeVector(0.7, 0.7, 1),
+      Matrix3D::GetIdentity(), 30, "", 0, 70},
+     0.15},
     {{"12 mm ball, 0.7×0.7×1, flipped, σ 20", 24, MakeVector(12, 12, 12), MakeVector(0.7, 0.7, 1), flipped, 20, ""},
      0.05},
     {{"12 mm ball, 0.8×0.8×5, turned and mirrored, σ 30", 24, MakeVector(12, 12, 12), MakeVector(0.8, 0.8, 5), turned,
       30, ""},
-     0.12},
+     0.10},
     {{"12 × 9 × 10 mm, 1.5×1.5×3, turned and mirrored, σ 20", 24, MakeVector(12, 9, 10), MakeVector(1.5, 1.5, 3),
       turned, 20, ""},
-     0.10},
+     0.08},
   };
   for (const auto& [lesion, volumeTolerance] : cases)
   {
     SCOPED_TRACE(lesion.name);
     const LogCapture log;
-    const auto mask = ClickedOrDrawnAcross(lesion)->GetPointerParameter<Image>("Output");
+    const auto algorithm = ClickedOrDrawnAcross(lesion);
+    EXPECT_EQ(algorithm->GetParameter<std::string>(HypodenseTumorAlgorithm::kCutAtFacesParameter), *lesion.cutAt);
+    const auto mask = algorithm->GetPointerParameter<Image>("Output");
     ASSERT_TRUE(mask);
     double count = 0;
     Vector3D offsetSum(0.0);

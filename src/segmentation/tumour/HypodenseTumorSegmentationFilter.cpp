@@ -63,8 +63,30 @@ struct IntensityClass
 {
   ByteVolume::Pointer mask;
   float lower, upper;
+  float offsetThreshold; ///< Otsu's threshold and the offset, which `upper` may lie below
 };
 
+/// Midway between the mean greys of the voxels in the range that lie at or below the threshold and of those above it;
+/// the threshold itself where either part is empty.
+double HalfwayBetweenClasses(const FloatVolume& image, const ClassSearch& search, double threshold)
+{
+  double darkerSum = 0, darkerCount = 0, brighterSum = 0, brighterCount = 0;
+  for (const float value : Voxels(image))
+    if (search.lowerIntensity <= value && value <= search.upperIntensity)
+    {
+      (value <= threshold ? darkerSum : brighterSum) += value;
+      ++(value <= threshold ? darkerCount : brighterCount);
+    }
+  if (darkerCount == 0 || brighterCount == 0)
+    return threshold;
+  return (darkerSum / darkerCount + brighterSum / brighterCount) / 2;
+}
+
+/// The voxels up to Otsu's threshold and the offset, but no further than half way to the brighter class: under noise,
+/// Otsu's threshold already lies about half way, and the offset would take in the partial-volume rim and the darker
+/// specks of the surroundings, so that a lesion of 70 HU on 1.5 × 1.5 × 3 mm voxels grew by some 10 % and one of
+/// 40 HU under 30 HU of noise by half. On an image of two clean greys, Otsu's threshold lies at the darker one and
+/// the offset is what takes in its smoothed edge.
 IntensityClass DarkestClass(const FloatVolume& image, const ClassSearch& search)
 {
   const auto otsu = OtsuThresholdImageCalculatorMod2<FloatVolume>::New();
@@ -77,11 +99,13 @@ IntensityClass DarkestClass(const FloatVolume& image, const ClassSearch& search)
   const auto threshold = BinaryThresholdImageFilter<FloatVolume, ByteVolume>::New();
   threshold->SetInput(&image);
   threshold->SetLowerThreshold(search.lowerIntensity);
-  const float upper = std::trunc(otsu->GetThreshold() + search.thresholdOffset);
+  const float offsetThreshold = std::trunc(otsu->GetThreshold() + search.thresholdOffset);
+  const auto halfway = static_cast<float>(std::trunc(HalfwayBetweenClasses(image, search, otsu->GetThreshold())));
+  const float upper = std::min(offsetThreshold, halfway);
   threshold->SetUpperThreshold(upper);
   threshold->SetInsideValue(1);
   threshold->Update();
-  return {threshold->GetOutput(), search.lowerIntensity, upper};
+  return {threshold->GetOutput(), search.lowerIntensity, upper, offsetThreshold};
 }
 
 /// With a null mask when none of the darkest classes holds the centre.
@@ -99,7 +123,7 @@ IntensityClass FindClassOfCentre(const FloatVolume& smoothed, const ClassSearch&
     std::ranges::transform(Voxels(*remaining), Voxels(mask), remaining->GetBufferPointer(),
                            [&](float value, unsigned char inClass) { return inClass ? belowRange : value; });
   }
-  return {nullptr, 0, 0};
+  return {nullptr, 0, 0, 0};
 }
 
 FloatVolume::Pointer SeedsAroundCentre(const ByteVolume& lesionClass)
@@ -237,11 +261,11 @@ float MedianOf(std::vector<float>& values)
   return *middle;
 }
 
-/// The faces of the box that show the lesion's class rather than its surroundings: those where most voxels have the
-/// grey of the class that the lesion is cut from. The cut cannot tell the lesion from the rest of its class, so the
-/// lesion may go on through such a face, as it does where the box lies within a larger lesion; the class is then
-/// only a part of the lesion's grey, and no section of it need cross a face. Where the box holds the lesion, its
-/// faces show the surroundings, which are brighter than the class: Otsu's threshold lies between the two greys.
+/// The faces of the box that show the lesion's grey rather than its surroundings: those where most voxels lie at or
+/// below Otsu's threshold and the offset. Where the box lies within a larger lesion, Otsu's threshold splits the
+/// lesion's own grey near its middle, the class is only its darker part, and no section of it need cross a face; the
+/// offset then takes in most of each face. Where the box holds the lesion, its faces show the surroundings, beyond
+/// Otsu's threshold, which lies between the two greys, by half the contrast less the offset.
 std::array<bool, 6> FacesLikeTheLesion(const FloatVolume& smoothed, const IntensityClass& lesionClass)
 {
   const ImageRegion<3> region = smoothed.GetBufferedRegion();
@@ -257,7 +281,7 @@ std::array<bool, 6> FacesLikeTheLesion(const FloatVolume& smoothed, const Intens
       for (const Index<3>& voxel : ImageRegionIndexRange<3>(face))
         values.push_back(smoothed.GetPixel(voxel));
       const float median = MedianOf(values);
-      faces[2 * axis + side] = lesionClass.lower <= median && median <= lesionClass.upper;
+      faces[2 * axis + side] = lesionClass.lower <= median && median <= lesionClass.offsetThreshold;
     }
   return faces;
 }
