@@ -7,6 +7,7 @@
 #include <itkMetaImageIO.h>
 #include <itkNiftiImageIO.h>
 #include <itkNrrdImageIO.h>
+#include <itkVTKImageIO.h>
 #include <itksys/SystemTools.hxx>
 #include <zlib.h>
 
@@ -341,6 +342,13 @@ bool IsIntact(const itk::NrrdImageIO& file)
   return spreadOverFiles || HasByteForEachVoxel(stream, file);
 }
 
+/// A legacy VTK image is never compressed, and room is made for all the voxels that its header counts.
+bool IsIntact(const itk::VTKImageIO& file)
+{
+  std::ifstream stream(file.GetFileName(), std::ios::binary);
+  return HasByteForEachVoxel(stream, file);
+}
+
 template <class TFormat>
 bool IsDamagedAs(const itk::ImageIOBase& file)
 {
@@ -393,7 +401,7 @@ void ReadCheckedHeader(itk::ImageIOBase& file)
     throw;
   }
   if (IsDamagedAs<itk::NiftiImageIO>(file) || IsDamagedAs<itk::MetaImageIO>(file) ||
-      IsDamagedAs<itk::NrrdImageIO>(file))
+      IsDamagedAs<itk::NrrdImageIO>(file) || IsDamagedAs<itk::VTKImageIO>(file))
     throw std::runtime_error(kDamagedVoxels);
 }
 

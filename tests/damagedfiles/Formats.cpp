@@ -273,6 +273,22 @@ std::string NrrdWithFields()
   return file.insert(file.find("\n\n") + 1, fields);
 }
 
+/// A CT block of 4 x 3 x 2 voxels along the axes, which is all that the format keeps.
+std::string SmallVtkImage()
+{
+  using Block = itk::Image<short, 3>;
+  const auto block = Block::New();
+  block->SetRegions(Block::SizeType{{4, 3, 2}});
+  block->Allocate();
+  for (unsigned voxel = 0; voxel < 24; ++voxel)
+    block->GetBufferPointer()[voxel] = static_cast<short>(50 * voxel - 1000);
+  block->SetSpacing(itk::Vector<double, 3>(std::array{0.7, 0.7, 3.0}.data()));
+  block->SetOrigin(itk::Point<double, 3>(std::array{-180.0, 95.5, 1240.0}.data()));
+  const TemporaryDirectory directory;
+  itk::WriteImage(block, (directory / "file.vtk").string());
+  return ReadFile(directory / "file.vtk");
+}
+
 /// A slice in the plane z = 0, which a file keeps with two axes.
 std::string SmallNiftiSlice()
 {
@@ -464,6 +480,7 @@ std::vector<Format> Formats()
     {"MetaImage", "a.mha", SmallImageFile<".mha">, Open},
     {"Nrrd", "a.nrrd", SmallImageFile<".nrrd">, Open},
     {"Nifti", "a.nii", SmallImageFile<".nii">, Open},
+    {"VtkImage", "a.vtk", SmallVtkImage, Open},
     {"NiftiSlice", "a.nii", SmallNiftiSlice, Open},
     {"Stl", "a.stl", SmallSurfaceFile<".stl">, Open},
     {"Obj", "a.obj", SmallSurfaceFile<".obj">, Open, kOpenEnded},

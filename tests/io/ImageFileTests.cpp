@@ -631,6 +631,16 @@ TEST_F(ImageFiles, AHeaderThatDescribesNoScanIsRefused)
   }
 }
 
+TEST_F(ImageFiles, ALegacyVtkImageThatCountsMoreVoxelsThanItHoldsIsRefusedBeforeRoomIsMadeForThem)
+{
+  // 2^60 voxels in a file of 200 bytes. Before its check, there would be no memory for them.
+  WriteFile(folder / "a.vtk", "# vtk DataFile Version 3.0\nscan\nBINARY\nDATASET STRUCTURED_POINTS\n"
+                              "DIMENSIONS 1048576 1048576 1048576\nSPACING 0.7 0.7 3\nORIGIN -180 95.5 1240\n"
+                              "POINT_DATA 1152921504606846976\nSCALARS scalars short 1\nLOOKUP_TABLE default\n" +
+                                std::string(24, '\0'));
+  EXPECT_THAT([&] { ReadImageFile(folder / "a.vtk"); }, ThrowsError("a.vtk: its voxels are damaged or cut short"));
+}
+
 TEST_F(ImageFiles, ACompressedMetaImageWithoutItsCompressedSizeIsReadToItsEnd)
 {
   const auto image = ObliqueImage({7, 5, 3});
