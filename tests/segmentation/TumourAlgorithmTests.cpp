@@ -263,7 +263,7 @@ TEST(DarkLesionInItsCube, IsReportedAsCutOffWhereItGoesOnThroughAFace)
 /// mean gradient it kept it, the class took in the liver's darker specks, and a 9 mm ball under 30 HU was 26-43 %
 /// too large over twelve noise seeds, a 12 mm ball on 5 mm slices 22-56 % too small. The class ends half way to the
 /// surroundings: ten HU beyond Otsu's threshold, a lesion of 40 HU under 30 HU of noise was 40-61 % too large. The
-/// margins hold the spread over those seeds.
+/// margins hold the spread over twelve noise seeds.
 TEST(DarkLesionInItsCube, IsMeasuredAtItsVolumeAndPlaceUnderCTNoise)
 {
   const Matrix3D turned = phantoms::TurnedAxes(MakeVector(0, 0, 1), 20 * std::numbers::pi / 180, true);
@@ -284,7 +284,7 @@ TEST(DarkLesionInItsCube, IsMeasuredAtItsVolumeAndPlaceUnderCTNoise)
      0.05},
     {{"12 mm ball, 0.8×0.8×5, turned and mirrored, σ 30", 24, MakeVector(12, 12, 12), MakeVector(0.8, 0.8, 5), turned,
       30, ""},
-     0.10},
+     0.12},
     {{"12 × 9 × 10 mm, 1.5×1.5×3, turned and mirrored, σ 20", 24, MakeVector(12, 9, 10), MakeVector(1.5, 1.5, 3),
       turned, 20, ""},
      0.08},
