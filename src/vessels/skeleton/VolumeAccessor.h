@@ -4,6 +4,7 @@
 #include "vessels/skeleton/Voxel.h"
 
 #include <array>
+#include <cstring>
 
 /// Extents and spacing of a volume.
 class VoxelGrid
@@ -89,11 +90,24 @@ using DistanceVolume = VolumeAccessor<float>;
 template <class Visitor>
 void forEachObjectVoxel(const SkeletonVolume& volume, Visitor&& visit)
 {
-  const std::uint8_t* value = volume.getData();
+  // Vessels fill a small part of a scan, so the scan passes over runs of background a word at a time.
+  constexpr int kWord = sizeof(std::uint64_t);
+  const std::uint8_t* row = volume.getData();
   const int width = volume.getSizeX();
   for (int z = 0; z < volume.getSizeZ(); ++z)
-    for (int y = 0; y < volume.getSizeY(); ++y)
-      for (int x = 0; x < width; ++x)
-        if (*value++ != 0)
+    for (int y = 0; y < volume.getSizeY(); ++y, row += width)
+      for (int x = 0; x < width;)
+      {
+        std::uint64_t word = 0;
+        if (x + kWord <= width)
+          std::memcpy(&word, row + x, kWord);
+        if (x + kWord <= width && word == 0)
+        {
+          x += kWord;
+          continue;
+        }
+        if (row[x] != 0)
           visit(ShortVector(x, y, z));
+        ++x;
+      }
 }
