@@ -197,8 +197,9 @@ void SelleSkeletonizer::initBorderVoxels()
   m_SkeletalVoxels.reset();
   m_BorderMap = {};
   m_Border.clear();
+  m_Points = {};
 
-  OwnedPoints surface;
+  DistancePointList surface;
   forEachObjectVoxel(m_Skeleton, [&](ShortVector voxel) {
     const Neighbourhood6 neighbours = getNeighbourhood6(m_Skeleton, voxel);
     if (isBorderVoxel(neighbours))
@@ -206,7 +207,7 @@ void SelleSkeletonizer::initBorderVoxels()
     else
       m_Skeleton.setValue(voxel, kInterior);
   });
-  addToBorder(std::move(surface));
+  addToBorder(surface);
 }
 
 SelleSkeletonizer::Split SelleSkeletonizer::splitBorderVoxels(unsigned iteration) const
@@ -228,9 +229,7 @@ SelleSkeletonizer::Split SelleSkeletonizer::splitBorderVoxels(unsigned iteration
   Split split;
   forEachAhead(
     m_Border, [](const DistancePoint3D&) {},
-    [&](const BorderEntry& entry) {
-      (inRing(*entry.point) ? split.ring : split.deferred).push_back(entry.point.get());
-    },
+    [&](const BorderEntry& entry) { (inRing(*entry.point) ? split.ring : split.deferred).push_back(entry.point); },
     &BorderEntry::point);
   return split;
 }
@@ -242,9 +241,9 @@ void SelleSkeletonizer::updateBorder(const Split& border)
   forEachAhead(
     border.deferred, [&](const DistancePoint3D& ahead) { prefetchFaceNeighbours(ahead.getPosition()); },
     [&](DistancePoint3D* point) { shortenDistance(*point); });
-  OwnedPoints exposed = exposeInteriorNeighbours(border.ring);
+  const DistancePointList exposed = exposeInteriorNeighbours(border.ring);
   dropDeletedVoxels();
-  addToBorder(std::move(exposed));
+  addToBorder(exposed);
 }
 
 const DistancePoint3D* SelleSkeletonizer::getNextNeighbour(ShortVector voxel, const DistancePoint3D* known) const
@@ -295,7 +294,7 @@ void SelleSkeletonizer::shortenDistance(DistancePoint3D& point)
   }
 }
 
-SelleSkeletonizer::OwnedPoints SelleSkeletonizer::exposeInteriorNeighbours(const DistancePointList& ring)
+DistancePointList SelleSkeletonizer::exposeInteriorNeighbours(const DistancePointList& ring)
 {
   // First the voxels, then their distances. The distances come from the border map alone, which holds no voxel
   // exposed here, so the order of the voxels does not matter to them; nor need they be looked up.
@@ -319,13 +318,13 @@ SelleSkeletonizer::OwnedPoints SelleSkeletonizer::exposeInteriorNeighbours(const
       }
     });
 
-  OwnedPoints exposed;
+  DistancePointList exposed;
   exposed.reserve(reached.size());
   forEachAhead(
     reached, [&](const DistancePoint3D&) {},
     [&](const Reached& voxel) {
       const DistancePoint3D* from = getNextNeighbour(voxel.voxel, voxel.from);
-      exposed.push_back(std::make_unique<DistancePoint3D>(propagate(*from, voxel.voxel)));
+      exposed.push_back(m_Points.make(propagate(*from, voxel.voxel)));
       m_Distances.setValue(voxel.voxel, exposed.back()->getDistance());
     },
     &Reached::from);
@@ -349,47 +348,49 @@ void SelleSkeletonizer::prefetchFaceNeighbours(ShortVector voxel) const
   }
 }
 
-std::unique_ptr<DistancePoint3D> SelleSkeletonizer::markAsBorder(const DistancePoint3D& point)
+DistancePoint3D* SelleSkeletonizer::markAsBorder(const DistancePoint3D& point)
 {
   m_Skeleton.setValue(point.getPosition(), kBorder);
   m_Distances.setValue(point.getPosition(), point.getDistance());
-  return std::make_unique<DistancePoint3D>(point);
+  return m_Points.make(point);
+}
+
+DistancePoint3D* SelleSkeletonizer::PointPool::make(const DistancePoint3D& point)
+{
+  if (m_Free.empty())
+    return &m_Points.emplace_back(point);
+  DistancePoint3D* reused = m_Free.back();
+  m_Free.pop_back();
+  *reused = point;
+  return reused;
 }
 
 void SelleSkeletonizer::dropDeletedVoxels()
 {
+  // The border map follows in addToBorder().
   forEachAhead(
-    m_Border,
-    [&](const DistancePoint3D& ahead) {
-      prefetchVoxel(ahead.getPosition());
-      m_BorderMap.prefetch(ahead.getPosition());
-    },
+    m_Border, [&](const DistancePoint3D& ahead) { prefetchVoxel(ahead.getPosition()); },
     [&](BorderEntry& entry) {
       if (m_Skeleton.getValue(entry.point->getPosition()) == kBackground)
-      {
-        m_BorderMap.erasePoint(entry.point->getPosition());
-        entry.point.reset();
-      }
+        m_Points.release(std::exchange(entry.point, nullptr));
     },
     &BorderEntry::point);
   std::erase_if(m_Border, [](const BorderEntry& entry) { return !entry.point; });
 }
 
-void SelleSkeletonizer::addToBorder(OwnedPoints points)
+void SelleSkeletonizer::addToBorder(const DistancePointList& points)
 {
   // Cleaning sees its own deletions: in any order that follows a thin branch, it would eat the branch from tip to
   // trunk.
   const std::size_t before = m_Border.size();
-  for (auto& point : points)
-  {
-    const std::uint64_t order = point->getPosition().hash();
-    m_Border.push_back({order, std::move(point)});
-  }
+  for (DistancePoint3D* point : points)
+    m_Border.push_back({point->getPosition().hash(), point});
   const auto added = m_Border.begin() + static_cast<std::ptrdiff_t>(before);
   std::ranges::sort(added, m_Border.end(), {}, &BorderEntry::order);
-  for (auto entry = added; entry != m_Border.end(); ++entry)
-    m_BorderMap.insertPoint(entry->point.get());
   std::ranges::inplace_merge(m_Border, added, {}, &BorderEntry::order);
+  // Anew rather than entry by entry: in the order of the border, the map is written from its start to its end, where
+  // erasing and inserting would each wait for memory at a place of their own.
+  m_BorderMap.assign(m_Border, &BorderEntry::point);
 }
 
 CleaningSelleSkeletonizer::CleaningSelleSkeletonizer(veskIpPicDescriptor* pic, bool crowdedFirst,

@@ -2,6 +2,7 @@
 
 #include "vessels/skeleton/BorderVoxelListProcessor.h"
 
+#include <deque>
 #include <optional>
 
 /// Thins the voxels of a picture that are not 0 to a skeleton of the same topology, whose voxels are 1.
@@ -61,12 +62,23 @@ protected:
   virtual void afterPeeling(unsigned /*iteration*/, DistancePointList& /*remaining*/) {}
 
 private:
-  using OwnedPoints = std::vector<std::unique_ptr<DistancePoint3D>>;
+  /// Points whose addresses stay while they live. Each ring frees about as many as it makes, so their memory is taken
+  /// again rather than given back to the heap and asked for anew.
+  class PointPool
+  {
+  public:
+    DistancePoint3D* make(const DistancePoint3D& point);
+    void release(DistancePoint3D* point) { m_Free.push_back(point); }
+
+  private:
+    std::deque<DistancePoint3D> m_Points;
+    DistancePointList m_Free;
+  };
 
   struct BorderEntry
   {
     std::uint64_t order; ///< the position's hash
-    std::unique_ptr<DistancePoint3D> point;
+    DistancePoint3D* point;
   };
 
   struct Split
@@ -86,13 +98,14 @@ private:
   const DistancePoint3D* getNextNeighbour(ShortVector voxel, const DistancePoint3D* known = nullptr) const;
   DistancePoint3D propagate(const DistancePoint3D& from, ShortVector to) const;
   void shortenDistance(DistancePoint3D& point);
-  OwnedPoints exposeInteriorNeighbours(const DistancePointList& ring);
-  std::unique_ptr<DistancePoint3D> markAsBorder(const DistancePoint3D& point);
+  DistancePointList exposeInteriorNeighbours(const DistancePointList& ring);
+  DistancePoint3D* markAsBorder(const DistancePoint3D& point);
   void dropDeletedVoxels();
-  void addToBorder(OwnedPoints points);
+  void addToBorder(const DistancePointList& points);
   void prefetchVoxel(ShortVector voxel) const;
   void prefetchFaceNeighbours(ShortVector voxel) const;
 
+  PointPool m_Points;                ///< of the border, and then of the skeleton
   std::vector<BorderEntry> m_Border; ///< in scattered order
   BorderVoxelHashMap m_BorderMap;
   std::optional<DistancePointList> m_SkeletalVoxels;

@@ -1,6 +1,7 @@
 #include "vessels/skeleton/Voxel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -42,7 +43,7 @@ std::size_t BorderVoxelHashMap::home(std::uint64_t key) const
 {
   const ShortVector voxel(static_cast<std::int16_t>(key), static_cast<std::int16_t>(key >> 16),
                           static_cast<std::int16_t>(key >> 32));
-  return voxel.hash() & (m_Slots.size() - 1);
+  return voxel.hash() >> m_HomeShift;
 }
 
 BorderVoxelHashMap::Position BorderVoxelHashMap::findPoint(ShortVector voxel) const
@@ -102,11 +103,19 @@ void BorderVoxelHashMap::erasePosition(Position position)
   --m_Size;
 }
 
-void BorderVoxelHashMap::grow()
+void BorderVoxelHashMap::reset(std::size_t points)
 {
   constexpr std::size_t kFirstSlots = 64;
-  std::vector<Slot> old = std::exchange(m_Slots, std::vector<Slot>(std::max(kFirstSlots, 2 * m_Slots.size())));
+  const std::size_t slots = std::bit_ceil(std::max(kFirstSlots, 2 * points));
+  m_Slots.assign(slots, {});
+  m_HomeShift = 64 - std::countr_zero(slots);
   m_Size = 0;
+}
+
+void BorderVoxelHashMap::grow()
+{
+  std::vector<Slot> old = std::move(m_Slots);
+  reset(old.size());
   for (const Slot& slot : old)
     if (slot.key != kEmpty)
       insertPoint(slot.point);

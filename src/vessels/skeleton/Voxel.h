@@ -125,13 +125,23 @@ public:
   /// For a caller that made the points with `new` and keeps them nowhere else.
   void clearAndDelete();
 
+  /// Holds these points and no others. Points in the order of their positions' hashes fill the table from its start to
+  /// its end, one cache line after the other.
+  template <class Points, class PointOf = std::identity>
+  void assign(const Points& points, PointOf pointOf = {})
+  {
+    reset(points.size());
+    for (const auto& point : points)
+      insertPoint(std::invoke(pointOf, point));
+  }
+
   std::size_t size() const { return m_Size; }
 
   /// Asks the cache for the slot where a lookup of the voxel starts, so that the lookup itself does not wait.
   void prefetch(ShortVector voxel) const
   {
     if (!m_Slots.empty())
-      __builtin_prefetch(&m_Slots[voxel.hash() & (m_Slots.size() - 1)]);
+      __builtin_prefetch(&m_Slots[voxel.hash() >> m_HomeShift]);
   }
 
 private:
@@ -140,9 +150,12 @@ private:
 
   static std::uint64_t keyOf(ShortVector voxel);
   std::size_t home(std::uint64_t key) const;
+  /// Empty, with room for that many points.
+  void reset(std::size_t points);
   void grow();
 
   std::vector<Slot> m_Slots; ///< a power of two of them, at most half full
+  int m_HomeShift = 64;      ///< a key's home is the top bits of its hash, as many as number the slots
   std::size_t m_Size = 0;
 };
 
