@@ -45,7 +45,8 @@ public:
   itkSetMacro(UpperIntensity, float);
   itkGetConstMacro(UpperIntensity, float);
 
-  /// How far a class reaches above Otsu's threshold; 10 by default.
+  /// How far a class reaches above Otsu's threshold; 10 by default. It ends no further than half way between the mean
+  /// greys on either side of that threshold, where a lesion's border lies at half its contrast.
   itkSetMacro(ThresholdOffset, float);
 
   /// Of the closing and the opening, in millimetres; 1.5 by default. It is rounded down to whole voxels on each axis.
@@ -53,10 +54,10 @@ public:
 
   /// The faces of the box, in the order -x, +x, -y, +y, -z, +z of its voxel axes, beyond which the lesion of the last
   /// run goes on: those that the centre's class crosses from the seeds with a section of the lesion's grey, and those
-  /// whose voxels mostly have the grey of that class, as where the box lies within a larger lesion. The output is then
-  /// a part of the lesion, often far less than the part within the box. A box within a lesion whose centre holds a
-  /// darker core that the box contains shows the core in tissue of the lesion's grey, and names no face for it. All
-  /// false when no class was found or the run threw.
+  /// whose voxels mostly lie at or below Otsu's threshold and the offset, as where the box lies within a larger lesion.
+  /// The output is then a part of the lesion, often far less than the part within the box. A box within a lesion whose
+  /// centre holds a darker core that the box contains shows the core in tissue of the lesion's grey, and may name no
+  /// face for it. All false when no class was found or the run threw.
   const std::array<bool, 6>& GetFacesReached() const { return m_FacesReached; }
 
   ModifiedTimeType GetMTime() const override;
