@@ -206,15 +206,26 @@ public:
     }
   }
 
-  /// What may follow the values of an array: the names of its components, a line for each, where an empty line is a
-  /// component without a name, and its information. An empty line ends it.
+  /// What may follow the values of an array, as VTK's writer puts it: the names of its components, a line for each,
+  /// where an empty line is a component without a name, and keys of its information, two lines for each. An empty line
+  /// ends it. VTK's reader passes over other lines, and so loses its place in a damaged file, which is refused here.
   void SkipMetadata()
   {
+    constexpr std::string_view kKeys = "INFORMATION ";
     m_File.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    for (std::string line; std::getline(m_File, line) && !Trim(line).empty();)
-      if (Trim(line) == "COMPONENT_NAMES")
+    for (std::string line = MetadataLine(); !line.empty(); line = MetadataLine())
+      if (line == "COMPONENT_NAMES")
         for (long long component = 0; component < m_Components; ++component)
           Line();
+      else if (const std::optional<long long> keys =
+                 line.starts_with(kKeys) ? ParseNumber<long long>(line.substr(kKeys.size())) : std::nullopt)
+        for (long long key = 0; key < *keys; ++key)
+        {
+          if (!MetadataLine().starts_with("NAME ") || !MetadataLine().starts_with("DATA "))
+            Refuse("the metadata of one of its arrays are damaged");
+        }
+      else
+        Refuse("the metadata of one of its arrays are damaged");
   }
 
 private:
@@ -225,6 +236,16 @@ private:
   }
 
   std::uintmax_t MostValues() { return 8 * m_Bytes + 8; }
+
+  /// A line as VTK's reader takes it: up to a zero byte, and without a carriage return at its end.
+  std::string MetadataLine()
+  {
+    std::string line = Line();
+    line.resize(std::min(line.size(), line.find('\0')));
+    if (line.ends_with('\r'))
+      line.pop_back();
+    return line;
+  }
 
   /// In binary, the values begin on the line after the words that announce them.
   void SkipToData()

@@ -20,9 +20,12 @@
 #include <itkGDCMImageIO.h>
 #include <itkImageFileWriter.h>
 #include <itkMetaDataObject.h>
+#include <vtkBitArray.h>
 #include <vtkCellData.h>
 #include <vtkFieldData.h>
 #include <vtkFloatArray.h>
+#include <vtkInformation.h>
+#include <vtkInformationStringKey.h>
 #include <vtkIntArray.h>
 #include <vtkLookupTable.h>
 #include <vtkPointData.h>
@@ -311,9 +314,10 @@ std::string SmallSurfaceFile()
   return ReadFile(path);
 }
 
-/// A small ball as VTK's legacy writer keeps it: normals, grey values with their colour table, a pair of labels on each
-/// cell and a text in the field data. Files before version 5 keep each cell's number of points before its ids. Nothing
-/// marks the end of such a file, so one that is cut between two sections is a good file.
+/// A small ball as VTK's legacy writer keeps it: normals, grey values with their colour table, texture coordinates and
+/// bits on its points, a pair of labels with a component's name and a unit on each cell, and a text in the field data.
+/// Files before version 5 keep each cell's number of points before its ids. Nothing marks the end of such a file, so
+/// one that is cut between two sections is a good file.
 template <int Version, int Type>
 std::string LegacySurface()
 {
@@ -332,7 +336,21 @@ std::string LegacySurface()
   labels->SetNumberOfComponents(2);
   for (vtkIdType cell = 0; cell < ball->GetNumberOfCells(); ++cell)
     labels->InsertNextTuple2(static_cast<double>(cell), 7);
+  labels->SetComponentName(1, "organ");
+  labels->GetInformation()->Set(vtkDataArray::UNITS_LABEL(), "ml");
   ball->GetCellData()->AddArray(labels);
+  const vtkNew<vtkFloatArray> texture;
+  texture->SetName("texture");
+  texture->SetNumberOfComponents(2);
+  const vtkNew<vtkBitArray> seen;
+  seen->SetName("seen");
+  for (vtkIdType point = 0; point < ball->GetNumberOfPoints(); ++point)
+  {
+    texture->InsertNextTuple2(0.25 * static_cast<double>(point), 1);
+    seen->InsertNextValue(static_cast<int>(point % 2));
+  }
+  ball->GetPointData()->SetTCoords(texture);
+  ball->GetPointData()->AddArray(seen);
   const vtkNew<vtkStringArray> organ;
   organ->SetName("organ");
   organ->InsertNextValue("liver");

@@ -13,6 +13,8 @@
 #include <vtkFieldData.h>
 #include <vtkFloatArray.h>
 #include <vtkIdTypeArray.h>
+#include <vtkInformation.h>
+#include <vtkInformationStringKey.h>
 #include <vtkIntArray.h>
 #include <vtkLongArray.h>
 #include <vtkLongLongArray.h>
@@ -102,6 +104,9 @@ vtkSmartPointer<vtkPolyData> EveryKindOfData()
   AddArray<vtkDoubleArray>(pointData, "position", 3, 8);
   pointData.GetArray("position")->SetComponentName(0, "left");
   pointData.GetArray("position")->SetComponentName(2, "head");
+  // Keys of information, as a unit and a range that has been asked for.
+  pointData.GetArray("position")->GetInformation()->Set(vtkDataArray::UNITS_LABEL(), "mm");
+  pointData.GetArray("position")->GetRange(-1);
 
   vtkCellData& cellData = *box->GetCellData();
   AddArray<vtkUnsignedCharArray>(cellData, "tint", 4, 6);
@@ -155,9 +160,10 @@ TEST(LegacySurfaceFiles, EveryKindOfDataThatVtksWriterKeepsIsReadAsVtksReaderRea
       writer->SetFileName(path.c_str());
       ASSERT_TRUE(writer->Write());
       const std::string bytes = ReadFile(path);
-      for (const char* section : {"VERTICES", "LINES", "POLYGONS", "TRIANGLE_STRIPS", "SCALARS grey float 2",
-                                  "LOOKUP_TABLE lookup_table 5", "COLOR_SCALARS", "NORMALS", "TEXTURE_COORDINATES",
-                                  "VECTORS", "TENSORS", "GLOBAL_IDS", "bit", "string", "COMPONENT_NAMES"})
+      for (const char* section :
+           {"VERTICES", "LINES", "POLYGONS", "TRIANGLE_STRIPS", "SCALARS grey float 2", "LOOKUP_TABLE lookup_table 5",
+            "COLOR_SCALARS", "NORMALS", "TEXTURE_COORDINATES", "VECTORS", "TENSORS", "GLOBAL_IDS", "bit", "string",
+            "COMPONENT_NAMES", "INFORMATION 2"})
         EXPECT_THAT(bytes, HasSubstr(section));
 
       const vtkNew<vtkPolyDataReader> reader;
@@ -266,6 +272,9 @@ TEST(LegacySurfaceFiles, ADamagedCellListOrDataThatCountOtherPointsOrCellsAreRef
       {42, "", "POINT_DATA 4\nNORMALS n float\n" + grey, "announces more"},
       {42, "", "POINT_DATA 4\nSCALARS grey flaot\nLOOKUP_TABLE default\n" + grey, "of the unknown type flaot"},
       {42, "", "POINT_DATA 4\nGREY grey float\n" + grey, "its POINT_DATA hold GREY, which is no kind of point"},
+      // VTK's reader would read on past the metadata, up to a line that it takes for empty.
+      {42, "", "POINT_DATA 4\nFIELD FieldData 1\ngrey 1 4 float\n" + grey + "METADATA\nCOMPONENT_NAMES\nx\ny\n\n",
+       "the metadata of one of its arrays are damaged"},
     };
     for (const auto& [version, cells, rest, fault] : cases)
     {
