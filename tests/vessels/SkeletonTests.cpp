@@ -436,7 +436,7 @@ TEST(BranchingCluster, SparesOtherEdgesAndGraphsInPieces)
 TEST(BorderVoxelHashMap, FindsWhatAnOrdinaryMapFinds)
 {
   // Dense clusters on both sides of 0, as a border is; and 32 positions, which fill the first table to its limit of
-  // half its slots, so that runs are long and wrap round its end.
+  // half its slots, so that runs are long and wrap round its end, also after the map is made anew.
   std::vector<DistancePoint3D> cluster, row;
   for (int x = -6; x <= 6; ++x)
     for (int y = -6; y <= 6; ++y)
@@ -454,6 +454,14 @@ TEST(BorderVoxelHashMap, FindsWhatAnOrdinaryMapFinds)
     std::unordered_map<ShortVector, const DistancePoint3D*> truth;
     for (int step = 0; step < 200'000; ++step)
     {
+      // Now and then the map is made anew from what it should hold, at the size that this needs.
+      if (step % 20'000 == 0)
+      {
+        DistancePointList held;
+        for (const auto& [voxel, point] : truth)
+          held.push_back(const_cast<DistancePoint3D*>(point));
+        map.assign(held);
+      }
       const DistancePoint3D& point = (*points)[pick(random)];
       const ShortVector voxel = point.getPosition();
       switch (operation(random))
