@@ -58,6 +58,7 @@ find_package(VTK 9.1 REQUIRED COMPONENTS
   RenderingOpenGL2
   RenderingVolumeOpenGL2)
 
+find_package(JPEG REQUIRED)
 find_package(Poco REQUIRED COMPONENTS Foundation Zip)
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)

@@ -8,6 +8,7 @@
 #include <itkMetaDataObject.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <sstream>
@@ -101,12 +102,19 @@ std::string Gist(const std::vector<std::string>& lines)
   return {};
 }
 
-/// What libjpeg says when the coded data ran out before the last pixel: it fills in the rest of the slice itself, which
-/// then looks whole. Its other complaints, such as padding before a marker, leave the pixels as they were coded.
-std::string CutShort(const std::vector<std::string>& lines)
+/// What libjpeg says when it makes up pixels: the rest of a slice whose coded data ran out, which then looks whole,
+/// and those after a code that its tables lack, a restart marker out of place or scans that leave coefficients out.
+/// Its other complaints, such as padding before a marker, leave the pixels as they were coded.
+std::string MadeUp(const std::vector<std::string>& lines)
 {
+  constexpr std::string_view kMadeUp[] = {"premature end of data segment",
+                                          "Premature end of JPEG file",
+                                          "bad Huffman code",
+                                          "bad arithmetic code",
+                                          "instead of RST",
+                                          "Inconsistent progression sequence"};
   for (const std::string& line : lines)
-    if (line.find("premature end of data segment") != line.npos || line.find("Premature end of JPEG file") != line.npos)
+    if (std::ranges::any_of(kMadeUp, [&](std::string_view text) { return line.find(text) != line.npos; }))
       return line;
   return {};
 }
@@ -185,8 +193,8 @@ void DicomImageIO::Decoding(const std::function<void()>& decode)
   const std::vector<std::string> lines = messages.Stop();
   if (lines.empty())
     return;
-  if (const std::string cut = CutShort(lines); !cut.empty())
-    VESK_THROW("its pixels are cut short: " << cut);
+  if (const std::string madeUp = MadeUp(lines); !madeUp.empty())
+    VESK_THROW("its pixels are damaged or cut short: " << madeUp);
   // Its header is decoded before its pixels, and each time the decoder may say the same of it.
   if (std::exchange(m_Noted, m_FileName) == m_FileName)
     return;

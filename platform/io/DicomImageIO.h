@@ -25,9 +25,10 @@ public:
   /// Throws `itk::ExceptionObject` for a file that is damaged or holds no image.
   void ReadImageInformation() override;
 
-  /// Throws `itk::ExceptionObject`, in one line that says why, for pixels that cannot be decoded, or whose coded data
-  /// run out before the last pixel (the decoder would fill in the rest). What the decoders say of pixels that they do
-  /// decode goes to the log, or to the `DecoderNotes` that this thread gathers.
+  /// Throws `itk::ExceptionObject`, in one line that says why, for pixels that cannot be decoded, or that the decoder
+  /// would make up: where the coded data run out before the last pixel, or are damaged so that it decodes on out of
+  /// step. What the decoders say of pixels that they do decode goes to the log, or to the `DecoderNotes` that this
+  /// thread gathers.
   void Read(void* buffer) override;
 
 protected:

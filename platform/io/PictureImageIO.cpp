@@ -1,18 +1,27 @@
 #include "platform/io/PictureImageIO.h"
 
+#include "platform/common/Log.h"
 #include "platform/common/Numbers.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <span>
 #include <vector>
+
+// jpeglib.h comes first: it says which of the messages in jerror.h the library was built with.
+#include <jpeglib.h>
+// Its messages, numbered as the library was built.
+#include <jerror.h>
 
 namespace vesk
 {
@@ -182,7 +191,7 @@ std::uint16_t BigEndian16(std::string_view bytes)
 
 /// libjpeg follows the lengths in a damaged file wherever they point, and decodes one that is cut short as if the rest
 /// were grey. So the markers must lead from the file's start through a frame and its scans to the file's end.
-void RequireIntactJpeg(const fs::path& path)
+void RequireIntactJpeg(std::string_view bytes)
 {
   constexpr unsigned char kMarker = 0xFF, kStart = 0xD8, kEnd = 0xD9, kScan = 0xDA, kTemporary = 0x01;
   constexpr unsigned char kFirstRestart = 0xD0, kLastRestart = 0xD7, kFirstFrame = 0xC0, kLastFrame = 0xCF;
@@ -192,7 +201,6 @@ void RequireIntactJpeg(const fs::path& path)
     throw std::runtime_error(VESK_TEXT("it is no intact JPEG file: " << reason));
   };
 
-  const std::string bytes = ReadAll(path);
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
   if (bytes.size() < 2 || byte(0) != kMarker || byte(1) != kStart)
     refuse("its start is missing");
@@ -213,10 +221,10 @@ void RequireIntactJpeg(const fs::path& path)
       continue;
     if (marker == 0 || marker == kStart || bytes.size() - at < 2)
       refuse("it is damaged or cut short");
-    const std::size_t length = BigEndian16(std::string_view(bytes).substr(at, 2));
+    const std::size_t length = BigEndian16(bytes.substr(at, 2));
     if (length < 2 || bytes.size() - at < length)
       refuse("it is damaged or cut short");
-    const std::string_view segment = std::string_view(bytes).substr(at + 2, length - 2);
+    const std::string_view segment = bytes.substr(at + 2, length - 2);
     at += length;
 
     if (marker >= kFirstFrame && marker <= kLastFrame && marker != kHuffmanTables && marker != kExtension &&
@@ -243,6 +251,135 @@ void RequireIntactJpeg(const fs::path& path)
     refuse("it holds no image");
 }
 
+/// libjpeg ends the process through its error manager, and ITK's reader crashed in it on a damaged file; so libjpeg
+/// decodes under this one, which jumps back to the decoding call on an error and on a warning that refuses the file.
+/// It holds only plain arrays, since a jump passes over destructors.
+struct JpegErrorManager
+{
+  jpeg_error_mgr base; // first: libjpeg hands a pointer to it to the callbacks
+  std::jmp_buf jump;
+  const JOCTET* start = nullptr;
+  const char* refusal = "its pixels cannot be decoded";
+  char detail[JMSG_LENGTH_MAX] = {};
+  char note[JMSG_LENGTH_MAX] = {};
+};
+
+/// Where the coded data of a scan run out, the decoder makes up the rest of the picture, and after a code that no table
+/// holds, a restart marker out of place or scans that leave coefficients out, the pixels that follow are no longer
+/// those that were coded. Bytes left over after the last block of a scan come from a writer that pads with zeros, or
+/// else from damage that put the decoder out of step, after which the pixels are as wrong.
+bool MakesUpPixels(const jpeg_decompress_struct& info, const JpegErrorManager& errors)
+{
+  switch (errors.base.msg_code)
+  {
+    case JWRN_HIT_MARKER:
+    case JWRN_JPEG_EOF:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_BOGUS_PROGRESSION:
+      return true;
+    case JWRN_EXTRANEOUS_DATA:
+    {
+      // They are the bytes just before the place where the decoder reads on.
+      const auto count = static_cast<std::size_t>(errors.base.msg_parm.i[0]);
+      const JOCTET* end = info.src->next_input_byte;
+      return static_cast<std::size_t>(end - errors.start) < count ||
+             std::any_of(end - count, end, [](JOCTET byte) { return byte != 0; });
+    }
+    default:
+      return false;
+  }
+}
+
+extern "C" void JumpOnJpegError(j_common_ptr info)
+{
+  auto& errors = *reinterpret_cast<JpegErrorManager*>(info->err);
+  errors.base.format_message(info, errors.detail);
+  std::longjmp(errors.jump, 1);
+}
+
+extern "C" void KeepJpegWarning(j_common_ptr info, int level)
+{
+  constexpr int kWarning = -1;
+  auto& errors = *reinterpret_cast<JpegErrorManager*>(info->err);
+  if (level != kWarning)
+    return;
+  if (MakesUpPixels(*reinterpret_cast<j_decompress_ptr>(info), errors))
+  {
+    errors.refusal = "its coded data are damaged or cut short, and the decoder would make up pixels";
+    JumpOnJpegError(info);
+  }
+  if (errors.note[0] == '\0')
+    errors.base.format_message(info, errors.note);
+}
+
+/// Huffman codes give each block of a frame a code of one bit at least, so a damaged frame that claims more blocks than
+/// the file has bits is refused before libjpeg allocates them. Arithmetic codes may pack a plain picture tighter.
+bool ClaimsMoreBlocksThanItCodes(const jpeg_decompress_struct& info, std::size_t fileBytes)
+{
+  constexpr std::uint64_t kBitsPerByte = 8;
+  std::uint64_t blocks = 0;
+  for (const jpeg_component_info& component : std::span(info.comp_info, static_cast<std::size_t>(info.num_components)))
+    blocks += std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
+  return !info.arith_code && blocks > kBitsPerByte * fileBytes;
+}
+
+/// Decodes every row of the picture into `pixels`, or into one row after another when `pixels` is empty. False, with
+/// the reason in `errors`, when libjpeg cannot decode the file or would make up pixels, or when `pixels` do not
+/// fit the picture.
+bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, JpegErrorManager& errors)
+{
+  jpeg_decompress_struct info;
+  info.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = JumpOnJpegError;
+  errors.base.emit_message = KeepJpegWarning;
+  errors.start = reinterpret_cast<const JOCTET*>(bytes.data());
+  if (setjmp(errors.jump))
+  {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, errors.start, static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  if (ClaimsMoreBlocksThanItCodes(info, bytes.size()))
+  {
+    errors.refusal = "its frame claims more pixels than its data can code";
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_start_decompress(&info);
+  const std::size_t rowBytes = std::size_t{info.output_width} * static_cast<std::size_t>(info.output_components);
+  if (!pixels.empty() && pixels.size() != rowBytes * info.output_height)
+  {
+    errors.refusal = "it holds a picture of another size than its header states";
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  const JSAMPARRAY scratch =
+    info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, static_cast<JDIMENSION>(rowBytes), 1);
+  while (info.output_scanline < info.output_height)
+  {
+    JSAMPROW row =
+      pixels.empty() ? scratch[0] : reinterpret_cast<JSAMPROW>(pixels.data() + rowBytes * info.output_scanline);
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+/// Throws `std::runtime_error` unless libjpeg decodes the file whole and as it was coded. What it says of a file that
+/// it decodes all the same, such as padding before a marker, is given back.
+std::string RequireDecodableJpeg(std::string_view bytes, std::span<std::byte> pixels = {})
+{
+  JpegErrorManager errors;
+  if (!DecodeJpeg(bytes, pixels, errors))
+    throw std::runtime_error(errors.refusal + (errors.detail[0] ? ": " + std::string(errors.detail) : ""));
+  return errors.note;
+}
+
 } // namespace
 
 bool PngImageIO::CanReadFile(const char* fileName)
@@ -263,8 +400,17 @@ bool JpegImageIO::CanReadFile(const char* fileName)
 
 void JpegImageIO::ReadImageInformation()
 {
-  RequireIntactJpeg(m_FileName);
+  const std::string bytes = ReadAll(m_FileName);
+  RequireIntactJpeg(bytes);
+  if (const std::string note = RequireDecodableJpeg(bytes); !note.empty())
+    VESK_WARN << fs::path(m_FileName).filename().string() << ": " << note;
   Superclass::ReadImageInformation();
+}
+
+void JpegImageIO::Read(void* buffer)
+{
+  RequireDecodableJpeg(ReadAll(m_FileName),
+                       {static_cast<std::byte*>(buffer), static_cast<std::size_t>(GetImageSizeInBytes())});
 }
 
 } // namespace vesk

@@ -27,7 +27,9 @@ protected:
   PngImageIO() = default;
 };
 
-/// Throws `std::runtime_error` unless the markers lead from the start through a frame and its scans to the end.
+/// Throws `std::runtime_error` unless the markers lead from the start through a frame and its scans to the end, and
+/// libjpeg decodes every pixel as it was coded: a file whose coded data are damaged or cut short is refused, since the
+/// decoder would make up what it cannot read. Zeros that pad the coded data are read, with a warning.
 class JpegImageIO : public itk::JPEGImageIO
 {
 public:
@@ -36,6 +38,7 @@ public:
 
   bool CanReadFile(const char* fileName) override;
   void ReadImageInformation() override;
+  void Read(void* buffer) override;
 
 protected:
   JpegImageIO() = default;

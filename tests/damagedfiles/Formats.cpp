@@ -509,6 +509,7 @@ std::vector<Format> Formats()
     {"LegacyVtkOffsetsAscii", "a.vtk", LegacySurface<51, VTK_ASCII>, Open, kOpenEnded},
     {"NrrdWithFields", "a.nrrd", NrrdWithFields, Open},
     {"Png", "a.png", SmallPicture<".png">, Open},
+    {"Jpeg", "a.jpg", SmallPicture<".jpg">, Open},
     {"DicomJpeg", "a.dcm", SmallDicomSlice<itk::GDCMImageIOEnums::Compression::JPEG>, Open},
   };
 }

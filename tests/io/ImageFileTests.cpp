@@ -4,6 +4,7 @@
 #include "platform/io/ImageFiles.h"
 #include "platform/pipeline/ImageCast.h"
 #include "tests/images/ForeignHeaders.h"
+#include "tests/images/JpegFiles.h"
 #include "tests/images/ObliqueImage.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
@@ -519,6 +520,8 @@ TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
     writer->Update();
   }
   WriteFile(folder / "spliced.jpg", WithApplicationSegments(ReadFile(folder / "itk.jpg")));
+  WriteFile(folder / "restarts.jpg", test::GreyJpeg(53, 41, {.restartRows = 1}));
+  WriteFile(folder / "progressive.jpg", test::GreyJpeg(53, 41, {.progressive = true}));
   WriteFile(folder / "interlaced.png", GreyPng(true));
   WriteFile(folder / "filtered.png", GreyPng(false));
 
@@ -552,8 +555,9 @@ TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
     "ElementSize = 0.7 0.7 4\nDimSize = 2 3 4\nElementType = MET_SHORT\nElementDataFile = LOCAL\n" +
       CountingShorts(24));
 
-  for (const char* name : {"itk.png", "itk.jpg", "spliced.jpg", "interlaced.png", "filtered.png", "qform.nii",
-                           "sform.nii", "pair.hdr", "time.nrrd", "detached.nhdr", "placed.mha"})
+  for (const char* name :
+       {"itk.png", "itk.jpg", "spliced.jpg", "restarts.jpg", "progressive.jpg", "interlaced.png", "filtered.png",
+        "qform.nii", "sform.nii", "pair.hdr", "time.nrrd", "detached.nhdr", "placed.mha"})
   {
     SCOPED_TRACE(name);
     const auto reader = itk::ImageFileReader<Doubles>::New();
@@ -833,6 +837,73 @@ private:
   int m_Saved = dup(STDERR_FILENO);
 };
 
+/// libjpeg fills in what it cannot read: the rest of a scan whose coded data run out, and after a code that its tables
+/// do not hold or a restart marker out of place, it decodes on out of step. None of it may pass as a picture, and
+/// zeros that pad the coded data, which change no pixel, must not stop one.
+TEST_F(ImageFiles, AJpegWhosePixelsTheDecoderWouldMakeUpIsRefusedInOneLine)
+{
+  const std::string baseline = test::GreyJpeg(96, 80), progressive = test::GreyJpeg(96, 80, {.progressive = true});
+  const std::string restarts = test::GreyJpeg(96, 80, {.restartRows = 1});
+  const auto [begin, end] = test::LastScan(baseline);
+  const auto changed = [](std::string bytes, std::size_t at, std::size_t count, const std::string& with) {
+    return bytes.replace(at, count, with);
+  };
+  // More than libjpeg reads ahead of the data that it decodes, and passes over without a word.
+  constexpr std::size_t kPadding = 64;
+  std::string stuffedOnes;
+  for (int pair = 0; pair < 6; ++pair)
+    stuffedOnes += std::string("\xFF\x00", 2); // 48 one bits, longer than any code with its extra bits
+  std::string huge = progressive;
+  const std::size_t frame = huge.find("\xFF\xC2");
+  huge.replace(frame + 5, 4, "\xFD\xE8\xFD\xE8"); // 65000 x 65000
+
+  struct Case
+  {
+    const char* name;
+    std::string bytes;
+    const char* refusal;
+  };
+  const Case cases[] = {
+    {"cut.jpg", changed(baseline, (begin + end) / 2, end - (begin + end) / 2, ""), "premature end of data segment"},
+    // libjpeg takes a code that its tables lack for a zero, and finds the coded data go on after the last block.
+    {"ones.jpg", changed(baseline, (begin + end) / 2, 0, stuffedOnes), "extraneous bytes before marker 0xd9"},
+    {"restart.jpg", changed(restarts, restarts.find("\xFF\xD2"), 2, "\xFF\xD5"), "found marker 0xd5 instead of RST2"},
+    {"junk.jpg", changed(baseline, end, 0, std::string(kPadding, '\x11')), "extraneous bytes before marker 0xd9"},
+    // This one crashed ITK's reader in libjpeg.
+    {"scans.jpg", changed(progressive, test::ScanHeader(progressive, 1) + 4, 1, "\xCB"), "Bogus marker length"},
+    {"huge.jpg", huge, "its frame claims more pixels than its data can code"},
+  };
+  for (const Case& file : cases)
+  {
+    SCOPED_TRACE(file.name);
+    WriteFile(folder / file.name, file.bytes);
+    const test::LogCapture log;
+    StandardErrorCapture errors;
+    try
+    {
+      ReadImageFile(folder / file.name);
+      ADD_FAILURE() << "read";
+    }
+    catch (const itk::ExceptionObject& error)
+    {
+      EXPECT_THAT(MessageOf(error), AllOf(HasSubstr(file.name), HasSubstr(file.refusal)));
+      EXPECT_EQ(MessageOf(error).find('\n'), std::string::npos) << MessageOf(error);
+    }
+    EXPECT_EQ(errors.Text(), "");
+    EXPECT_THAT(log.Messages(), testing::IsEmpty());
+  }
+
+  // Padding, as some writers leave it before the end marker, is passed over with one warning.
+  WriteFile(folder / "padded.jpg", changed(baseline, end, 0, std::string(kPadding, '\0')));
+  WriteFile(folder / "plain.jpg", baseline);
+  const test::LogCapture log;
+  const Image::Pointer padded = ReadImageFile(folder / "padded.jpg");
+  EXPECT_THAT(log.Messages(), ElementsAre(HasSubstr("padded.jpg: Corrupt JPEG data: ")));
+  const Image::Pointer plain = ReadImageFile(folder / "plain.jpg");
+  ASSERT_EQ(padded->GetVolumeBytes(), plain->GetVolumeBytes());
+  EXPECT_EQ(std::memcmp(padded->GetVolumeData(0), plain->GetVolumeData(0), plain->GetVolumeBytes()), 0);
+}
+
 TEST_F(DicomFolders, ASeriesOfManySlicesIsRefusedInOneLineThatNamesTheSliceAndWhy)
 {
   // JPEG slices with padding before their end marker, which the decoder passes over with a complaint. The coded data
@@ -881,7 +952,18 @@ TEST_F(DicomFolders, ASeriesOfManySlicesIsRefusedInOneLineThatNamesTheSliceAndWh
          return std::tuple{end - cut, cut, std::string()};
        });
      },
-     "IM60: its pixels are cut short: Corrupt JPEG data: premature end of data segment"},
+     "IM60: its pixels are damaged or cut short: Corrupt JPEG data: premature end of data segment"},
+    // A code that the decoder's tables lack, after which it decodes on out of step and complains again; GDCM itself
+    // refuses more than one complaint.
+    {[&] {
+       reshape(folder / "IM60", [](std::size_t coded, std::size_t end) {
+         std::string ones;
+         for (int pair = 0; pair < 6; ++pair)
+           ones += std::string("\xFF\x00", 2);
+         return std::tuple{(coded + end) / 2, std::size_t{0}, ones};
+       });
+     },
+     "IM60: its pixels cannot be decoded: Too many warning"},
     {[&] {
        reshape(folder / "IM60", [](std::size_t coded, std::size_t end) {
          const std::size_t keep = coded + (end - coded) / 2, cut = (end + 2 - keep) & ~std::size_t{1};

@@ -7,6 +7,7 @@
 #include "shapetraining/ShapeModelTrainer.h"
 #include "tests/formatfiles/FormatFiles.h"
 #include "tests/images/ForeignHeaders.h"
+#include "tests/images/JpegFiles.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
@@ -198,9 +199,14 @@ std::vector<std::pair<std::string, std::string>> FilesThatEndedTheProcess()
   for (int field = 0; field < 200'000; ++field)
     fields += "note" + std::to_string(field) + ":=" + std::to_string(field) + '\n';
 
+  // A later scan of a progressive picture that names more components than it holds.
+  std::string scans = test::GreyJpeg(96, 80, {.progressive = true});
+  scans[test::ScanHeader(scans, 1) + 4] = '\xCB';
+
   return {{"crc.png", badChecksum},
           {"zero.png", signature + PngChunk("IHDR", std::string(13, '\0')) + PngChunk("IEND", "")},
           {"junk.jpg", "\xFF\xD8\xFF\xE0" + std::string(200, '\x7F')},
+          {"scans.jpg", scans},
           {"fields.nrrd", fields + "\n" + std::string(48, '\0')}};
 }
 

@@ -1,0 +1,78 @@
+#include "tests/images/JpegFiles.h"
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace vesk::test
+{
+
+std::string GreyJpeg(unsigned width, unsigned height, JpegCoding coding)
+{
+  constexpr int kQuality = 90;
+  constexpr double kGround = 60, kDisc = 180, kEdgePixels = 1.5, kNoise = 10;
+  std::mt19937 random(7);
+  std::vector<JSAMPLE> pixels(std::size_t{width} * height);
+  const double radius = 0.3 * std::min(width, height);
+  for (unsigned y = 0; y < height; ++y)
+    for (unsigned x = 0; x < width; ++x)
+    {
+      const double distance = std::hypot(x - 0.45 * width, y - 0.55 * height);
+      const double grey = kGround + (kDisc - kGround) / (1 + std::exp((distance - radius) / kEdgePixels)) +
+                          (static_cast<double>(random() % 21) - 10) * kNoise / 10;
+      pixels[std::size_t{y} * width + x] = static_cast<JSAMPLE>(std::clamp(grey, 0.0, 255.0));
+    }
+
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* written = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &written, &size);
+  info.image_width = width;
+  info.image_height = height;
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, kQuality, TRUE);
+  info.restart_in_rows = static_cast<int>(coding.restartRows);
+  if (coding.progressive)
+    jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < height)
+  {
+    JSAMPROW row = pixels.data() + std::size_t{info.next_scanline} * width;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  const std::unique_ptr<unsigned char, void (*)(void*)> owned(written, std::free);
+  return {reinterpret_cast<const char*>(written), size};
+}
+
+std::size_t ScanHeader(const std::string& jpeg, unsigned scan)
+{
+  std::size_t at = 0;
+  for (unsigned found = 0; (at = jpeg.find("\xFF\xDA", at)) != jpeg.npos && found < scan; ++found)
+    at += 2;
+  if (at == jpeg.npos)
+    throw std::logic_error("The picture has fewer scans.");
+  return at;
+}
+
+CodedData LastScan(const std::string& jpeg)
+{
+  const std::size_t header = jpeg.rfind("\xFF\xDA");
+  const std::size_t length =
+    static_cast<unsigned char>(jpeg[header + 2]) << 8 | static_cast<unsigned char>(jpeg[header + 3]);
+  return {header + 2 + length, jpeg.rfind("\xFF\xD9")};
+}
+
+} // namespace vesk::test

@@ -1,0 +1,31 @@
+#pragma once
+
+// JPEG pictures as libjpeg itself writes them, and the places in them that damage changes.
+
+#include <cstddef>
+#include <string>
+
+namespace vesk::test
+{
+
+struct JpegCoding
+{
+  bool progressive = false;
+  unsigned restartRows = 0; ///< rows of blocks between restart markers; none when 0
+};
+
+/// A grey picture at quality 90: a disc of grey 180 with a soft edge on a ground of 60, and noise of ±10 on both, so
+/// that every block holds coded detail.
+std::string GreyJpeg(unsigned width, unsigned height, JpegCoding coding = {});
+
+/// The coded data of the last scan, from the end of its header to the end marker.
+struct CodedData
+{
+  std::size_t begin, end;
+};
+CodedData LastScan(const std::string& jpeg);
+
+/// Where the header of the scan with this number, from 0, begins: at its marker.
+std::size_t ScanHeader(const std::string& jpeg, unsigned scan);
+
+} // namespace vesk::test
