@@ -76,4 +76,8 @@ endfunction()
 vantor_import_library(ANN::ANN ann ANN/ANN.h)
 # The DICOM library below ITK's DICOM format, for the stream that its messages go to.
 vantor_import_library(GDCM::Common gdcmCommon gdcmTrace.h gdcm-3.0)
+# Its image classes, with which the tests write what ITK's DICOM writer cannot.
+vantor_import_library(GDCM::MSFF gdcmMSFF gdcmImageChangeTransferSyntax.h gdcm-3.0)
+vantor_import_library(GDCM::DSED gdcmDSED gdcmReader.h gdcm-3.0)
+set_property(TARGET GDCM::MSFF PROPERTY INTERFACE_LINK_LIBRARIES GDCM::DSED)
 vantor_import_library(TinyXML::TinyXML tinyxml tinyxml.h)

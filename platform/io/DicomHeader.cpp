@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <ranges>
+#include <string_view>
 
 namespace vesk
 {
@@ -30,11 +32,16 @@ constexpr Tag kRows = 0x0028'0010;
 constexpr Tag kColumns = 0x0028'0011;
 constexpr Tag kBitsAllocated = 0x0028'0100;
 constexpr Tag kPixelData = 0x7FE0'0010;
+constexpr Tag kItem = 0xFFFE'E000;
 constexpr Tag kEndOfItem = 0xFFFE'E00D;
 constexpr Tag kEndOfSequence = 0xFFFE'E0DD;
 
 constexpr std::string_view kBigEndianSyntax = "1.2.840.10008.1.2.2";
 constexpr std::string_view kDeflatedSyntax = "1.2.840.10008.1.2.1.99";
+constexpr std::string_view kRleSyntax = "1.2.840.10008.1.2.5";
+/// JPEG's processes, from baseline to lossless, are syntaxes 50 to 70 of this root.
+constexpr std::string_view kJpegSyntaxRoot = "1.2.840.10008.1.2.4.";
+constexpr unsigned kFirstJpegSyntax = 50, kLastJpegSyntax = 70;
 
 /// The value representations, by the size of the length that follows them.
 constexpr std::string_view kWithShortLength = "AE AS AT CS DA DS DT FD FL IS LO LT PN SH SL SS ST TM UI UL US";
@@ -42,7 +49,8 @@ constexpr std::string_view kWithLongLength = "OB OD OF OL OV OW SQ SV UC UN UR U
 
 constexpr std::uint32_t kUndefinedLength = 0xFFFF'FFFF;
 constexpr std::uint32_t kLongestKeptValue = 256;
-constexpr std::uint32_t kMostSamplesPerPixel = 4;
+/// Grey, colour, and colour with a fourth channel; GDCM aborts on any other count.
+constexpr std::uint32_t kKnownSamplesPerPixel[] = {1, 3, 4};
 constexpr int kDeepestNesting = 128;
 
 constexpr std::size_t kPreambleBytes = 128;
@@ -52,6 +60,86 @@ void Require(bool sound)
 {
   if (!sound)
     throw std::runtime_error("it is damaged or cut short");
+}
+
+std::uint32_t LittleEndian32(std::string_view bytes)
+{
+  std::uint32_t number = 0;
+  for (const char byte : bytes.substr(0, 4) | std::views::reverse)
+    number = number << 8 | static_cast<unsigned char>(byte);
+  return number;
+}
+
+/// Whether the runs of an RLE segment give this many bytes, with none cut short or running past them; a writer may pad
+/// the segment after them.
+bool DecodesTo(std::string_view segment, std::uint64_t bytes)
+{
+  constexpr int kNoRun = -128;
+  std::uint64_t decoded = 0;
+  for (std::size_t at = 0; at < segment.size() && decoded < bytes;)
+  {
+    const int header = static_cast<signed char>(segment[at++]);
+    const std::size_t literal = header >= 0 ? static_cast<std::size_t>(header) + 1 : 1;
+    if (header == kNoRun)
+      continue;
+    if (segment.size() - at < literal)
+      return false;
+    at += literal;
+    decoded += header >= 0 ? literal : static_cast<std::uint64_t>(1 - header);
+  }
+  return decoded == bytes;
+}
+
+/// GDCM follows an RLE frame's count of segments and their offsets wherever they point, and fills in what its runs do
+/// not give. A frame holds one segment for each byte of a sample, each of which gives a byte for every pixel.
+void RequireSoundRleFrame(std::string_view frame, std::uint32_t segments, std::uint64_t pixels)
+{
+  constexpr std::size_t kHeaderBytes = 64;
+  constexpr std::uint32_t kMostSegments = 15;
+  const auto refuse = [] { throw std::runtime_error("its RLE-coded pixels are damaged or cut short"); };
+  if (frame.size() < kHeaderBytes || LittleEndian32(frame) != segments || segments == 0 || segments > kMostSegments)
+    refuse();
+  for (std::uint32_t segment = 0; segment < segments; ++segment)
+  {
+    const std::size_t begin = LittleEndian32(frame.substr(4 + 4 * segment));
+    const std::size_t end = segment + 1 < segments ? LittleEndian32(frame.substr(8 + 4 * segment)) : frame.size();
+    if (begin < kHeaderBytes || end < begin || end > frame.size() ||
+        !DecodesTo(frame.substr(begin, end - begin), pixels))
+      refuse();
+  }
+}
+
+/// GDCM runs libjpeg's header reader so that a damaged header aborts the process. The first fragment of a frame starts
+/// with the frame's start, and its markers follow one another up to its first scan, or to the fragment's end.
+void RequireChainedJpegHeader(std::string_view fragment)
+{
+  constexpr unsigned char kMarker = 0xFF, kStart = 0xD8, kScan = 0xDA;
+  constexpr std::size_t kLengthBytes = 2;
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(fragment[at]); };
+  Require(fragment.size() >= 2 && byte(0) == kMarker && byte(1) == kStart);
+  for (std::size_t at = 2; at < fragment.size();)
+  {
+    Require(byte(at) == kMarker);
+    while (at < fragment.size() && byte(at) == kMarker)
+      ++at;
+    if (fragment.size() - at <= kLengthBytes)
+      return;
+    const unsigned char marker = byte(at++);
+    Require(marker != 0 && marker != kStart);
+    if (marker == kScan)
+      return;
+    const std::size_t length = std::size_t{byte(at)} << 8 | byte(at + 1);
+    Require(length >= kLengthBytes);
+    at += length;
+  }
+}
+
+bool IsJpegSyntax(std::string_view syntax)
+{
+  if (!syntax.starts_with(kJpegSyntaxRoot))
+    return false;
+  const unsigned process = ParseNumber<unsigned>(syntax.substr(kJpegSyntaxRoot.size())).value_or(0);
+  return process >= kFirstJpegSyntax && process <= kLastJpegSyntax;
 }
 
 bool IsOneOf(std::string_view list, std::string_view representation)
@@ -89,6 +177,9 @@ public:
     m_Explicit = IsOneOf(kWithShortLength, Peek(4, 2)) || IsOneOf(kWithLongLength, Peek(4, 2));
     while (m_Depth > 0 || (m_Left > 0 && !m_HasPixels))
       ReadElement();
+    // The first item of encapsulated pixels is the table of the frames' offsets.
+    if (Text(kTransferSyntax) == kRleSyntax && m_PixelItems > 0)
+      Require(m_PixelItems - 1 == ParseNumber<unsigned>(Text(kNumberOfFrames)).value_or(1));
 
     return {.classUid = Text(m_Values.contains(kClassUid) ? kClassUid : kStoredClassUid),
             .seriesUid = Text(kSeriesUid),
@@ -105,12 +196,18 @@ private:
     const std::uint32_t length = group == kDelimiterGroup ? ToNumber(Read(4)) : ReadLength();
     if (m_Depth == 0 && tag == kPixelData)
     {
-      Require(ToNumber(m_Values[kSamplesPerPixel]) <= kMostSamplesPerPixel);
+      Require(!m_Values.contains(kSamplesPerPixel) ||
+              std::ranges::count(kKnownSamplesPerPixel, ToNumber(m_Values[kSamplesPerPixel])) > 0);
       Require(length >= PixelBytes() || length == kUndefinedLength);
+      // The standard lets JPEG's samples be 8 or 16 bits wide, and GDCM aborts on any other width.
+      const std::uint32_t bitsAllocated = ToNumber(m_Values[kBitsAllocated]);
+      Require(!IsJpegSyntax(Text(kTransferSyntax)) || bitsAllocated == 8 || bitsAllocated == 16);
       m_HasPixels = true;
     }
 
-    if (tag == kEndOfItem || tag == kEndOfSequence)
+    if (IsCheckedFragment(tag, length))
+      RequireSoundFragment(Read(length));
+    else if (tag == kEndOfItem || tag == kEndOfSequence)
       Require(--m_Depth >= 0);
     else if (length == kUndefinedLength)
       Require(++m_Depth <= kDeepestNesting);
@@ -132,6 +229,32 @@ private:
     // Inside a sequence that its last writer did not know, even an explicit file names no representations.
     Require(!m_Explicit || m_Depth > 0);
     return ToNumber(bytes);
+  }
+
+  /// The first item of encapsulated pixels is the table of the frames' offsets. In RLE, each item after it is a frame;
+  /// in JPEG, the first of them starts the first frame.
+  bool IsCheckedFragment(Tag tag, std::uint32_t length)
+  {
+    if (!m_HasPixels || m_Depth != 1 || tag != kItem || length == kUndefinedLength)
+      return false;
+    const unsigned item = m_PixelItems++;
+    return (item > 0 && Text(kTransferSyntax) == kRleSyntax) || (item == 1 && IsJpegSyntax(Text(kTransferSyntax)));
+  }
+
+  void RequireSoundFragment(std::string_view fragment)
+  {
+    if (Text(kTransferSyntax) == kRleSyntax)
+      RequireSoundRleFrame(fragment, SegmentsOfRleFrame(),
+                           std::uint64_t{ToNumber(m_Values[kRows])} * ToNumber(m_Values[kColumns]));
+    else
+      RequireChainedJpegHeader(fragment);
+  }
+
+  std::uint32_t SegmentsOfRleFrame()
+  {
+    constexpr std::uint32_t kBitsPerByte = 8;
+    return std::max(ToNumber(m_Values[kSamplesPerPixel]), 1u) *
+           ((ToNumber(m_Values[kBitsAllocated]) + kBitsPerByte - 1) / kBitsPerByte);
   }
 
   double PixelBytes()
@@ -185,6 +308,7 @@ private:
   bool m_BigEndian = false;
   int m_Depth = 0;
   bool m_HasPixels = false;
+  unsigned m_PixelItems = 0;           ///< of encapsulated pixels, so far
   std::map<Tag, std::string> m_Values; ///< the short ones outside sequences
 };
 

@@ -325,10 +325,21 @@ bool ClaimsMoreBlocksThanItCodes(const jpeg_decompress_struct& info, std::size_t
   return !info.arith_code && blocks > kBitsPerByte * fileBytes;
 }
 
+/// What a decode finds of the picture, and what it says of one that it decodes all the same, such as padding before a
+/// marker.
+struct JpegPicture
+{
+  JDIMENSION width = 0, height = 0;
+  int components = 0;
+  UINT8 densityUnit = 0;
+  UINT16 xDensity = 0, yDensity = 0;
+  std::string note;
+};
+
 /// Decodes every row of the picture into `pixels`, or into one row after another when `pixels` is empty. False, with
 /// the reason in `errors`, when libjpeg cannot decode the file or would make up pixels, or when `pixels` do not
 /// fit the picture.
-bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, JpegErrorManager& errors)
+bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, JpegErrorManager& errors, JpegPicture& picture)
 {
   jpeg_decompress_struct info;
   info.err = jpeg_std_error(&errors.base);
@@ -350,6 +361,12 @@ bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, JpegErrorMa
     return false;
   }
   jpeg_start_decompress(&info);
+  picture.width = info.output_width;
+  picture.height = info.output_height;
+  picture.components = info.output_components;
+  picture.densityUnit = info.density_unit;
+  picture.xDensity = info.X_density;
+  picture.yDensity = info.Y_density;
   const std::size_t rowBytes = std::size_t{info.output_width} * static_cast<std::size_t>(info.output_components);
   if (!pixels.empty() && pixels.size() != rowBytes * info.output_height)
   {
@@ -370,14 +387,25 @@ bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, JpegErrorMa
   return true;
 }
 
-/// Throws `std::runtime_error` unless libjpeg decodes the file whole and as it was coded. What it says of a file that
-/// it decodes all the same, such as padding before a marker, is given back.
-std::string RequireDecodableJpeg(std::string_view bytes, std::span<std::byte> pixels = {})
+/// Throws `std::runtime_error` unless libjpeg decodes the file whole and as it was coded.
+JpegPicture RequireDecodableJpeg(std::string_view bytes, std::span<std::byte> pixels = {})
 {
   JpegErrorManager errors;
-  if (!DecodeJpeg(bytes, pixels, errors))
+  JpegPicture picture;
+  if (!DecodeJpeg(bytes, pixels, errors, picture))
     throw std::runtime_error(errors.refusal + (errors.detail[0] ? ": " + std::string(errors.detail) : ""));
-  return errors.note;
+  picture.note = errors.note;
+  return picture;
+}
+
+/// As ITK's JPEG format reads the resolution: in dots per inch or per centimetre, else a millimetre.
+double PixelSpacingMM(UINT8 unit, UINT16 density)
+{
+  constexpr UINT8 kPerInch = 1, kPerCentimetre = 2;
+  constexpr double kInchMM = 25.4, kCentimetreMM = 10;
+  if (density == 0)
+    return 1;
+  return unit == kPerInch ? kInchMM / density : unit == kPerCentimetre ? kCentimetreMM / density : 1;
 }
 
 } // namespace
@@ -402,9 +430,23 @@ void JpegImageIO::ReadImageInformation()
 {
   const std::string bytes = ReadAll(m_FileName);
   RequireIntactJpeg(bytes);
-  if (const std::string note = RequireDecodableJpeg(bytes); !note.empty())
-    VESK_WARN << fs::path(m_FileName).filename().string() << ": " << note;
-  Superclass::ReadImageInformation();
+  const JpegPicture picture = RequireDecodableJpeg(bytes);
+  if (!picture.note.empty())
+    VESK_WARN << fs::path(m_FileName).filename().string() << ": " << picture.note;
+
+  // ITK's own format would say again on standard error what libjpeg said of the file.
+  SetNumberOfDimensions(2);
+  SetDimensions(0, picture.width);
+  SetDimensions(1, picture.height);
+  SetNumberOfComponents(static_cast<unsigned>(picture.components));
+  SetComponentType(itk::IOComponentEnum::UCHAR);
+  SetPixelType(picture.components == 1   ? itk::IOPixelEnum::SCALAR
+               : picture.components == 3 ? itk::IOPixelEnum::RGB
+                                         : itk::IOPixelEnum::VECTOR);
+  SetSpacing(0, PixelSpacingMM(picture.densityUnit, picture.xDensity));
+  SetSpacing(1, PixelSpacingMM(picture.densityUnit, picture.yDensity));
+  SetOrigin(0, 0);
+  SetOrigin(1, 0);
 }
 
 void JpegImageIO::Read(void* buffer)

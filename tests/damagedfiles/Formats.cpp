@@ -14,6 +14,7 @@
 #include "shapemodel/StatisticalShapeModel3D.h"
 #include "tests/formatfiles/FormatFiles.h"
 #include "tests/images/ObliqueImage.h"
+#include "tests/images/RleDicom.h"
 #include "tests/modelcontents/SmallModel.h"
 #include "tests/support/Environment.h"
 
@@ -266,6 +267,14 @@ std::string SmallDicomSlice()
   return ReadFile(directory / "file.dcm");
 }
 
+/// The same slice, whose pixels GDCM has coded in RLE.
+std::string SmallRleSlice()
+{
+  const TemporaryDirectory directory;
+  WriteFile(directory / "file.dcm", SmallDicomSlice<itk::GDCMImageIOEnums::Compression::JPEG>());
+  return AsRle(directory / "file.dcm");
+}
+
 /// A NRRD image with many fields of its own, as programs keep their notes in them.
 std::string NrrdWithFields()
 {
@@ -511,6 +520,7 @@ std::vector<Format> Formats()
     {"Png", "a.png", SmallPicture<".png">, Open},
     {"Jpeg", "a.jpg", SmallPicture<".jpg">, Open},
     {"DicomJpeg", "a.dcm", SmallDicomSlice<itk::GDCMImageIOEnums::Compression::JPEG>, Open},
+    {"DicomRle", "a.dcm", SmallRleSlice, Open},
   };
 }
 

@@ -45,6 +45,9 @@ std::string GreyJpeg(unsigned width, unsigned height, JpegCoding coding)
   info.restart_in_rows = static_cast<int>(coding.restartRows);
   if (coding.progressive)
     jpeg_simple_progression(&info);
+  info.density_unit = static_cast<UINT8>(coding.densityUnit);
+  info.X_density = static_cast<UINT16>(coding.xDensity);
+  info.Y_density = static_cast<UINT16>(coding.yDensity);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < height)
   {

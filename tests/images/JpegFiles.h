@@ -12,6 +12,9 @@ struct JpegCoding
 {
   bool progressive = false;
   unsigned restartRows = 0; ///< rows of blocks between restart markers; none when 0
+  /// The resolution in its JFIF header: of the aspect alone, in dots per inch or per centimetre.
+  int densityUnit = 0;
+  int xDensity = 1, yDensity = 1;
 };
 
 /// A grey picture at quality 90: a disc of grey 180 with a soft edge on a ground of 60, and noise of ±10 on both, so

@@ -6,6 +6,7 @@
 #include "tests/images/ForeignHeaders.h"
 #include "tests/images/JpegFiles.h"
 #include "tests/images/ObliqueImage.h"
+#include "tests/images/RleDicom.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
@@ -521,7 +522,9 @@ TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
   }
   WriteFile(folder / "spliced.jpg", WithApplicationSegments(ReadFile(folder / "itk.jpg")));
   WriteFile(folder / "restarts.jpg", test::GreyJpeg(53, 41, {.restartRows = 1}));
-  WriteFile(folder / "progressive.jpg", test::GreyJpeg(53, 41, {.progressive = true}));
+  WriteFile(folder / "progressive.jpg",
+            test::GreyJpeg(53, 41, {.progressive = true, .densityUnit = 1, .xDensity = 300, .yDensity = 300}));
+  WriteFile(folder / "dpcm.jpg", test::GreyJpeg(53, 41, {.densityUnit = 2, .xDensity = 20, .yDensity = 40}));
   WriteFile(folder / "interlaced.png", GreyPng(true));
   WriteFile(folder / "filtered.png", GreyPng(false));
 
@@ -556,8 +559,8 @@ TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
       CountingShorts(24));
 
   for (const char* name :
-       {"itk.png", "itk.jpg", "spliced.jpg", "restarts.jpg", "progressive.jpg", "interlaced.png", "filtered.png",
-        "qform.nii", "sform.nii", "pair.hdr", "time.nrrd", "detached.nhdr", "placed.mha"})
+       {"itk.png", "itk.jpg", "spliced.jpg", "restarts.jpg", "progressive.jpg", "dpcm.jpg", "interlaced.png",
+        "filtered.png", "qform.nii", "sform.nii", "pair.hdr", "time.nrrd", "detached.nhdr", "placed.mha"})
   {
     SCOPED_TRACE(name);
     const auto reader = itk::ImageFileReader<Doubles>::New();
@@ -1034,6 +1037,62 @@ TEST_F(DicomFolders, ASeriesOfManySlicesIsRefusedInOneLineThatNamesTheSliceAndWh
               ElementsAre(testing::ContainsRegex(
                 VESK_TEXT("of 120 slices, " << complained << " gave notes while decoding; the first, IM[0-9]+: "
                                             << "Corrupt JPEG data: [0-9]+ extraneous bytes before marker 0xd9"))));
+}
+
+/// GDCM follows an RLE frame's header wherever it points, and makes up what the runs of its segments do not give: a
+/// damaged count of segments crashed it. A JPEG slice of a sample width that the standard does not allow, or whose
+/// frame header is damaged, made it abort.
+TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDecoderIsRefusedInOneLine)
+{
+  WriteSlice("plain.dcm", 1, MakePoint(-40, 100, 300));
+  const std::string rle = test::AsRle(folder / "plain.dcm");
+  WriteFile(folder / "rle.dcm", rle);
+  ExpectSameImage(*ReadImageFile(folder / "rle.dcm"), *ReadImageFile(folder / "plain.dcm"), 0);
+
+  const std::size_t header = test::RleHeader(rle);
+  const auto changed = [](std::string bytes, std::size_t at, std::uint32_t word) {
+    for (int byte = 0; byte < 4; ++byte)
+      bytes[at + byte] = static_cast<char>(word >> 8 * byte);
+    return bytes;
+  };
+  const auto element = [](const std::string& bytes, const char* tag) {
+    return bytes.find(std::string(tag, 4) + "US") + 8;
+  };
+  std::string huge = rle;
+  huge.replace(element(rle, "\x28\x00\x10\x00"), 2, "\xFF\xFF"); // rows
+  huge.replace(element(rle, "\x28\x00\x11\x00"), 2, "\xFF\xFF"); // columns
+  std::string literal = rle;
+  literal[header + 64] = '\x7F'; // a first run of 128 bytes as they stand, which the segment does not hold
+  compressed = true;
+  WriteSlice("jpeg.dcm", 1, MakePoint(-40, 100, 300));
+  std::string wide = ReadFile(folder / "jpeg.dcm");
+  std::string tables = wide;
+  tables[tables.find("\xFF\xC4")] = '\x7F';
+  wide.replace(element(wide, "\x28\x00\x00\x01"), 2, std::string("\xD7\x00", 2)); // 215 bits allocated
+
+  const std::pair<const char*, std::string> files[] = {{"count.dcm", changed(rle, header, 0x0008'0002)},
+                                                       {"three.dcm", changed(rle, header, 3)},
+                                                       {"past.dcm", changed(rle, header + 8, 1000)},
+                                                       {"before.dcm", changed(rle, header + 8, 10)},
+                                                       {"literal.dcm", literal},
+                                                       {"huge.dcm", huge},
+                                                       {"wide.dcm", wide},
+                                                       {"tables.dcm", tables}};
+  for (const auto& [name, bytes] : files)
+  {
+    SCOPED_TRACE(name);
+    WriteFile(folder / name, bytes);
+    try
+    {
+      ReadImageFile(folder / name);
+      ADD_FAILURE() << "read";
+    }
+    catch (const itk::ExceptionObject& error)
+    {
+      EXPECT_THAT(MessageOf(error), HasSubstr(name));
+      EXPECT_EQ(MessageOf(error).find('\n'), std::string::npos) << MessageOf(error);
+    }
+  }
 }
 
 TEST_F(DicomFolders, ASecondaryCaptureKeepsItsPixelSpacing)

@@ -8,6 +8,7 @@
 #include "tests/formatfiles/FormatFiles.h"
 #include "tests/images/ForeignHeaders.h"
 #include "tests/images/JpegFiles.h"
+#include "tests/images/RleDicom.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
@@ -229,6 +230,17 @@ TEST_F(LiverCommand, AsAProcessRefusesFilesThatWouldEndItInTheLibrariesBelowWith
   ASSERT_EQ(RunAsProcess({directory / "missing.nii", mask, "--models", Models()}, errors), 1) << errors;
   auto files = FilesThatEndedTheProcess();
   files.emplace_back("metres.nii", test::MisplacingFiles()[5].bytes);
+
+  // An RLE slice whose frame names more segments than it holds, and one whose header claims 65535 × 65535 pixels.
+  const auto slice = phantoms::UniformScan({{64, 48, 1}, MakeVector(0.7, 0.7, 1)}, 40);
+  WriteDicomFolder(*slice, 0, 0, directory / "slices");
+  const std::string rle = test::AsRle(directory / "slices" / "0.dcm");
+  std::string segments = rle, huge = rle;
+  segments.replace(test::RleHeader(rle), 4, std::string("\x02\x00\x08\x00", 4));
+  for (const char* extent : {"\x28\x00\x10\x00US", "\x28\x00\x11\x00US"})
+    huge.replace(huge.find(std::string(extent, 6)) + 8, 2, "\xFF\xFF");
+  files.emplace_back("segments.dcm", segments);
+  files.emplace_back("huge.dcm", huge);
   for (const auto& [name, bytes] : files)
   {
     SCOPED_TRACE(name);

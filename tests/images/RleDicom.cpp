@@ -1,0 +1,50 @@
+#include "tests/images/RleDicom.h"
+
+#include <gdcmImageChangeTransferSyntax.h>
+#include <gdcmImageReader.h>
+#include <gdcmImageWriter.h>
+
+#include <sstream>
+#include <stdexcept>
+
+namespace vesk::test
+{
+
+std::string AsRle(const std::filesystem::path& path)
+{
+  gdcm::ImageReader reader;
+  reader.SetFileName(path.c_str());
+  if (!reader.Read())
+    throw std::runtime_error("GDCM cannot read " + path.string());
+  gdcm::ImageChangeTransferSyntax change;
+  change.SetTransferSyntax(gdcm::TransferSyntax::RLELossless);
+  change.SetInput(reader.GetImage());
+  if (!change.Change())
+    throw std::runtime_error("GDCM cannot code " + path.string() + " in RLE");
+
+  std::ostringstream bytes;
+  gdcm::ImageWriter writer;
+  writer.SetFile(reader.GetFile());
+  writer.SetImage(change.GetOutput());
+  writer.SetStream(bytes);
+  if (!writer.Write())
+    throw std::runtime_error("GDCM cannot write " + path.string() + " in RLE");
+  return bytes.str();
+}
+
+std::size_t RleHeader(const std::string& dicom)
+{
+  const std::string pixelData("\xE0\x7F\x10\x00OB\0\0\xFF\xFF\xFF\xFF", 12), item("\xFE\xFF\x00\xE0", 4);
+  const std::size_t pixels = dicom.rfind(pixelData);
+  if (pixels == dicom.npos)
+    throw std::logic_error("The file holds no encapsulated pixels.");
+  // Past the table of offsets, which is the first item, to the first frame's.
+  const std::size_t table = pixels + pixelData.size();
+  const std::uint32_t tableLength = static_cast<unsigned char>(dicom[table + 4]) |
+                                    static_cast<unsigned char>(dicom[table + 5]) << 8 |
+                                    static_cast<unsigned char>(dicom[table + 6]) << 16 |
+                                    static_cast<std::uint32_t>(static_cast<unsigned char>(dicom[table + 7])) << 24;
+  return table + 8 + tableLength + 8;
+}
+
+} // namespace vesk::test
