@@ -305,7 +305,7 @@ DistancePointList SelleSkeletonizer::exposeInteriorNeighbours(const DistancePoin
   };
   std::vector<Reached> reached;
   forEachAhead(
-    ring, [&](const DistancePoint3D& ahead) { prefetchFaceNeighbours(ahead.getPosition()); },
+    ring, [&](const DistancePoint3D& ahead) { prefetchNeighbourhood(m_Skeleton, ahead.getPosition()); },
     [&](const DistancePoint3D* point) {
       for (const ShortVector step : kFaceSteps)
       {
