@@ -18,7 +18,7 @@ std::vector<Vector3D> PointNormals(std::span<const Point3D> points, std::span<co
   std::vector<Vector3D> normals(points.size(), Vector3D(0.0));
   for (const auto& [a, b, c] : triangles)
   {
-    const Vector3D faceNormal = UnitOrZero(itk::CrossProduct(points[b] - points[a], points[c] - points[a]));
+    const Vector3D faceNormal = UnitOrZero(Cross(points[b] - points[a], points[c] - points[a]));
     for (const unsigned int corner : {a, b, c})
       normals[corner] += faceNormal;
   }
@@ -41,7 +41,7 @@ std::vector<double> MeanCurvatures(std::span<const Point3D> points, std::span<co
       const Point3D& apex = points[triangle[(k + 2) % 3]];
       const Vector3D u = points[from] - apex;
       const Vector3D v = points[to] - apex;
-      const double twiceArea = itk::CrossProduct(u, v).GetNorm();
+      const double twiceArea = Cross(u, v).GetNorm();
       if (twiceArea == 0.0)
         continue;
 
@@ -66,7 +66,7 @@ double EnclosedVolume(std::span<const Point3D> points, std::span<const Triangle>
   // An apex on the surface avoids the cancellation that a far-away origin would bring.
   double sum = 0.0;
   for (const auto& [a, b, c] : triangles)
-    sum += (points[a] - points[0]) * itk::CrossProduct(points[b] - points[0], points[c] - points[0]);
+    sum += (points[a] - points[0]) * Cross(points[b] - points[0], points[c] - points[0]);
   return sum / 6.0;
 }
 

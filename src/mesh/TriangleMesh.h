@@ -19,6 +19,17 @@ struct TriangleMesh
   std::vector<Triangle> triangles;
 };
 
+/// ITK's `CrossProduct` in the same arithmetic, where the compiler can see it: ITK's own is compiled into its library,
+/// and in the loops over a mesh the call costs more than the product.
+inline Vector3D Cross(const Vector3D& a, const Vector3D& b)
+{
+  Vector3D c;
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+  return c;
+}
+
 /// For each point, the normalised sum of the unit normals of its triangles; zero where that sum is zero.
 std::vector<Vector3D> PointNormals(std::span<const Point3D> points, std::span<const Triangle> triangles);
 

@@ -15,17 +15,6 @@ namespace
 
 constexpr double kLargestCorrectionMM = 100.0;
 
-/// ITK's `CrossProduct` in the same arithmetic, where the compiler can see it: ITK's own is compiled into its library,
-/// and the call cost a tenth of a segmentation.
-Vector3D Cross(const Vector3D& a, const Vector3D& b)
-{
-  Vector3D c;
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-  return c;
-}
-
 /// An inner edge with its two triangles, seen from the edge's first point.
 struct Hinge
 {

@@ -125,17 +125,31 @@ private:
   bool IsInside(const Point3D& point) const
   {
     const auto position = m_Mask.TransformPhysicalPointToContinuousIndex<double>(point);
+    MaskImage::IndexType first;
+    double weights[3][2]; // of the lower and the upper neighbour along each axis
+    for (unsigned int axis = 0; axis < 3; ++axis)
+    {
+      first[axis] = static_cast<itk::IndexValueType>(std::floor(position[axis]));
+      for (const int upper : {0, 1})
+        weights[axis][upper] = 1 - std::abs(position[axis] - static_cast<double>(first[axis] + upper));
+    }
+
+    // Most points lie well inside the grid, where the eight voxels can be read without a bounds check each.
+    MaskImage::IndexType last = first;
+    for (auto& index : last)
+      ++index;
+    const auto& region = m_Mask.GetBufferedRegion();
+    const bool allInGrid = region.IsInside(first) && region.IsInside(last);
+    const unsigned char* const firstVoxel = allInGrid ? &m_Mask.GetPixel(first) : nullptr;
+    const auto& strides = m_Mask.GetOffsetTable();
+
     double occupancy = 0;
     for (unsigned int corner = 0; corner < 8; ++corner)
     {
-      MaskImage::IndexType voxel;
-      double weight = 1;
-      for (unsigned int axis = 0; axis < 3; ++axis)
-      {
-        voxel[axis] = static_cast<itk::IndexValueType>(std::floor(position[axis])) + (corner >> axis & 1);
-        weight *= 1 - std::abs(position[axis] - voxel[axis]);
-      }
-      occupancy += IsSet(voxel) ? weight : 0;
+      const unsigned int x = corner & 1, y = corner >> 1 & 1, z = corner >> 2 & 1;
+      const bool isSet = firstVoxel ? firstVoxel[x + y * strides[1] + z * strides[2]] != 0
+                                    : IsSet(first + MaskImage::OffsetType{{x, y, z}});
+      occupancy += isSet ? weights[0][x] * weights[1][y] * weights[2][z] : 0;
     }
     return occupancy >= 0.5;
   }
@@ -178,7 +192,7 @@ std::vector<Vector3D> WaysToCentre(const TriangleMesh& mesh)
       const Point3D& point = mesh.points[triangle[corner]];
       const Vector3D first = mesh.points[triangle[(corner + 1) % 3]] - point;
       const Vector3D second = mesh.points[triangle[(corner + 2) % 3]] - point;
-      const double area = itk::CrossProduct(first, second).GetNorm();
+      const double area = Cross(first, second).GetNorm();
       ways[triangle[corner]] += area * (first + second) / 3;
       areas[triangle[corner]] += area;
     }
@@ -195,7 +209,7 @@ std::vector<double> Creases(const TriangleMesh& mesh, const std::vector<Vector3D
   for (const Triangle& triangle : mesh.triangles)
   {
     const Point3D& first = mesh.points[triangle[0]];
-    Vector3D facing = itk::CrossProduct(mesh.points[triangle[1]] - first, mesh.points[triangle[2]] - first);
+    Vector3D facing = Cross(mesh.points[triangle[1]] - first, mesh.points[triangle[2]] - first);
     facing.Normalize();
     for (const unsigned int point : triangle)
     {
