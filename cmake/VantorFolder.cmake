@@ -8,6 +8,8 @@
 #   LINKS <target>...       third-party libraries; the folders that use this one get them too
 #   TEST_USES <folder>...   further folders, for the tests alone
 #   TEST_LINKS <target>...  further third-party libraries, for the tests alone
+#   TEST_APART <filter>     the tests of this GoogleTest filter run as a test of their own, <name>-apart, beside the
+#                           rest: suites that share a costly fixture, which would hold up a parallel run of the tests
 #   QT                      run moc and rcc on the folder and its tests
 #   WINDOW                  the tests open windows, so they run under Xvfb
 #   SHARED                  the program and the tests link the shared libraries
@@ -16,7 +18,7 @@
 # its user says SHARED: a test or a thin command then builds only the folders that it really needs.
 # A folder below tests/ holds code that tests share, and in its *Tests.cpp files any tests of its own.
 function(vantor_folder)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "QT;WINDOW;SHARED" "LIBRARY;PROGRAM;NAME" "USES;LINKS;TEST_USES;TEST_LINKS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "QT;WINDOW;SHARED" "LIBRARY;PROGRAM;NAME;TEST_APART" "USES;LINKS;TEST_USES;TEST_LINKS")
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT arg_NAME)
     cmake_path(GET folder FILENAME arg_NAME)
@@ -59,8 +61,16 @@ function(vantor_folder)
     if(arg_WINDOW)
       set(display ${PROJECT_SOURCE_DIR}/tests/support/with-display)
     endif()
-    add_test(NAME ${arg_NAME} COMMAND ${display} $<TARGET_FILE:${program}>)
-    set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT 1500
+    set(names ${arg_NAME})
+    if(arg_TEST_APART)
+      # Together the two filters leave out no test.
+      add_test(NAME ${arg_NAME} COMMAND ${display} $<TARGET_FILE:${program}> --gtest_filter=-${arg_TEST_APART})
+      add_test(NAME ${arg_NAME}-apart COMMAND ${display} $<TARGET_FILE:${program}> --gtest_filter=${arg_TEST_APART})
+      list(APPEND names ${arg_NAME}-apart)
+    else()
+      add_test(NAME ${arg_NAME} COMMAND ${display} $<TARGET_FILE:${program}>)
+    endif()
+    set_tests_properties(${names} PROPERTIES TIMEOUT 1500
       ENVIRONMENT LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/leaks.supp:print_suppressions=0)
   endif()
 endfunction()
