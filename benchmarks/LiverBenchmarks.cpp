@@ -57,7 +57,7 @@ void BuildPyramidAndSmooth(const SearchImage& ct)
   diffusion->Update();
 }
 
-const Comparison kLiver("liver", /*target=*/6.0, [] {
+const Comparison kLiver("liver", /*target=*/3.0, [] {
   const auto driver = DriverWithTrainedModel();
   const auto ct = phantoms::VaryingTorso(kUnseenPatient, {.size = kClinicalSize}).ct;
   const auto segment = [=] {
