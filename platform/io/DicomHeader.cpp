@@ -24,6 +24,7 @@ constexpr std::uint32_t kDelimiterGroup = 0xFFFE;
 constexpr Tag kStoredClassUid = 0x0002'0002;
 constexpr Tag kTransferSyntax = 0x0002'0010;
 constexpr Tag kImageType = 0x0008'0008;
+constexpr Tag kRecognitionCode = 0x0008'0010;
 constexpr Tag kClassUid = 0x0008'0016;
 constexpr Tag kSeriesUid = 0x0020'000E;
 constexpr Tag kSamplesPerPixel = 0x0028'0002;
@@ -38,6 +39,7 @@ constexpr Tag kEndOfSequence = 0xFFFE'E0DD;
 
 constexpr std::string_view kBigEndianSyntax = "1.2.840.10008.1.2.2";
 constexpr std::string_view kDeflatedSyntax = "1.2.840.10008.1.2.1.99";
+constexpr std::string_view kRecognitionCodes[] = {"ACR-NEMA", "ACRNEMA", "MIPS 2.0"};
 constexpr std::string_view kRleSyntax = "1.2.840.10008.1.2.5";
 /// JPEG's processes, from baseline to lossless, are syntaxes 50 to 70 of this root.
 constexpr std::string_view kJpegSyntaxRoot = "1.2.840.10008.1.2.4.";
@@ -109,28 +111,110 @@ void RequireSoundRleFrame(std::string_view frame, std::uint32_t segments, std::u
   }
 }
 
+/// The markers of frames, among which are three of other segments.
+bool IsJpegFrame(unsigned char marker)
+{
+  constexpr unsigned char kFirstFrame = 0xC0, kLastFrame = 0xCF, kHuffmanTables = 0xC4, kExtension = 0xC8;
+  constexpr unsigned char kArithmeticConditions = 0xCC;
+  return marker >= kFirstFrame && marker <= kLastFrame && marker != kHuffmanTables && marker != kExtension &&
+         marker != kArithmeticConditions;
+}
+
+/// Whether a marker segment of a JPEG header holds what libjpeg takes of it: tables of the sizes that they state, a
+/// frame and a scan of the components that they count.
+bool IsSoundJpegSegment(unsigned char marker, std::string_view segment)
+{
+  constexpr unsigned char kHuffmanTables = 0xC4, kQuantTables = 0xDB, kRestartInterval = 0xDD, kScan = 0xDA;
+  constexpr unsigned char kComment = 0xFE, kFirstApplication = 0xE0, kLastApplication = 0xEF;
+  constexpr unsigned char kArithmeticConditions = 0xCC;
+  constexpr unsigned kMostComponents = 4, kMostTable = 3, kMostHuffmanCodes = 256, kCodeLengths = 16;
+  constexpr unsigned kLeastPrecision = 2, kMostPrecision = 16, kMostSampling = 4;
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(segment[at])); };
+
+  if (marker == kComment || (marker >= kFirstApplication && marker <= kLastApplication))
+    return true;
+  if (marker == kRestartInterval)
+    return segment.size() == 2;
+  if (marker == kArithmeticConditions)
+    return segment.size() % 2 == 0;
+  if (marker == kHuffmanTables)
+  {
+    for (std::size_t at = 0; at < segment.size();)
+    {
+      if (segment.size() - at < 1 + kCodeLengths || byte(at) >> 4 > 1 || (byte(at) & 0xF) > kMostTable)
+        return false;
+      unsigned codes = 0;
+      for (unsigned length = 0; length < kCodeLengths; ++length)
+        codes += byte(at + 1 + length);
+      at += 1 + kCodeLengths;
+      if (codes > kMostHuffmanCodes || segment.size() - at < codes)
+        return false;
+      at += codes;
+    }
+    return true;
+  }
+  if (marker == kQuantTables)
+  {
+    for (std::size_t at = 0; at < segment.size();)
+    {
+      const std::size_t values = byte(at) >> 4 == 0 ? 64 : 128;
+      if (byte(at) >> 4 > 1 || (byte(at) & 0xF) > kMostTable || segment.size() - at - 1 < values)
+        return false;
+      at += 1 + values;
+    }
+    return true;
+  }
+  if (IsJpegFrame(marker))
+  {
+    if (segment.size() < 6 || byte(0) < kLeastPrecision || byte(0) > kMostPrecision || byte(5) == 0 ||
+        byte(5) > kMostComponents || segment.size() != 6 + 3 * std::size_t{byte(5)} || (byte(3) << 8 | byte(4)) == 0)
+      return false;
+    for (std::size_t component = 0; component < byte(5); ++component)
+    {
+      const unsigned sampling = byte(7 + 3 * component), table = byte(8 + 3 * component);
+      if (sampling >> 4 == 0 || sampling >> 4 > kMostSampling || (sampling & 0xF) == 0 ||
+          (sampling & 0xF) > kMostSampling || table > kMostTable)
+        return false;
+    }
+    return true;
+  }
+  if (marker == kScan)
+    return segment.size() >= 1 && byte(0) >= 1 && byte(0) <= kMostComponents &&
+           segment.size() == 4 + 2 * std::size_t{byte(0)};
+  // A restart, the start or the end, or a marker that libjpeg does not know.
+  return false;
+}
+
 /// GDCM runs libjpeg's header reader so that a damaged header aborts the process. The first fragment of a frame starts
-/// with the frame's start, and its markers follow one another up to its first scan, or to the fragment's end.
-void RequireChainedJpegHeader(std::string_view fragment)
+/// with the frame's start, and its marker segments follow one another up to its first scan.
+void RequireSoundJpegHeader(std::string_view fragment)
 {
   constexpr unsigned char kMarker = 0xFF, kStart = 0xD8, kScan = 0xDA;
   constexpr std::size_t kLengthBytes = 2;
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(fragment[at]); };
-  Require(fragment.size() >= 2 && byte(0) == kMarker && byte(1) == kStart);
-  for (std::size_t at = 2; at < fragment.size();)
+  const auto require = [](bool sound) {
+    if (!sound)
+      throw std::runtime_error("its JPEG frame header is damaged");
+  };
+  require(fragment.size() >= 2 && byte(0) == kMarker && byte(1) == kStart);
+  bool hasFrame = false;
+  for (std::size_t at = 2;;)
   {
-    Require(byte(at) == kMarker);
+    require(at < fragment.size() && byte(at) == kMarker);
     while (at < fragment.size() && byte(at) == kMarker)
       ++at;
-    if (fragment.size() - at <= kLengthBytes)
-      return;
+    require(fragment.size() - at > kLengthBytes);
     const unsigned char marker = byte(at++);
-    Require(marker != 0 && marker != kStart);
-    if (marker == kScan)
-      return;
     const std::size_t length = std::size_t{byte(at)} << 8 | byte(at + 1);
-    Require(length >= kLengthBytes);
+    require(length >= kLengthBytes && fragment.size() - at >= length &&
+            IsSoundJpegSegment(marker, fragment.substr(at + kLengthBytes, length - kLengthBytes)));
     at += length;
+    if (marker == kScan)
+    {
+      require(hasFrame);
+      return;
+    }
+    hasFrame = hasFrame || IsJpegFrame(marker);
   }
 }
 
@@ -177,6 +261,10 @@ public:
     m_Explicit = IsOneOf(kWithShortLength, Peek(4, 2)) || IsOneOf(kWithLongLength, Peek(4, 2));
     while (m_Depth > 0 || (m_Left > 0 && !m_HasPixels))
       ReadElement();
+    // A retired element of the standard's forerunners, whose only values GDCM takes without aborting.
+    if (m_Values.contains(kRecognitionCode))
+      Require(std::ranges::any_of(kRecognitionCodes,
+                                  [&](std::string_view name) { return Text(kRecognitionCode).starts_with(name); }));
     // The first item of encapsulated pixels is the table of the frames' offsets.
     if (Text(kTransferSyntax) == kRleSyntax && m_PixelItems > 0)
       Require(m_PixelItems - 1 == ParseNumber<unsigned>(Text(kNumberOfFrames)).value_or(1));
@@ -247,7 +335,7 @@ private:
       RequireSoundRleFrame(fragment, SegmentsOfRleFrame(),
                            std::uint64_t{ToNumber(m_Values[kRows])} * ToNumber(m_Values[kColumns]));
     else
-      RequireChainedJpegHeader(fragment);
+      RequireSoundJpegHeader(fragment);
   }
 
   std::uint32_t SegmentsOfRleFrame()

@@ -947,7 +947,7 @@ TEST_F(DicomFolders, ASeriesOfManySlicesIsRefusedInOneLineThatNamesTheSliceAndWh
          bytes[i] ^= 0x5a;
        WriteFile(folder / "IM60", bytes);
      },
-     "IM60: its pixels cannot be decoded: Bogus marker length"},
+     "IM60: its JPEG frame header is damaged"},
     // The decoder would fill in what the coded data no longer hold; without its end marker, GDCM sees it.
     {[&] {
        reshape(folder / "IM60", [](std::size_t coded, std::size_t end) {
@@ -1041,7 +1041,7 @@ TEST_F(DicomFolders, ASeriesOfManySlicesIsRefusedInOneLineThatNamesTheSliceAndWh
 
 /// GDCM follows an RLE frame's header wherever it points, and makes up what the runs of its segments do not give: a
 /// damaged count of segments crashed it. A JPEG slice of a sample width that the standard does not allow, or whose
-/// frame header is damaged, made it abort.
+/// frame header is damaged, made it abort, and so did a recognition code of the standard's forerunners that is none.
 TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDecoderIsRefusedInOneLine)
 {
   WriteSlice("plain.dcm", 1, MakePoint(-40, 100, 300));
@@ -1066,9 +1066,12 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
   compressed = true;
   WriteSlice("jpeg.dcm", 1, MakePoint(-40, 100, 300));
   std::string wide = ReadFile(folder / "jpeg.dcm");
-  std::string tables = wide;
+  std::string tables = wide, recognition = wide;
   tables[tables.find("\xFF\xC4")] = '\x7F';
-  wide.replace(element(wide, "\x28\x00\x00\x01"), 2, std::string("\xD7\x00", 2)); // 215 bits allocated
+  std::string restart = wide;
+  restart[restart.find("\xFF\xC4") + 1] = '\xD4'; // a restart marker in the place of the tables
+  recognition[recognition.find(std::string("\x08\x00\x30\x00TM", 6)) + 2] = '\x10'; // the study time as one
+  wide.replace(element(wide, "\x28\x00\x00\x01"), 2, std::string("\xD7\x00", 2));   // 215 bits allocated
 
   const std::pair<const char*, std::string> files[] = {{"count.dcm", changed(rle, header, 0x0008'0002)},
                                                        {"three.dcm", changed(rle, header, 3)},
@@ -1077,7 +1080,9 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
                                                        {"literal.dcm", literal},
                                                        {"huge.dcm", huge},
                                                        {"wide.dcm", wide},
-                                                       {"tables.dcm", tables}};
+                                                       {"tables.dcm", tables},
+                                                       {"restart.dcm", restart},
+                                                       {"recognition.dcm", recognition}};
   for (const auto& [name, bytes] : files)
   {
     SCOPED_TRACE(name);
