@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
+#include <span>
 #include <utility>
 
 namespace
@@ -86,6 +88,36 @@ DistancePoint3D surfacePoint(const VoxelGrid& grid, ShortVector voxel, const Nei
   std::array<float, 3> step{};
   step[axis] = grid.getSpacing()[axis];
   return {voxel, step[0], step[1], step[2]};
+}
+
+/// Sorts entries by their distinct 64-bit `order`. A ring brings thousands of new border voxels whose hashes are
+/// scattered, which passes over the digits sort several times as fast as comparisons do.
+template <class Entry>
+void sortByOrder(std::span<Entry> entries)
+{
+  constexpr int kDigitBits = 11;
+  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  constexpr std::size_t kFewest = 4096;
+  // An even number of passes ends in the entries themselves.
+  static_assert((64 + kDigitBits - 1) / kDigitBits % 2 == 0);
+  if (entries.size() < kFewest)
+  {
+    std::ranges::sort(entries, {}, &Entry::order);
+    return;
+  }
+  std::vector<Entry> buffer(entries.size());
+  std::span<Entry> from = entries, to = buffer;
+  for (int shift = 0; shift < 64; shift += kDigitBits)
+  {
+    const auto digit = [&](const Entry& entry) { return entry.order >> shift & (kDigits - 1); };
+    std::vector<std::size_t> start(kDigits + 1);
+    for (const Entry& entry : from)
+      ++start[digit(entry) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    for (const Entry& entry : from)
+      to[start[digit(entry)]++] = entry;
+    std::swap(from, to);
+  }
 }
 
 /// Whether the object neighbours of a voxel stay connected without it, inside the 5×5×5 block round it.
@@ -386,7 +418,7 @@ void SelleSkeletonizer::addToBorder(const DistancePointList& points)
   for (DistancePoint3D* point : points)
     m_Border.push_back({point->getPosition().hash(), point});
   const auto added = m_Border.begin() + static_cast<std::ptrdiff_t>(before);
-  std::ranges::sort(added, m_Border.end(), {}, &BorderEntry::order);
+  sortByOrder(std::span(added, m_Border.end()));
   std::ranges::inplace_merge(m_Border, added, {}, &BorderEntry::order);
   // Anew rather than entry by entry: in the order of the border, the map is written from its start to its end, where
   // erasing and inserting would each wait for memory at a place of their own.
