@@ -8,6 +8,8 @@
 #include "platform/pipeline/ImageCast.h"
 #include "shapetraining/ShapeModelTrainer.h"
 
+#include <itkImageDuplicator.h>
+
 #include <algorithm>
 #include <array>
 #include <future>
@@ -39,26 +41,38 @@ constexpr DemoOrgan kDemoOrgans[] = {
   {kLiverModel, &phantoms::Torso::liver, 16},
 };
 
-TrainedShapeModel TrainModel(const DemoOrgan& organ)
-{
-  ShapeModelTrainer trainer(TrainingSettings::For(organ.model));
-  for (unsigned int seed = 0; seed < organ.trainingTorsos; ++seed)
-  {
-    const phantoms::Torso torso = phantoms::VaryingTorso(seed, phantoms::OrdinaryScan(seed, kTrainingSpacing));
-    trainer.AddCase(*torso.ct, *(torso.*organ.truth));
-    std::cout << '.' << std::flush;
-  }
-  return trainer.Train();
-}
-
+/// Each torso is painted once, and each organ's trainer takes its organ from it on a thread of its own.
 void TrainModels(const std::filesystem::path& directory)
 {
   std::cout << "Training the demo's models on synthetic torsos " << std::flush;
-  std::vector<std::future<TrainedShapeModel>> models;
+  std::vector<ShapeModelTrainer> trainers;
+  unsigned int torsos = 0;
   for (const DemoOrgan& organ : kDemoOrgans)
-    models.push_back(std::async(std::launch::async, TrainModel, organ));
-  for (std::size_t i = 0; i < models.size(); ++i)
-    models[i].get().Write(kDemoOrgans[i].model, directory);
+  {
+    trainers.emplace_back(TrainingSettings::For(organ.model));
+    torsos = std::max(torsos, organ.trainingTorsos);
+  }
+  for (unsigned int seed = 0; seed < torsos; ++seed)
+  {
+    const phantoms::Torso torso = phantoms::VaryingTorso(seed, phantoms::OrdinaryScan(seed, kTrainingSpacing));
+    std::vector<std::future<double>> cases;
+    for (std::size_t i = 0; i < trainers.size(); ++i)
+      if (seed < kDemoOrgans[i].trainingTorsos)
+        cases.push_back(std::async(std::launch::async, [&, i] {
+          // ITK's filters set the requested region of their input, so each thread reads a copy of the scan.
+          const auto duplicator = itk::ImageDuplicator<phantoms::ScanImage>::New();
+          duplicator->SetInputImage(torso.ct);
+          duplicator->Update();
+          return trainers[i].AddCase(*duplicator->GetOutput(), *(torso.*kDemoOrgans[i].truth));
+        }));
+    for (std::future<double>& added : cases)
+    {
+      added.get();
+      std::cout << '.' << std::flush;
+    }
+  }
+  for (std::size_t i = 0; i < trainers.size(); ++i)
+    trainers[i].Train().Write(kDemoOrgans[i].model, directory);
   std::cout << std::endl;
 }
 
