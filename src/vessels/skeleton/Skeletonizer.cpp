@@ -90,8 +90,8 @@ DistancePoint3D surfacePoint(const VoxelGrid& grid, ShortVector voxel, const Nei
   return {voxel, step[0], step[1], step[2]};
 }
 
-/// Sorts entries by their distinct 64-bit `order`. A ring brings thousands of new border voxels whose hashes are
-/// scattered, which passes over the digits sort several times as fast as comparisons do.
+/// Sorts entries by their distinct 64-bit `order`. A ring brings thousands of new border voxels with scattered hashes;
+/// passes over the digits of the hash sort them several times as fast as comparisons do.
 template <class Entry>
 void sortByOrder(std::span<Entry> entries)
 {
