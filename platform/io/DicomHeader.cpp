@@ -259,7 +259,8 @@ public:
     // Some files name another syntax than they use, so the first element decides.
     m_BigEndian = Text(kTransferSyntax) == kBigEndianSyntax;
     m_Explicit = IsOneOf(kWithShortLength, Peek(4, 2)) || IsOneOf(kWithLongLength, Peek(4, 2));
-    while (m_Depth > 0 || (m_Left > 0 && !m_HasPixels))
+    // GDCM reads on after the pixels, and makes room for whatever length it finds there.
+    while (m_Depth > 0 || m_Left > 0)
       ReadElement();
     // A retired element of the standard's forerunners, whose only values GDCM takes without aborting.
     if (m_Values.contains(kRecognitionCode))

@@ -16,7 +16,7 @@ struct DicomHeader
   bool hasPixels = false;
 };
 
-/// Walks the file's elements up to the end of its pixels, without decoding those. Empty for a file of another format.
+/// Walks the file's elements to its end, without decoding its pixels. Empty for a file of another format.
 /// Throws `std::runtime_error` when an element is malformed or cut short, or there are too few pixels. A data set that
 /// is deflated as a whole is not looked into, and so has no pixels.
 std::optional<DicomHeader> ReadDicomHeader(const std::filesystem::path& path);
