@@ -1071,7 +1071,7 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
   std::string restart = wide;
   restart[restart.find("\xFF\xC4") + 1] = '\xD4'; // a restart marker in the place of the tables
   recognition[recognition.find(std::string("\x08\x00\x30\x00TM", 6)) + 2] = '\x10'; // the study time as one
-  wide.replace(element(wide, "\x28\x00\x00\x01"), 2, std::string("\xD7\x00", 2)); // 215 bits allocated
+  wide.replace(element(wide, "\x28\x00\x00\x01"), 2, std::string("\xD7\x00", 2));   // 215 bits allocated
 
   const std::pair<const char*, std::string> files[] = {{"count.dcm", changed(rle, header, 0x0008'0002)},
                                                        {"three.dcm", changed(rle, header, 3)},
