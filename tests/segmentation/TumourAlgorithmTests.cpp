@@ -324,6 +324,7 @@ struct OneSidedTube
   double sense;      ///< +1 or -1 along that axis
   std::string cutAt; ///< by the world's axes
   double radiusMM = 6;
+  double offSliceMM = 0; ///< of the tube's axis along the grid's third axis, from the middle of a slice
 };
 
 TEST(DarkLesionInItsCube, NamesTheOneFaceThatItGoesOnThroughByTheWorldsAxesOnFlippedAndMirroredGrids)
@@ -347,15 +348,24 @@ TEST(DarkLesionInItsCube, NamesTheOneFaceThatItGoesOnThroughByTheWorldsAxesOnFli
     {"8 mm wide, along the grid's first axis, mirrored, 0.8×0.8×5", MakeVector(0.8, 0.8, 5), mirrored, 0, 1, "-x", 4},
     {"10 mm wide, against the grid's second axis, mirrored, 0.8×0.8×5", MakeVector(0.8, 0.8, 5), mirrored, 1, -1, "-y",
      5},
+    // Between slices of 2.5-3 mm, a tube of 7-8 mm is dark in two of them and pale in the next, and its section on the
+    // face is no three voxels high.
+    {"7 mm wide, along the grid's first axis, between slices, mirrored, 0.7×0.7×3", MakeVector(0.7, 0.7, 3), mirrored,
+     0, 1, "-x", 3.5, 1.5},
+    {"7 mm wide, against the grid's second axis, between slices, 1.5×1.5×3", MakeVector(1.5, 1.5, 3), upright, 1, -1,
+     "-y", 3.5, 1.5},
+    {"7 mm wide, along the grid's first axis, between slices, flipped, 0.7×0.7×2.5", MakeVector(0.7, 0.7, 2.5), flipped,
+     0, 1, "-x", 3.5, 1.25},
   };
   const Point3D centre = MakePoint(87.1, -203.4, -611.2);
   for (const OneSidedTube& tube : cases)
   {
     SCOPED_TRACE(tube.name);
+    const Point3D start = centre + Column(tube.direction, 2) * tube.offSliceMM;
     const Vector3D along = Column(tube.direction, tube.gridAxis) * tube.sense;
     const auto contains = [&](const Point3D& point) {
-      const double ahead = std::clamp((point - centre) * along, 0.0, 40.0);
-      return (point - (centre + along * ahead)).GetNorm() <= tube.radiusMM;
+      const double ahead = std::clamp((point - start) * along, 0.0, 40.0);
+      return (point - (start + along * ahead)).GetNorm() <= tube.radiusMM;
     };
     itk::Size<3> size;
     for (unsigned axis = 0; axis < 3; ++axis)
@@ -366,8 +376,8 @@ TEST(DarkLesionInItsCube, NamesTheOneFaceThatItGoesOnThroughByTheWorldsAxesOnFli
     const auto algorithm = HypodenseTumorAlgorithm::New();
     algorithm->SetPointerParameter("Input", scan);
     const Vector3D across = Column(tube.direction, tube.gridAxis == 0 ? 1 : 0) * tube.radiusMM;
-    algorithm->SetParameter("Point1", centre - across);
-    algorithm->SetParameter("Point2", centre + across);
+    algorithm->SetParameter("Point1", start - across);
+    algorithm->SetParameter("Point2", start + across);
     const LogCapture log;
     ASSERT_TRUE(algorithm->StartBlockingAlgorithm());
     EXPECT_EQ(algorithm->GetParameter<std::string>(HypodenseTumorAlgorithm::kCutAtFacesParameter), tube.cutAt);

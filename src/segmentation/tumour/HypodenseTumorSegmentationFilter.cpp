@@ -171,23 +171,27 @@ float HalfContrast(const FloatVolume& smoothed, const FloatVolume& seeds)
 }
 
 /// How many voxels a section of a face has to reach to each side of a voxel along the face's two axes: one, unless an
-/// axis is a thick slice, across which a lesion of 8 mm covers a single voxel; the other axis then reaches two.
+/// axis is a thick slice, across which three voxels span 6 mm or more, and a lesion of 7-9 mm is dark in only one or
+/// two of them beside its partial-volume edges. Along the other axis the section then reaches the voxels within 2 mm,
+/// one or two: five of 0.7-1 mm, three of 1.5 mm.
 std::pair<int, int> SectionReach(double asideMM, double acrossMM)
 {
-  constexpr double kThickSliceMM = 3.5;
-  const bool thickAside = asideMM > kThickSliceMM, thickAcross = acrossMM > kThickSliceMM;
+  constexpr double kThickSliceMM = 2;
+  constexpr double kReachAlongMM = 2;
+  const bool thickAside = asideMM >= kThickSliceMM, thickAcross = acrossMM >= kThickSliceMM;
   if (thickAside == thickAcross)
     return {1, 1};
-  return thickAside ? std::pair{0, 2} : std::pair{2, 0};
+  const int reach = std::clamp(static_cast<int>(kReachAlongMM / (thickAside ? acrossMM : asideMM)), 1, 2);
+  return thickAside ? std::pair{0, reach} : std::pair{reach, 0};
 }
 
 /// The faces of the box that the class, as far as the seeds reach through it, crosses with the lesion's own grey. Each
 /// face-to-face step is an edge of the cut's grid graph, which carries nothing where the class is 0. Under CT noise a
 /// class reaches out in threads and specks from a lesion that ends inside the box, and its partial-volume rim may
 /// touch a face; a lesion that goes on beyond a face crosses it with a section, in which some three by three voxels of
-/// the face (five by one across thick slices) are all darker than half the contrast and reached. Under noise of 30 HU
-/// across 70 HU, one voxel in eight of the surroundings is that dark, nine together about one place in a hundred
-/// million, five in thirty thousand; and the voxels must also be reached from the seeds.
+/// the face (five or three by one across thick slices) are all darker than half the contrast and reached. Under noise
+/// of 30 HU across 70 HU, one voxel in eight of the surroundings is that dark, nine together about one place in a
+/// hundred million, five in thirty thousand, three in five hundred; and the voxels must also be reached from the seeds.
 std::array<bool, 6> FacesReachedFrom(const FloatVolume& smoothed, const FloatVolume& seeds,
                                      const ByteVolume& lesionClass)
 {
