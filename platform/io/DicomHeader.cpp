@@ -379,8 +379,9 @@ private:
 
   std::string Read(std::size_t count)
   {
+    Require(count <= m_Left);
     std::string bytes(count, '\0');
-    Require(count <= m_Left && m_File.read(bytes.data(), count));
+    Require(static_cast<bool>(m_File.read(bytes.data(), count)));
     m_Left -= count;
     return bytes;
   }
