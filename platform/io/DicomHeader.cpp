@@ -297,7 +297,7 @@ private:
     if (IsCheckedFragment(tag, length))
       RequireSoundFragment(Read(length));
     else if (tag == kEndOfItem || tag == kEndOfSequence)
-      Require(--m_Depth >= 0);
+      Require(--m_Depth >= 0 && length == 0); // GDCM makes room for the length of a delimiter, which holds nothing
     else if (length == kUndefinedLength)
       Require(++m_Depth <= kDeepestNesting);
     else if (m_Depth == 0 && length <= kLongestKeptValue)
