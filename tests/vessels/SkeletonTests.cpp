@@ -433,6 +433,29 @@ TEST(BranchingCluster, SparesOtherEdgesAndGraphsInPieces)
   }
 }
 
+TEST(VolumeAccessor, VisitsEachObjectVoxelInStorageOrder)
+{
+  // Rows shorter than a word, of a word, and longer by a part of one, with object voxels at the ends of rows and of
+  // words, in runs of background of every length.
+  std::mt19937 random(5);
+  for (const int width : {1, 7, 8, 9, 16, 17, 23})
+  {
+    SCOPED_TRACE(width);
+    SkeletonVolume volume =
+      MakeVolume({width, 4, 3}, [&](int x, int, int) { return x == width - 1 || random() % 9 == 0; });
+    volume.setValue({width - 1, 2, 1}, 0);
+    volume.setValue({0, 3, 2}, 255);
+    ShortVectorList expected, visited;
+    for (int z = 0; z < volume.getSizeZ(); ++z)
+      for (int y = 0; y < volume.getSizeY(); ++y)
+        for (int x = 0; x < width; ++x)
+          if (volume.getValue({x, y, z}) != 0)
+            expected.push_back({x, y, z});
+    forEachObjectVoxel(volume, [&](ShortVector voxel) { visited.push_back(voxel); });
+    EXPECT_EQ(visited, expected);
+  }
+}
+
 TEST(BorderVoxelHashMap, FindsWhatAnOrdinaryMapFinds)
 {
   // Dense clusters on both sides of 0, as a border is; and 32 positions, which fill the first table to its limit of
