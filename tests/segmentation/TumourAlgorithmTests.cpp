@@ -158,6 +158,7 @@ struct DarkEllipsoid
   std::optional<std::string> cutAt; ///< the world's faces of the cube that the lesion goes on through, or some
   double coreRadiusMM = 0;          ///< of a ball at its centre that is 20 HU darker than the lesion
   short grey = 40;                  ///< in liver of 110 HU
+  double fluidBeyondMM = 0;         ///< from the centre along the grid's first axis, beyond which fluid of 5 HU lies
 };
 
 const Point3D kEllipsoidCentre = MakePoint(-140.3, 62.6, 318.4);
@@ -187,6 +188,15 @@ HypodenseTumorAlgorithm::Pointer ClickedOrDrawnAcross(const DarkEllipsoid& lesio
       grid, [&](const Point3D& point) { return point.EuclideanDistanceTo(kEllipsoidCentre) <= lesion.coreRadiusMM; });
     std::ranges::transform(Voxels(*painted), Voxels(*core), painted->GetBufferPointer(), [](short value, float cover) {
       return static_cast<short>(std::lround(value - 20 * cover));
+    });
+  }
+  if (lesion.fluidBeyondMM > 0)
+  {
+    const auto fluid = phantoms::CoverOf(grid, [&](const Point3D& point) {
+      return (point - kEllipsoidCentre) * Column(lesion.direction, 0) >= lesion.fluidBeyondMM;
+    });
+    std::ranges::transform(Voxels(*painted), Voxels(*fluid), painted->GetBufferPointer(), [](short value, float cover) {
+      return static_cast<short>(std::lround(value - 105 * cover));
     });
   }
   const auto scan = ITKImageImport(painted);
@@ -288,13 +298,20 @@ TEST(DarkLesionInItsCube, IsMeasuredAtItsVolumeAndPlaceUnderCTNoise)
     {{"12 × 9 × 10 mm, 1.5×1.5×3, turned and mirrored, σ 20", 24, MakeVector(12, 9, 10), MakeVector(1.5, 1.5, 3),
       turned, 20, ""},
      0.08},
+    // Fluid 3 mm beyond the lesion, in the same class: the face that it fills shows the class's grey and is named.
+    {{"9 mm ball with fluid beside it, 0.8×0.8×5, turned and mirrored, σ 30", 18, MakeVector(9, 9, 9),
+      MakeVector(0.8, 0.8, 5), turned, 30, std::nullopt, 0, 40, 12},
+     0.15},
   };
   for (const auto& [lesion, volumeTolerance] : cases)
   {
     SCOPED_TRACE(lesion.name);
     const LogCapture log;
     const auto algorithm = ClickedOrDrawnAcross(lesion);
-    EXPECT_EQ(algorithm->GetParameter<std::string>(HypodenseTumorAlgorithm::kCutAtFacesParameter), *lesion.cutAt);
+    if (lesion.cutAt)
+    {
+      EXPECT_EQ(algorithm->GetParameter<std::string>(HypodenseTumorAlgorithm::kCutAtFacesParameter), *lesion.cutAt);
+    }
     const auto mask = algorithm->GetPointerParameter<Image>("Output");
     ASSERT_TRUE(mask);
     double count = 0;

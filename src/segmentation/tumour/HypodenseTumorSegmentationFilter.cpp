@@ -1,6 +1,7 @@
 #include "segmentation/tumour/HypodenseTumorSegmentationFilter.h"
 
 #include "platform/common/Finite.h"
+#include "platform/common/FloodFill.h"
 #include "platform/common/Log.h"
 #include "segmentation/Morphology.h"
 #include "segmentation/ReservedValues.h"
@@ -66,20 +67,39 @@ struct IntensityClass
   float offsetThreshold; ///< Otsu's threshold and the offset, which `upper` may lie below
 };
 
-/// Midway between the mean greys of the voxels in the range that lie at or below the threshold and of those above it;
-/// the threshold itself where either part is empty.
+/// Midway between the mean grey of the lesion, the voxels at or below the threshold that the centre reaches through
+/// such voxels, and that of the voxels in the range above the threshold; the threshold itself where either is empty.
+/// The darker voxels apart from the lesion are not of its grey: fluid 3 mm beside a lesion of 70 HU contrast, taken
+/// into the mean, put the class's end so far down that the lesion was measured a fifth too small on 5 mm slices, and
+/// the specks of the surroundings' noise took the end up, so that a lesion of 40 HU contrast grew.
 double HalfwayBetweenClasses(const FloatVolume& image, const ClassSearch& search, double threshold)
 {
-  double darkerSum = 0, darkerCount = 0, brighterSum = 0, brighterCount = 0;
-  for (const float value : Voxels(image))
-    if (search.lowerIntensity <= value && value <= search.upperIntensity)
+  const ImageRegion<3> region = image.GetBufferedRegion();
+  const float* const voxels = image.GetBufferPointer();
+  const auto isDarker = [&](std::size_t offset) {
+    return search.lowerIntensity <= voxels[offset] && voxels[offset] <= threshold;
+  };
+  Index<3> centre = CentreOf(region);
+  for (int axis = 0; axis < 3; ++axis)
+    centre[axis] -= region.GetIndex(axis);
+  std::vector<unsigned char> lesion(region.GetNumberOfPixels(), 0);
+  vesk::volumes::FloodFill(lesion, region.GetSize(), centre, 1, isDarker);
+
+  double lesionSum = 0, lesionCount = 0, brighterSum = 0, brighterCount = 0;
+  for (std::size_t offset = 0; offset < lesion.size(); ++offset)
+    if (lesion[offset])
     {
-      (value <= threshold ? darkerSum : brighterSum) += value;
-      ++(value <= threshold ? darkerCount : brighterCount);
+      lesionSum += voxels[offset];
+      ++lesionCount;
     }
-  if (darkerCount == 0 || brighterCount == 0)
+    else if (threshold < voxels[offset] && voxels[offset] <= search.upperIntensity)
+    {
+      brighterSum += voxels[offset];
+      ++brighterCount;
+    }
+  if (lesionCount == 0 || brighterCount == 0)
     return threshold;
-  return (darkerSum / darkerCount + brighterSum / brighterCount) / 2;
+  return (lesionSum / lesionCount + brighterSum / brighterCount) / 2;
 }
 
 /// The voxels up to Otsu's threshold and the offset, but no further than half way to the brighter class: under noise,

@@ -46,7 +46,8 @@ public:
   itkGetConstMacro(UpperIntensity, float);
 
   /// How far a class reaches above Otsu's threshold; 10 by default. It ends no further than half way between the mean
-  /// greys on either side of that threshold, where a lesion's border lies at half its contrast.
+  /// grey of the voxels below that threshold that hang together with the centre and that of the voxels above it, where
+  /// a lesion's border lies at half its contrast.
   itkSetMacro(ThresholdOffset, float);
 
   /// Of the closing and the opening, in millimetres; 1.5 by default. It is rounded down to whole voxels on each axis.
