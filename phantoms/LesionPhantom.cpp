@@ -1,8 +1,7 @@
 #include "phantoms/LesionPhantom.h"
 
+#include "platform/common/Parallel.h"
 #include "platform/common/Volumes.h"
-
-#include <itkMultiThreaderBase.h>
 
 #include <cmath>
 
@@ -36,28 +35,25 @@ itk::Image<float, 3>::Pointer CoverOf(const PlacedGrid& grid, const std::functio
 {
   const auto cover = Allocate<itk::Image<float, 3>>(grid);
   const std::size_t sliceSize = grid.size[0] * grid.size[1];
-  itk::MultiThreaderBase::New()->ParallelizeArray(
-    0, grid.size[2],
-    [&](itk::SizeValueType z) {
-      float* voxel = cover->GetBufferPointer() + z * sliceSize;
-      for (itk::SizeValueType y = 0; y < grid.size[1]; ++y)
-        for (itk::SizeValueType x = 0; x < grid.size[0]; ++x, ++voxel)
-        {
-          int covered = 0;
-          for (int k = 0; k < kSamplesPerAxis; ++k)
-            for (int j = 0; j < kSamplesPerAxis; ++j)
-              for (int i = 0; i < kSamplesPerAxis; ++i)
-              {
-                const auto at = [](itk::SizeValueType voxelIndex, int sample) {
-                  return static_cast<double>(voxelIndex) + (sample + 0.5) / kSamplesPerAxis - 0.5;
-                };
-                const itk::ContinuousIndex<double, 3> index(std::array{at(x, i), at(y, j), at(z, k)}.data());
-                covered += contains(cover->TransformContinuousIndexToPhysicalPoint<double>(index));
-              }
-          *voxel = static_cast<float>(covered) / (kSamplesPerAxis * kSamplesPerAxis * kSamplesPerAxis);
-        }
-    },
-    nullptr);
+  ForEachInParallel(0, grid.size[2], [&](itk::SizeValueType z) {
+    float* voxel = cover->GetBufferPointer() + z * sliceSize;
+    for (itk::SizeValueType y = 0; y < grid.size[1]; ++y)
+      for (itk::SizeValueType x = 0; x < grid.size[0]; ++x, ++voxel)
+      {
+        int covered = 0;
+        for (int k = 0; k < kSamplesPerAxis; ++k)
+          for (int j = 0; j < kSamplesPerAxis; ++j)
+            for (int i = 0; i < kSamplesPerAxis; ++i)
+            {
+              const auto at = [](itk::SizeValueType voxelIndex, int sample) {
+                return static_cast<double>(voxelIndex) + (sample + 0.5) / kSamplesPerAxis - 0.5;
+              };
+              const itk::ContinuousIndex<double, 3> index(std::array{at(x, i), at(y, j), at(z, k)}.data());
+              covered += contains(cover->TransformContinuousIndexToPhysicalPoint<double>(index));
+            }
+        *voxel = static_cast<float>(covered) / (kSamplesPerAxis * kSamplesPerAxis * kSamplesPerAxis);
+      }
+  });
   return cover;
 }
 

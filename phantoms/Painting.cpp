@@ -1,8 +1,7 @@
 #include "phantoms/Painting.h"
 
+#include "platform/common/Parallel.h"
 #include "platform/common/Volumes.h"
-
-#include <itkMultiThreaderBase.h>
 
 #include <cmath>
 #include <random>
@@ -24,7 +23,7 @@ typename TImage::Pointer Allocate(const Grid& grid)
 
 void ForEachSlice(const itk::ImageBase<3>& image, const std::function<void(itk::SizeValueType)>& function)
 {
-  itk::MultiThreaderBase::New()->ParallelizeArray(0, image.GetBufferedRegion().GetSize(2), function, nullptr);
+  ForEachInParallel(0, image.GetBufferedRegion().GetSize(2), function);
 }
 
 } // namespace

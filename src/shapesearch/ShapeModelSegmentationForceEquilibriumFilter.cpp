@@ -2,6 +2,7 @@
 
 #include "platform/common/Error.h"
 #include "platform/common/Log.h"
+#include "platform/common/Parallel.h"
 #include "platform/data/Space.h"
 #include "shapesearch/ImagePyramid.h"
 #include "shapesearch/MeshRelaxation.h"
@@ -10,10 +11,7 @@
 #include "shapesearch/SurfaceCut.h"
 #include "shapesearch/appearance/LandmarkAppearanceEvaluatorFactory.h"
 
-#include <itkMultiThreaderBase.h>
-
 #include <algorithm>
-#include <exception>
 #include <iostream>
 
 namespace itk
@@ -323,25 +321,13 @@ void Filter::ScoreCandidates(const Search& search)
   m_CandidateCosts.assign(points.size() * candidates, 0.0f);
   // Each landmark has an evaluator of its own, so the landmarks can be scored side by side. The first landmark that
   // fails gives the error, as it would in turn.
-  std::vector<std::exception_ptr> failures(points.size());
-  const auto score = [&](SizeValueType i) {
-    try
-    {
-      const Vector3D& normal = m_PointNormals[i];
-      const float weight = m_WeightCostsByReliability ? m_Model->GetLandmarkReliability(i) : 1.0f;
-      for (unsigned int c = 0; c < candidates; ++c)
-        m_CandidateCosts[i * candidates + c] =
-          weight * search.evaluators[i]->GetCost(points[i] + normal * CandidateOffset(c), normal);
-    }
-    catch (...)
-    {
-      failures[i] = std::current_exception();
-    }
-  };
-  MultiThreaderBase::New()->ParallelizeArray(0, points.size(), score, nullptr);
-  if (const auto failure = std::ranges::find_if(failures, [](const auto& e) { return e != nullptr; });
-      failure != failures.end())
-    std::rethrow_exception(*failure);
+  vesk::ForEachInParallel(0, points.size(), [&](SizeValueType i) {
+    const Vector3D& normal = m_PointNormals[i];
+    const float weight = m_WeightCostsByReliability ? m_Model->GetLandmarkReliability(i) : 1.0f;
+    for (unsigned int c = 0; c < candidates; ++c)
+      m_CandidateCosts[i * candidates + c] =
+        weight * search.evaluators[i]->GetCost(points[i] + normal * CandidateOffset(c), normal);
+  });
 }
 
 void Filter::ChooseDisplacements()

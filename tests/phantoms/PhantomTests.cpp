@@ -1,9 +1,11 @@
 #include "mesh/Overlap.h"
+#include "phantoms/Painting.h"
 #include "phantoms/TorsoPhantom.h"
 
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <stdexcept>
 
 namespace vesk::phantoms
 {
@@ -99,6 +101,18 @@ TEST(TorsoPhantom, PaintsWhatOrdinaryScansHave)
     // The tumour counts as liver, and the neighbour and the heart take nothing from it.
     EXPECT_NEAR(MaskVolume(*torso.liver) / (4 * std::numbers::pi / 3 * 75 * 60 * 55), 1, 0.01);
   }
+}
+
+TEST(Painting, PassesOnTheErrorOfATestOfAVoxel)
+{
+  // The slices are painted on several threads, and the upper ones would have been left unpainted.
+  const Grid grid{{{6, 5, 40}}, MakeVector(0.7, 0.7, 1)};
+  const auto failAbove = [](const Point3D& point) -> bool {
+    if (point[2] > 30)
+      throw std::runtime_error("no such tissue");
+    return true;
+  };
+  EXPECT_THROW(MaskOf(grid, failAbove), std::runtime_error);
 }
 
 } // namespace

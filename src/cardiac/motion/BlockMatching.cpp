@@ -1,9 +1,9 @@
 #include "cardiac/motion/BlockMatching.h"
 
 #include "platform/common/Error.h"
+#include "platform/common/Parallel.h"
 
 #include <itkIndexRange.h>
-#include <itkMultiThreaderBase.h>
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +111,7 @@ Match SearchBlock(const Volume& moving, const Volume& reference, const itk::Inde
       exactCosts[z * kSliceVoxels + xy] = std::sqrt(static_cast<double>(sum));
     }
   };
-  itk::MultiThreaderBase::New()->ParallelizeArray(0, kSliceVoxels, searchAlongZ, nullptr);
+  ForEachInParallel(0, kSliceVoxels, searchAlongZ);
 
   std::ranges::copy(exactCosts, costs.GetBufferPointer());
   const auto lowest = std::ranges::min_element(exactCosts);

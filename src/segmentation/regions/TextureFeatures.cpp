@@ -1,9 +1,9 @@
 #include "segmentation/regions/TextureFeatures.h"
 
+#include "platform/common/Parallel.h"
 #include "segmentation/regions/NeighborhoodToGreyLevelCooccurrenceMatrixGenerator.h"
 
 #include <itkImageRegionIteratorWithIndex.h>
-#include <itkMultiThreaderBase.h>
 
 #include <array>
 #include <cmath>
@@ -107,7 +107,7 @@ Volume<TextureFeatures>::Pointer ComputeTextureFeatures(const ByteVolume& grey, 
         feature = std::ranges::copy(matrix.FeaturesAround(&grey.GetPixel(voxel.GetIndex())), feature).out;
     }
   };
-  MultiThreaderBase::New()->ParallelizeImageRegion<3>(centres, computePart, nullptr);
+  vesk::ForEachPartInParallel(centres, computePart);
   return features;
 }
 
