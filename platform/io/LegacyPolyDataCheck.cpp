@@ -2,6 +2,9 @@
 
 #include "platform/common/Numbers.h"
 
+#include <vtkInformationKeyLookup.h>
+#include <vtkInformationStringVectorKey.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -20,6 +23,7 @@ namespace
 {
 
 constexpr char kAnnouncesMore[] = "it announces more points, cells or values than it holds";
+constexpr char kDamagedMetadata[] = "the metadata of one of its arrays are damaged";
 
 /// How many bytes one value takes in binary. Bits are packed, and each text value comes with its length.
 enum : int
@@ -48,11 +52,12 @@ constexpr ValueType kUnsignedChars{"unsigned_char", 1};
 constexpr ValueType kFloats{"float", 4, false};
 
 /// Whether VTK's reader takes the text as a value of the type: it reads a value beyond the range of a float as a
-/// failure, and with a text that is no whole number where one belongs, it loses its place.
+/// failure, and with a text that is no whole number where one belongs, it loses its place. Unsigned 64-bit values may
+/// lie beyond the range of signed ones.
 bool IsValueOfType(const std::string& word, const ValueType& type)
 {
   if (type.isWhole)
-    return ParseNumber<long long>(word).has_value();
+    return ParseNumber<long long>(word) || ParseNumber<unsigned long long>(word);
   const double value = ParseNumber<double>(word).value_or(NAN);
   return type.bytes == 4 ? std::abs(value) <= std::numeric_limits<float>::max() : std::isfinite(value);
 }
@@ -172,6 +177,13 @@ public:
     m_File.ignore(static_cast<std::streamsize>(bytes));
   }
 
+  /// The values of an array, and what VTK's reader takes for their metadata.
+  void SkipArray(long long count, const ValueType& type, std::string_view what)
+  {
+    SkipValues(count, type, what);
+    SkipMetadataIfAny();
+  }
+
   /// Calls `take` with each of `count` whole numbers of `bytes` in binary, which only `take` may refuse.
   template <class TTake>
   void ReadWholeNumbers(long long count, int bytes, std::string_view what, TTake take)
@@ -206,29 +218,73 @@ public:
     }
   }
 
-  /// What may follow the values of an array, as VTK's writer puts it: the names of its components, a line for each,
-  /// where an empty line is a component without a name, and keys of its information, two lines for each. An empty line
-  /// ends it. VTK's reader passes over other lines, and so loses its place in a damaged file, which is refused here.
-  void SkipMetadata()
+  /// VTK's reader looks for the metadata of an array on the first line after its values, from the rest of the line of
+  /// the last value on, that holds more than white space (a zero byte is more), and takes it only where that line
+  /// begins with METADATA.
+  void SkipMetadataIfAny()
   {
-    constexpr std::string_view kKeys = "INFORMATION ";
-    m_File.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    for (std::string line = MetadataLine(); !line.empty(); line = MetadataLine())
-      if (line == "COMPONENT_NAMES")
-        for (long long component = 0; component < m_Components; ++component)
-          Line();
-      else if (const std::optional<long long> keys =
-                 line.starts_with(kKeys) ? ParseNumber<long long>(line.substr(kKeys.size())) : std::nullopt)
-        for (long long key = 0; key < *keys; ++key)
-        {
-          if (!MetadataLine().starts_with("NAME ") || !MetadataLine().starts_with("DATA "))
-            Refuse("the metadata of one of its arrays are damaged");
-        }
-      else
-        Refuse("the metadata of one of its arrays are damaged");
+    if (m_File.eof())
+      return;
+    const std::streampos afterValues = m_File.tellg();
+    std::string line;
+    while (std::getline(m_File, line) && Trim(line).empty())
+      ;
+    if (m_File && Lower(line).starts_with("metadata"))
+      return SkipMetadata();
+    m_File.clear();
+    m_File.seekg(afterValues);
   }
 
 private:
+  /// The names of the components of an array, a line for each, where an empty line is a component without a name, and
+  /// keys of its information, two lines for each and one more for each text of a list of texts. An empty line or the
+  /// end of the file ends it. VTK's reader passes over other lines, and over keys that it does not know, so that it
+  /// may lose its place in a damaged file: such a file is refused here.
+  void SkipMetadata()
+  {
+    for (std::optional<std::string> line; (line = MetadataLine()) && !line->empty();)
+    {
+      const std::string words = Lower(*line);
+      constexpr std::string_view kNames = "component_names", kKeys = "information ";
+      if (words.starts_with(kNames))
+        SkipMetadataLines(m_Components);
+      else if (const std::optional<long long> keys =
+                 words.starts_with(kKeys) ? ParseNumber<long long>(words.substr(kKeys.size())) : std::nullopt)
+        for (long long key = 0; key < *keys; ++key)
+          SkipInformationKey();
+      else
+        Refuse(kDamagedMetadata);
+    }
+  }
+
+  /// A line "NAME key LOCATION place" and a line "DATA ...", where a list of texts gives its length and a line for
+  /// each.
+  void SkipInformationKey()
+  {
+    InputText name(MetadataLine().value_or(""));
+    std::string nameWord, key, locationWord, location, rest;
+    name >> nameWord >> key >> locationWord >> location;
+    const vtkInformationKey* const known = name && !(name >> rest) && nameWord == "NAME" && locationWord == "LOCATION"
+                                             ? vtkInformationKeyLookup::Find(key, location)
+                                             : nullptr;
+    const std::string data = MetadataLine().value_or("");
+    if (!known || !data.starts_with("DATA "))
+      Refuse(kDamagedMetadata);
+    if (!dynamic_cast<const vtkInformationStringVectorKey*>(known))
+      return;
+    const std::optional<long long> texts = ParseNumber<long long>(std::string_view(data).substr(5));
+    if (!texts || *texts < 0)
+      Refuse(kDamagedMetadata);
+    SkipMetadataLines(*texts);
+  }
+
+  void SkipMetadataLines(long long count)
+  {
+    for (long long line = 0; line < count; ++line)
+      if (!MetadataLine())
+        Refuse(kAnnouncesMore);
+  }
+
   std::uintmax_t Left()
   {
     const std::streamoff place = m_File.tellg();
@@ -237,10 +293,13 @@ private:
 
   std::uintmax_t MostValues() { return 8 * m_Bytes + 8; }
 
-  /// A line as VTK's reader takes it: up to a zero byte, and without a carriage return at its end.
-  std::string MetadataLine()
+  /// A line as VTK's reader takes it: up to a zero byte, and without a carriage return at its end. None at the end of
+  /// the file.
+  std::optional<std::string> MetadataLine()
   {
-    std::string line = Line();
+    std::string line;
+    if (!std::getline(m_File, line))
+      return std::nullopt;
     line.resize(std::min(line.size(), line.find('\0')));
     if (line.ends_with('\r'))
       line.pop_back();
@@ -401,10 +460,12 @@ long long CheckOffsetCells(LegacyFile& file, const std::string& list, Geometry& 
       Refuse(VESK_TEXT("the offsets of its " << list << " do not rise from 0 to their " << ids << " ids"));
     previous = offset;
   });
+  file.SkipMetadataIfAny();
   if (previous != ids)
     Refuse(VESK_TEXT("the offsets of its " << list << " do not rise from 0 to their " << ids << " ids"));
   file.ReadWholeNumbers(ids, IdBytes(file, "connectivity", list), list,
                         [&](long long point) { geometry.Name(point, list); });
+  file.SkipMetadataIfAny();
   return std::max(offsets - 1, 0LL);
 }
 
@@ -424,11 +485,7 @@ void CheckFieldData(LegacyFile& file, std::optional<long long> tuples, std::stri
     if (tuples && count != *tuples)
       Refuse(VESK_TEXT("its " << what << " has " << count << " tuples, but its " << section << " counts " << *tuples));
     const ValueType& type = file.TypeOf(VESK_TEXT("values of " << what));
-    file.SkipValues(file.ValuesOf(count, components), type, what);
-    if (const std::optional<std::string> next = file.NextWord(); next && Lower(*next) == "metadata")
-      file.SkipMetadata();
-    else if (next)
-      file.PutBack(*next);
+    file.SkipArray(file.ValuesOf(count, components), type, what);
   }
 }
 
@@ -452,16 +509,16 @@ void CheckAttribute(LegacyFile& file, const std::string& keyword, long long tupl
     if (Lower(next) != "lookup_table")
       Refuse(VESK_TEXT("its " << what << " name no lookup table"));
     file.Word();
-    file.SkipValues(values(components), type, what);
+    file.SkipArray(values(components), type, what);
   }
   else if (kind == "color_scalars")
-    file.SkipValues(values(file.Components(what)), file.isBinary ? kUnsignedChars : kFloats, what);
+    file.SkipArray(values(file.Components(what)), file.isBinary ? kUnsignedChars : kFloats, what);
   else if (kind == "lookup_table")
     file.SkipValues(file.ValuesOf(file.Count("size of " + what), 4), file.isBinary ? kUnsignedChars : kFloats, what);
   else if (kind == "texture_coordinates")
   {
     const long long components = file.Components(what);
-    file.SkipValues(values(components), file.TypeOf("values of " + what), what);
+    file.SkipArray(values(components), file.TypeOf("values of " + what), what);
   }
   else
   {
@@ -471,7 +528,7 @@ void CheckAttribute(LegacyFile& file, const std::string& keyword, long long tupl
     const auto* fixed = std::ranges::find(kFixedComponents, kind, &std::pair<std::string_view, long long>::first);
     if (fixed == std::end(kFixedComponents))
       Refuse(VESK_TEXT("its " << section << " hold " << keyword << ", which is no kind of point or cell data"));
-    file.SkipValues(values(fixed->second), file.TypeOf("values of " + what), what);
+    file.SkipArray(values(fixed->second), file.TypeOf("values of " + what), what);
   }
 }
 
@@ -497,8 +554,6 @@ void CheckAttributes(LegacyFile& file, const Geometry& geometry)
       Refuse(VESK_TEXT("it holds " << *word << " outside point and cell data"));
     else if (keyword == "field")
       CheckFieldData(file, tuples, section);
-    else if (keyword == "metadata")
-      file.SkipMetadata();
     else
       CheckAttribute(file, *word, tuples, section);
   }
@@ -523,12 +578,10 @@ void CheckLegacyPolyData(std::istream& stream)
       const ValueType& type = file.TypeOf("points");
       if (type.bytes == kText || type.bytes == kBits)
         Refuse(VESK_TEXT("its points are of type " << type.name << ", which holds no coordinates"));
-      file.SkipValues(file.ValuesOf(geometry.points, 3), type, "points");
+      file.SkipArray(file.ValuesOf(geometry.points, 3), type, "points");
     }
     else if (keyword == "field")
       CheckFieldData(file, std::nullopt, "field data");
-    else if (keyword == "metadata")
-      file.SkipMetadata();
     else if (keyword == "point_data" || keyword == "cell_data")
     {
       geometry.RequireNamedPoints();

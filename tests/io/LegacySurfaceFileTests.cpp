@@ -5,6 +5,7 @@
 #include "tests/support/Capture.h"
 #include "tests/support/Environment.h"
 
+#include <vtkAlgorithm.h>
 #include <vtkBitArray.h>
 #include <vtkCellArray.h>
 #include <vtkCellData.h>
@@ -15,6 +16,7 @@
 #include <vtkIdTypeArray.h>
 #include <vtkInformation.h>
 #include <vtkInformationStringKey.h>
+#include <vtkInformationStringVectorKey.h>
 #include <vtkIntArray.h>
 #include <vtkLongArray.h>
 #include <vtkLongLongArray.h>
@@ -101,12 +103,16 @@ vtkSmartPointer<vtkPolyData> EveryKindOfData()
   AddArray<vtkUnsignedLongArray>(pointData, "unsigned longs", 1, 8);
   AddArray<vtkLongLongArray>(pointData, "long longs", 1, 8);
   AddArray<vtkUnsignedLongLongArray>(pointData, "unsigned long longs", 1, 8);
+  vtkUnsignedLongLongArray::SafeDownCast(pointData.GetArray("unsigned long longs"))->SetValue(3, ~0ULL);
   AddArray<vtkDoubleArray>(pointData, "position", 3, 8);
   pointData.GetArray("position")->SetComponentName(0, "left");
   pointData.GetArray("position")->SetComponentName(2, "head");
-  // Keys of information, as a unit and a range that has been asked for.
-  pointData.GetArray("position")->GetInformation()->Set(vtkDataArray::UNITS_LABEL(), "mm");
+  // Keys of information, as a unit, a range that has been asked for, and a list of texts, which takes a line for each.
+  vtkInformation& keys = *pointData.GetArray("position")->GetInformation();
+  keys.Set(vtkDataArray::UNITS_LABEL(), "mm");
   pointData.GetArray("position")->GetRange(-1);
+  keys.Append(vtkAlgorithm::INPUT_REQUIRED_DATA_TYPE(), "vtkPolyData");
+  keys.Append(vtkAlgorithm::INPUT_REQUIRED_DATA_TYPE(), "vtk Image Data");
 
   vtkCellData& cellData = *box->GetCellData();
   AddArray<vtkUnsignedCharArray>(cellData, "tint", 4, 6);
@@ -163,7 +169,7 @@ TEST(LegacySurfaceFiles, EveryKindOfDataThatVtksWriterKeepsIsReadAsVtksReaderRea
       for (const char* section :
            {"VERTICES", "LINES", "POLYGONS", "TRIANGLE_STRIPS", "SCALARS grey float 2", "LOOKUP_TABLE lookup_table 5",
             "COLOR_SCALARS", "NORMALS", "TEXTURE_COORDINATES", "VECTORS", "TENSORS", "GLOBAL_IDS", "bit", "string",
-            "COMPONENT_NAMES", "INFORMATION 2"})
+            "COMPONENT_NAMES", "INFORMATION 3", "DATA 2\nvtkPolyData\n"})
         EXPECT_THAT(bytes, HasSubstr(section));
 
       const vtkNew<vtkPolyDataReader> reader;
@@ -290,6 +296,82 @@ TEST(LegacySurfaceFiles, ADamagedCellListOrDataThatCountOtherPointsOrCellsAreRef
   EXPECT_THAT([&] { ReadSurfaceFile(folder / "a.vtk"); }, ThrowsError("its header names no version"));
   WriteFile(folder / "a.vtk", Square(false, 42, "POLYGONS 1 4\n3 0 1 x\n"));
   EXPECT_THAT([&] { ReadSurfaceFile(folder / "a.vtk"); }, ThrowsError("its POLYGONS hold x, which is no whole number"));
+}
+
+/// Point data of the square: a field array of two components, with what follows its values.
+std::string PairsThen(const std::string& after)
+{
+  return "POINT_DATA 4\nFIELD FieldData 1\npair 2 4 float\n1 2 3 4 5 6 7 8" + after;
+}
+
+TEST(LegacySurfaceFiles, MetadataThatVtksReaderTakesIsReadAsItReadsItAndAnyOtherIsRefusedBeforeIt)
+{
+  const TemporaryDirectory folder;
+  const std::string names = "METADATA\nCOMPONENT_NAMES\nleft\nright\n";
+  const std::string normals = "NORMALS up float\n0 0 1 0 0 1 0 0 1 0 0 1\n";
+  const auto crlf = [](std::string text) {
+    for (std::size_t end = text.find('\n'); end != text.npos; end = text.find('\n', end + 2))
+      text.insert(end, "\r");
+    return text;
+  };
+  struct Layout
+  {
+    const char* what;
+    std::string file;
+    int pointArrays;
+  };
+  const Layout sound[] = {
+    {"the file ends after the names", Square(false, 42, {}, PairsThen("\n" + names)), 1},
+    {"the file ends without a newline", Square(false, 51, {}, PairsThen("\n" + names.substr(0, names.size() - 1))), 1},
+    {"blank lines before the metadata, and words in small letters",
+     Square(false, 42, {}, PairsThen("\n\n  \nmetadata\ncomponent_names\nleft\nright\n\n" + normals)), 2},
+    {"CRLF line ends", crlf(Square(false, 51, {}, PairsThen("\n" + names + "\n" + normals))), 2},
+    {"metadata of the points and of the cells' ids",
+     Square(false, 51).replace(Square(false, 51).find("POLYGONS"), 0,
+                               "METADATA\nINFORMATION 1\nNAME L2_NORM_RANGE LOCATION vtkDataArray\nDATA 2 1 2\n\n") +
+       "METADATA\nINFORMATION 1\nNAME UNITS_LABEL LOCATION vtkDataArray\nDATA mm\n",
+     0},
+  };
+  for (const auto& [what, file, pointArrays] : sound)
+  {
+    SCOPED_TRACE(what);
+    WriteFile(folder / "a.vtk", file);
+    Surface::Pointer read;
+    ASSERT_NO_THROW(read = ReadSurfaceFile(folder / "a.vtk"));
+    const vtkNew<vtkPolyDataReader> reader;
+    reader->SetFileName((folder / "a.vtk").c_str());
+    reader->Update();
+    vtkPointData& pointData = *read->GetVtkPolyData()->GetPointData();
+    ASSERT_EQ(pointData.GetNumberOfArrays(), pointArrays);
+    ExpectSameArrays(pointData, *reader->GetOutput()->GetPointData());
+    if (pointArrays > 0)
+    {
+      EXPECT_STREQ(pointData.GetAbstractArray("pair")->GetComponentName(1), "right");
+    }
+  }
+
+  // VTK's reader takes METADATA only at the head of a line, and reads a line for each text of a list of texts, an
+  // empty one too. Where the walk read either otherwise, VTK would go on to make room for 2 x 10^9 values unchecked.
+  const std::string room = "FIELD more 1\nbig 9 2000000000 double\n";
+  const std::pair<std::string, const char*> damaged[] = {
+    {"POINT_DATA 4\nFIELD FieldData 2\npair 2 4 float\n1 2 3 4 5 6 7 8 METADATA 9 2000000000 double\n"
+     "COMPONENT_NAMES\nleft\n\nnext 1 4 float\n1 2 3 4\n",
+     "it announces more points, cells or values than it holds"},
+    {PairsThen("\nMETADATA\nINFORMATION 1\nNAME INPUT_REQUIRED_DATA_TYPE LOCATION vtkAlgorithm\nDATA 1\n\n"
+               "FIELD notes 1\nnote 1 4 string\na\n\n" +
+               room),
+     "the metadata of one of its arrays are damaged"},
+    {PairsThen("\nMETADATA\nINFORMATION 1\nNAME NO_SUCH_KEY LOCATION vtkDataArray\nDATA 1\n\n"),
+     "the metadata of one of its arrays are damaged"},
+    {"POINT_DATA 4\nSCALARS grey float 1\nLOOKUP_TABLE grey\n1 2 3 4\nLOOKUP_TABLE grey 1\n0 0 0 1\n" + names + "\n",
+     "its POINT_DATA hold METADATA, which is no kind of point or cell data"},
+  };
+  for (const auto& [rest, fault] : damaged)
+  {
+    SCOPED_TRACE(rest);
+    WriteFile(folder / "a.vtk", Square(false, 42, {}, rest));
+    EXPECT_THAT([&] { ReadSurfaceFile(folder / "a.vtk"); }, ThrowsError(fault));
+  }
 }
 
 } // namespace
