@@ -259,9 +259,11 @@ public:
     // Some files name another syntax than they use, so the first element decides.
     m_BigEndian = Text(kTransferSyntax) == kBigEndianSyntax;
     m_Explicit = IsOneOf(kWithShortLength, Peek(4, 2)) || IsOneOf(kWithLongLength, Peek(4, 2));
-    // GDCM reads on after the pixels, and makes room for whatever length it finds there.
-    while (m_Depth > 0 || m_Left > 0)
+    // GDCM reads on after the pixels, and makes room for whatever length it finds there. A writer may pad the file to
+    // an even length with one zero byte, which holds no element.
+    while (m_Depth > 0 || m_Left > 1)
       ReadElement();
+    Require(m_Left == 0 || Read(1).front() == '\0');
     // A retired element of the standard's forerunners, whose only values GDCM takes without aborting.
     if (m_Values.contains(kRecognitionCode))
       Require(std::ranges::any_of(kRecognitionCodes,

@@ -1048,6 +1048,12 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
   const std::string rle = test::AsRle(folder / "plain.dcm");
   WriteFile(folder / "rle.dcm", rle);
   ExpectSameImage(*ReadImageFile(folder / "rle.dcm"), *ReadImageFile(folder / "plain.dcm"), 0);
+  // Some writers pad a file to an even length with a zero byte after its last element.
+  for (const char* name : {"plain.dcm", "rle.dcm"})
+  {
+    WriteFile(folder / "even.dcm", ReadFile(folder / name) + '\0');
+    ExpectSameImage(*ReadImageFile(folder / "even.dcm"), *ReadImageFile(folder / "plain.dcm"), 0);
+  }
 
   const std::size_t header = test::RleHeader(rle);
   const auto changed = [](std::string bytes, std::size_t at, std::uint32_t word) {
@@ -1082,7 +1088,9 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
                                                        {"wide.dcm", wide},
                                                        {"tables.dcm", tables},
                                                        {"restart.dcm", restart},
-                                                       {"recognition.dcm", recognition}};
+                                                       {"recognition.dcm", recognition},
+                                                       {"zeros.dcm", rle + std::string(7, '\0')}, // GDCM aborted
+                                                       {"cut.dcm", rle + '\xFC'}};
   for (const auto& [name, bytes] : files)
   {
     SCOPED_TRACE(name);
