@@ -3,8 +3,11 @@
 #include "formats/surface/URIFileReader.h"
 #include "platform/common/Files.h"
 #include "platform/common/Settings.h"
+#include "platform/io/SurfaceFiles.h"
 
 #include <vtkPolyData.h>
+#include <vtkPolyDataReader.h>
+#include <vtkPolyDataWriter.h>
 #include <vtkSphereSource.h>
 #include <vtkXMLPolyDataReader.h>
 #include <vtkXMLPolyDataWriter.h>
@@ -35,15 +38,15 @@ vtkSmartPointer<vtkPolyData> ReadWithVtk(const std::string& fileName)
 }
 
 /// The same points, and the same number of triangles.
-void ExpectSameSurface(vtkPolyData& ours, vtkPolyData& peer)
+void ExpectSameSurface(const std::string& name, vtkPolyData& ours, vtkPolyData& peer)
 {
   const auto points = [](vtkPolyData& surface) {
     const auto* data = static_cast<const float*>(surface.GetPoints()->GetVoidPointer(0));
     return std::span(data, 3 * static_cast<std::size_t>(surface.GetNumberOfPoints()));
   };
-  ExpectSame<float>("scrambled-surface", points(ours), points(peer));
+  ExpectSame<float>(name, points(ours), points(peer));
   const vtkIdType cells[] = {ours.GetNumberOfPolys(), peer.GetNumberOfPolys()};
-  ExpectSame<vtkIdType>("scrambled-surface", std::span(cells, 1), std::span(cells + 1, 1));
+  ExpectSame<vtkIdType>(name, std::span(cells, 1), std::span(cells + 1, 1));
 }
 
 /// About 50 MB, in the encoding that VTK writes by default.
@@ -71,10 +74,38 @@ Contestants ScrambledSurface()
   const auto peer = std::make_shared<vtkSmartPointer<vtkPolyData>>();
   return {.ours = [=] { *ours = ReadWithOurs(*directory / "sphere.uri"); },
           .peer = [=] { *peer = ReadWithVtk(*directory / "sphere.vtp"); },
-          .check = [=] { ExpectSameSurface(**ours, **peer); }};
+          .check = [=] { ExpectSameSurface("scrambled-surface", **ours, **peer); }};
 }
 
 const Comparison kScrambledSurface("scrambled-surface", /*target=*/1.5, ScrambledSurface);
+
+// Ours walks the whole file for the counts and ids that VTK's reader trusts before VTK reads it; the peer is VTK's
+// reader alone, on a sphere of two million triangles with normals, in ASCII with offsets and ids.
+Contestants LegacySurface()
+{
+  constexpr int kResolution = 1000;
+  const auto directory = std::make_shared<TemporaryDirectory>();
+  const vtkNew<vtkSphereSource> sphere;
+  sphere->SetThetaResolution(kResolution);
+  sphere->SetPhiResolution(kResolution);
+  const vtkNew<vtkPolyDataWriter> writer;
+  writer->SetInputConnection(sphere->GetOutputPort());
+  writer->SetFileName((*directory / "sphere.vtk").c_str());
+  writer->Write();
+  const auto ours = std::make_shared<vtkSmartPointer<vtkPolyData>>();
+  const auto peer = std::make_shared<vtkSmartPointer<vtkPolyData>>();
+  return {.ours = [=] { *ours = ReadSurfaceFile(*directory / "sphere.vtk")->GetVtkPolyData(); },
+          .peer =
+            [=] {
+              const vtkNew<vtkPolyDataReader> reader;
+              reader->SetFileName((*directory / "sphere.vtk").c_str());
+              reader->Update();
+              *peer = reader->GetOutput();
+            },
+          .check = [=] { ExpectSameSurface("legacy-surface", **ours, **peer); }};
+}
+
+const Comparison kLegacySurface("legacy-surface", /*target=*/1.5, LegacySurface);
 
 /// A chain of objects without data, each the child of the one before, listed children first or parents first.
 std::string ChainScene(int objects, bool childrenFirst)

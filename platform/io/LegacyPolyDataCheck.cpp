@@ -54,7 +54,7 @@ constexpr ValueType kFloats{"float", 4, false};
 /// Whether VTK's reader takes the text as a value of the type: it reads a value beyond the range of a float as a
 /// failure, and with a text that is no whole number where one belongs, it loses its place. Unsigned 64-bit values may
 /// lie beyond the range of signed ones.
-bool IsValueOfType(const std::string& word, const ValueType& type)
+bool IsValueOfType(std::string_view word, const ValueType& type)
 {
   if (type.isWhole)
     return ParseNumber<long long>(word) || ParseNumber<unsigned long long>(word);
@@ -94,10 +94,19 @@ public:
   {
     if (m_Pending)
       return std::exchange(m_Pending, std::nullopt);
-    std::string word;
-    if (!(m_File >> word))
+    if (!ReadWord())
       return std::nullopt;
-    return word;
+    return m_Word;
+  }
+
+  /// One of many values in text, in room that the next call takes.
+  std::string_view Value()
+  {
+    if (m_Pending)
+      m_Word = *std::exchange(m_Pending, std::nullopt);
+    else if (!ReadWord())
+      Refuse(kAnnouncesMore);
+    return m_Word;
   }
 
   std::string Word()
@@ -165,7 +174,7 @@ public:
     if (!isBinary)
     {
       for (long long value = 0; value < count; ++value)
-        if (const std::string word = Word(); !IsValueOfType(word, type))
+        if (const std::string_view word = Value(); !IsValueOfType(word, type))
           Refuse(VESK_TEXT("its " << what << " hold " << word << ", which is no value of type " << type.name));
       return;
     }
@@ -193,7 +202,7 @@ public:
     {
       for (long long value = 0; value < count; ++value)
       {
-        const std::string word = Word();
+        const std::string_view word = Value();
         const std::optional<long long> number = ParseNumber<long long>(word);
         if (!number)
           Refuse(VESK_TEXT("its " << what << " hold " << word << ", which is no whole number"));
@@ -236,6 +245,28 @@ public:
   }
 
 private:
+  /// A word as `>>` reads it in the classic locale, without the cost that `>>` has for each character.
+  bool ReadWord()
+  {
+    constexpr int kEnd = std::char_traits<char>::eof();
+    const auto isSpace = [](int next) { return next == ' ' || (next >= '\t' && next <= '\r'); };
+    if (!m_File.good())
+    {
+      m_File.setstate(std::ios::failbit);
+      return false;
+    }
+    std::streambuf& buffer = *m_File.rdbuf();
+    int next = buffer.sgetc();
+    while (next != kEnd && isSpace(next))
+      next = buffer.snextc();
+    m_Word.clear();
+    for (; next != kEnd && !isSpace(next); next = buffer.snextc())
+      m_Word += static_cast<char>(next);
+    if (next == kEnd)
+      m_File.setstate(m_Word.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+    return !m_Word.empty();
+  }
+
   /// The names of the components of an array, a line for each, where an empty line is a component without a name, and
   /// keys of its information, two lines for each and one more for each text of a list of texts. An empty line or the
   /// end of the file ends it. VTK's reader passes over other lines, and over keys that it does not know, so that it
@@ -356,6 +387,7 @@ private:
   std::istream& m_File;
   std::uintmax_t m_Bytes = 0;
   std::optional<std::string> m_Pending;
+  std::string m_Word;
   long long m_Components = 1;
 };
 
