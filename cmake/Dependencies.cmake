@@ -79,5 +79,7 @@ vantor_import_library(GDCM::Common gdcmCommon gdcmTrace.h gdcm-3.0)
 # Its image classes, with which the tests write what ITK's DICOM writer cannot.
 vantor_import_library(GDCM::MSFF gdcmMSFF gdcmImageChangeTransferSyntax.h gdcm-3.0)
 vantor_import_library(GDCM::DSED gdcmDSED gdcmReader.h gdcm-3.0)
+# Its dictionary, which says what type each element of the standard is.
+vantor_import_library(GDCM::DICT gdcmDICT gdcmGlobal.h gdcm-3.0)
 set_property(TARGET GDCM::MSFF PROPERTY INTERFACE_LINK_LIBRARIES GDCM::DSED)
 vantor_import_library(TinyXML::TinyXML tinyxml tinyxml.h)

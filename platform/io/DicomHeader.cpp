@@ -2,11 +2,18 @@
 
 #include "platform/common/Numbers.h"
 
+#include <gdcmDicts.h>
+#include <gdcmGlobal.h>
+#include <gdcmTag.h>
+#include <gdcmVR.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <ranges>
+#include <sstream>
 #include <string_view>
 
 namespace vesk
@@ -54,6 +61,14 @@ constexpr std::uint32_t kLongestKeptValue = 256;
 /// Grey, colour, and colour with a fourth channel; GDCM aborts on any other count.
 constexpr std::uint32_t kKnownSamplesPerPixel[] = {1, 3, 4};
 constexpr int kDeepestNesting = 128;
+
+/// The elements that GDCM reads as the type that the dictionary gives them, aborting the process where their stated
+/// representation does not fit it: the image's position and orientation, its spacing, size and sample layout, its
+/// rescaling and frames, and its pixels.
+constexpr Tag kElementsReadAsTheirType[] = {0x0020'0032, 0x0020'0037, kSamplesPerPixel, 0x0028'0006, kNumberOfFrames,
+                                            0x0028'0009, kRows,       kColumns,         0x0028'0030, kBitsAllocated,
+                                            0x0028'0101, 0x0028'0102, 0x0028'0103,      0x0028'1052, 0x0028'1053,
+                                            0x0028'2110, kPixelData};
 
 constexpr std::size_t kPreambleBytes = 128;
 constexpr std::string_view kSignature = "DICM";
@@ -231,6 +246,23 @@ bool IsOneOf(std::string_view list, std::string_view representation)
   return representation.find(' ') == representation.npos && list.find(representation) != list.npos;
 }
 
+/// A representation fits where GDCM's dictionary gives it, or one of the element's alternatives, or says that the
+/// writer did not know it (UN).
+void RequireFittingRepresentation(Tag tag, const std::string& representation)
+{
+  if (std::ranges::count(kElementsReadAsTheirType, tag) == 0 ||
+      !(IsOneOf(kWithShortLength, representation) || IsOneOf(kWithLongLength, representation)))
+    return;
+  const gdcm::Tag element(static_cast<std::uint16_t>(tag >> 16), static_cast<std::uint16_t>(tag));
+  const gdcm::VR expected = gdcm::Global::GetInstance().GetDicts().GetPublicDict().GetDictEntry(element).GetVR();
+  if (expected.Compatible(gdcm::VR::GetVRTypeFromFile(representation.c_str())))
+    return;
+  std::ostringstream message;
+  message << "its element (" << std::hex << std::uppercase << std::setfill('0') << std::setw(4) << (tag >> 16) << ','
+          << std::setw(4) << (tag & 0xFFFF) << ") is stated as " << representation << ", where it is " << expected;
+  throw std::runtime_error(message.str());
+}
+
 class ElementWalker
 {
 public:
@@ -284,7 +316,7 @@ private:
   {
     const std::uint32_t group = ToNumber(Read(2));
     const Tag tag = group << 16 | ToNumber(Read(2));
-    const std::uint32_t length = group == kDelimiterGroup ? ToNumber(Read(4)) : ReadLength();
+    const std::uint32_t length = group == kDelimiterGroup ? ToNumber(Read(4)) : ReadLength(tag);
     if (m_Depth == 0 && tag == kPixelData)
     {
       Require(!m_Values.contains(kSamplesPerPixel) ||
@@ -308,10 +340,12 @@ private:
       Skip(length);
   }
 
-  std::uint32_t ReadLength()
+  std::uint32_t ReadLength(Tag tag)
   {
     const std::string bytes = Read(4);
     const std::string representation = bytes.substr(0, 2);
+    if (m_Explicit && m_Depth == 0)
+      RequireFittingRepresentation(tag, representation);
     if (m_Explicit && IsOneOf(kWithShortLength, representation))
       return ToNumber(bytes.substr(2));
     if (m_Explicit && IsOneOf(kWithLongLength, representation))

@@ -10,17 +10,20 @@
 namespace vesk::test
 {
 
-std::string AsRle(const std::filesystem::path& path)
+namespace
+{
+
+std::string InSyntax(const std::filesystem::path& path, gdcm::TransferSyntax::TSType syntax, const char* name)
 {
   gdcm::ImageReader reader;
   reader.SetFileName(path.c_str());
   if (!reader.Read())
     throw std::runtime_error("GDCM cannot read " + path.string());
   gdcm::ImageChangeTransferSyntax change;
-  change.SetTransferSyntax(gdcm::TransferSyntax::RLELossless);
+  change.SetTransferSyntax(syntax);
   change.SetInput(reader.GetImage());
   if (!change.Change())
-    throw std::runtime_error("GDCM cannot code " + path.string() + " in RLE");
+    throw std::runtime_error("GDCM cannot code " + path.string() + " in " + name);
 
   std::ostringstream bytes;
   gdcm::ImageWriter writer;
@@ -28,8 +31,20 @@ std::string AsRle(const std::filesystem::path& path)
   writer.SetImage(change.GetOutput());
   writer.SetStream(bytes);
   if (!writer.Write())
-    throw std::runtime_error("GDCM cannot write " + path.string() + " in RLE");
+    throw std::runtime_error("GDCM cannot write " + path.string() + " in " + name);
   return bytes.str();
+}
+
+} // namespace
+
+std::string AsRle(const std::filesystem::path& path)
+{
+  return InSyntax(path, gdcm::TransferSyntax::RLELossless, "RLE");
+}
+
+std::string AsBigEndian(const std::filesystem::path& path)
+{
+  return InSyntax(path, gdcm::TransferSyntax::ExplicitVRBigEndian, "explicit big-endian");
 }
 
 std::size_t RleHeader(const std::string& dicom)

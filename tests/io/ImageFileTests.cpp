@@ -1041,7 +1041,8 @@ TEST_F(DicomFolders, ASeriesOfManySlicesIsRefusedInOneLineThatNamesTheSliceAndWh
 
 /// GDCM follows an RLE frame's header wherever it points, and makes up what the runs of its segments do not give: a
 /// damaged count of segments crashed it. A JPEG slice of a sample width that the standard does not allow, or whose
-/// frame header is damaged, made it abort, and so did a recognition code of the standard's forerunners that is none.
+/// frame header is damaged, made it abort, and so did a recognition code of the standard's forerunners that is none,
+/// and an element of the image's size, layout, place or pixels whose stated representation is not its own.
 TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDecoderIsRefusedInOneLine)
 {
   WriteSlice("plain.dcm", 1, MakePoint(-40, 100, 300));
@@ -1073,6 +1074,12 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
   WriteSlice("jpeg.dcm", 1, MakePoint(-40, 100, 300));
   std::string wide = ReadFile(folder / "jpeg.dcm");
   std::string tables = wide, recognition = wide;
+  // An element that GDCM reads as its dictionary's type, whose stated representation is another.
+  const auto stated = [jpeg = wide](const char* element, const char* as) {
+    const std::size_t at = jpeg.find(std::string(element, 6));
+    EXPECT_NE(at, jpeg.npos) << as;
+    return std::string(jpeg).replace(at + 4, 2, as);
+  };
   tables[tables.find("\xFF\xC4")] = '\x7F';
   std::string restart = wide;
   restart[restart.find("\xFF\xC4") + 1] = '\xD4'; // a restart marker in the place of the tables
@@ -1090,7 +1097,12 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
                                                        {"restart.dcm", restart},
                                                        {"recognition.dcm", recognition},
                                                        {"zeros.dcm", rle + std::string(7, '\0')}, // GDCM aborted
-                                                       {"cut.dcm", rle + '\xFC'}};
+                                                       {"cut.dcm", rle + '\xFC'},
+                                                       {"rows.dcm", stated("\x28\x00\x10\x00US", "SS")},
+                                                       {"bits.dcm", stated("\x28\x00\x01\x01US", "OW")},
+                                                       {"spacing.dcm", stated("\x28\x00\x30\x00\x44S", "FD")}, // DS
+                                                       {"position.dcm", stated("\x20\x00\x32\x00\x44S", "UL")},
+                                                       {"pixels.dcm", stated("\xE0\x7F\x10\x00OB", "UT")}};
   for (const auto& [name, bytes] : files)
   {
     SCOPED_TRACE(name);
@@ -1106,6 +1118,30 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
       EXPECT_EQ(MessageOf(error).find('\n'), std::string::npos) << MessageOf(error);
     }
   }
+}
+
+/// GDCM takes an element as the dictionary's representation, as one of its alternatives (pixels in bytes or in words),
+/// or as unknown (UN), as a writer states an element that it does not know; in either byte order.
+TEST_F(DicomFolders, AnElementIsReadInARepresentationThatFitsItAndNamedWhereItsOneDoesNot)
+{
+  WriteSlice("plain.dcm", 1, MakePoint(-40, 100, 300));
+  const Image::Pointer plain = ReadImageFile(folder / "plain.dcm");
+  const std::string big = test::AsBigEndian(folder / "plain.dcm");
+  const std::string bigRows("\x00\x28\x00\x10US\x00\x02", 8);
+  ASSERT_NE(big.find(bigRows), big.npos);
+  WriteFile(folder / "big.dcm", big);
+  ExpectSameImage(*ReadImageFile(folder / "big.dcm"), *plain, 0);
+  WriteFile(folder / "big.dcm", std::string(big).replace(big.find(bigRows) + 4, 2, "SS"));
+  EXPECT_THAT([&] { ReadImageFile(folder / "big.dcm"); },
+              AllOf(ThrowsError("big.dcm"), ThrowsError("its element (0028,0010) is stated as SS, where it is US")));
+
+  compressed = true;
+  WriteSlice("jpeg.dcm", 1, MakePoint(-40, 100, 300));
+  std::string unknown = ReadFile(folder / "jpeg.dcm");
+  const std::size_t rows = unknown.find(std::string("\x28\x00\x10\x00US\x02\x00", 8));
+  ASSERT_NE(rows, unknown.npos);
+  WriteFile(folder / "unknown.dcm", unknown.replace(rows + 4, 4, std::string("UN\0\0\x02\0\0\0", 8)));
+  ExpectSameImage(*ReadImageFile(folder / "unknown.dcm"), *ReadImageFile(folder / "jpeg.dcm"), 0);
 }
 
 TEST_F(DicomFolders, ASecondaryCaptureKeepsItsPixelSpacing)
