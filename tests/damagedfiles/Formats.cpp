@@ -21,12 +21,14 @@
 #include <itkGDCMImageIO.h>
 #include <itkImageFileWriter.h>
 #include <itkMetaDataObject.h>
+#include <vtkAlgorithm.h>
 #include <vtkBitArray.h>
 #include <vtkCellData.h>
 #include <vtkFieldData.h>
 #include <vtkFloatArray.h>
 #include <vtkInformation.h>
 #include <vtkInformationStringKey.h>
+#include <vtkInformationStringVectorKey.h>
 #include <vtkIntArray.h>
 #include <vtkLookupTable.h>
 #include <vtkPointData.h>
@@ -324,7 +326,8 @@ std::string SmallSurfaceFile()
 }
 
 /// A small ball as VTK's legacy writer keeps it: normals, grey values with their colour table, texture coordinates and
-/// bits on its points, a pair of labels with a component's name and a unit on each cell, and a text in the field data.
+/// bits on its points, a pair of labels with a component's name, a unit and a list of texts on each cell, and a text in
+/// the field data.
 /// Files before version 5 keep each cell's number of points before its ids. Nothing marks the end of such a file, so
 /// one that is cut between two sections is a good file.
 template <int Version, int Type>
@@ -347,6 +350,8 @@ std::string LegacySurface()
     labels->InsertNextTuple2(static_cast<double>(cell), 7);
   labels->SetComponentName(1, "organ");
   labels->GetInformation()->Set(vtkDataArray::UNITS_LABEL(), "ml");
+  labels->GetInformation()->Append(vtkAlgorithm::INPUT_REQUIRED_DATA_TYPE(), "vtkPolyData");
+  labels->GetInformation()->Append(vtkAlgorithm::INPUT_REQUIRED_DATA_TYPE(), "");
   ball->GetCellData()->AddArray(labels);
   const vtkNew<vtkFloatArray> texture;
   texture->SetName("texture");
