@@ -181,6 +181,10 @@ bool IsSoundJpegSegment(unsigned char marker, std::string_view segment)
   }
   if (IsJpegFrame(marker))
   {
+    // The processes built on the cosine transform code samples of 8 or 12 bits, and GDCM aborts on any other.
+    constexpr unsigned kLosslessProcess = 3, kProcesses = 4;
+    if ((marker & 0xF) % kProcesses != kLosslessProcess && byte(0) != 8 && byte(0) != 12)
+      return false;
     if (segment.size() < 6 || byte(0) < kLeastPrecision || byte(0) > kMostPrecision || byte(5) == 0 ||
         byte(5) > kMostComponents || segment.size() != 6 + 3 * std::size_t{byte(5)} || (byte(3) << 8 | byte(4)) == 0)
       return false;
@@ -201,8 +205,9 @@ bool IsSoundJpegSegment(unsigned char marker, std::string_view segment)
 }
 
 /// GDCM runs libjpeg's header reader so that a damaged header aborts the process. The first fragment of a frame starts
-/// with the frame's start, and its marker segments follow one another up to its first scan.
-void RequireSoundJpegHeader(std::string_view fragment)
+/// with the frame's start, and its marker segments follow one another up to its first scan. GDCM takes the size of the
+/// frame over the image's rows and columns, which the standard says that it is.
+void RequireSoundJpegHeader(std::string_view fragment, std::uint32_t rows, std::uint32_t columns)
 {
   constexpr unsigned char kMarker = 0xFF, kStart = 0xD8, kScan = 0xDA;
   constexpr std::size_t kLengthBytes = 2;
@@ -221,15 +226,25 @@ void RequireSoundJpegHeader(std::string_view fragment)
     require(fragment.size() - at > kLengthBytes);
     const unsigned char marker = byte(at++);
     const std::size_t length = std::size_t{byte(at)} << 8 | byte(at + 1);
+    const std::size_t segment = at + kLengthBytes;
     require(length >= kLengthBytes && fragment.size() - at >= length &&
-            IsSoundJpegSegment(marker, fragment.substr(at + kLengthBytes, length - kLengthBytes)));
+            IsSoundJpegSegment(marker, fragment.substr(segment, length - kLengthBytes)));
     at += length;
     if (marker == kScan)
     {
       require(hasFrame);
       return;
     }
-    hasFrame = hasFrame || IsJpegFrame(marker);
+    if (IsJpegFrame(marker))
+    {
+      const std::uint32_t lines = byte(segment + 1) << 8 | byte(segment + 2);
+      const std::uint32_t samples = byte(segment + 3) << 8 | byte(segment + 4);
+      if (lines != rows || samples != columns)
+        throw std::runtime_error("its JPEG frame is " + std::to_string(samples) + " × " + std::to_string(lines) +
+                                 " pixels, where the image is " + std::to_string(columns) + " × " +
+                                 std::to_string(rows));
+      hasFrame = true;
+    }
   }
 }
 
@@ -372,7 +387,7 @@ private:
       RequireSoundRleFrame(fragment, SegmentsOfRleFrame(),
                            std::uint64_t{ToNumber(m_Values[kRows])} * ToNumber(m_Values[kColumns]));
     else
-      RequireSoundJpegHeader(fragment);
+      RequireSoundJpegHeader(fragment, ToNumber(m_Values[kRows]), ToNumber(m_Values[kColumns]));
   }
 
   std::uint32_t SegmentsOfRleFrame()

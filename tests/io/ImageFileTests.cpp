@@ -1073,7 +1073,9 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
   compressed = true;
   WriteSlice("jpeg.dcm", 1, MakePoint(-40, 100, 300));
   std::string wide = ReadFile(folder / "jpeg.dcm");
-  std::string tables = wide, recognition = wide;
+  std::string tables = wide, recognition = wide, progressive = wide, frame = wide;
+  progressive[progressive.find("\xFF\xC3") + 1] = '\xC2';           // 16 bits, which the lossless process alone codes
+  frame.replace(frame.find("\xFF\xC3") + 5, 4, "\xB1\x61\x7F\x06"); // 32518 × 45409 pixels, 12 GB in GDCM
   // An element that GDCM reads as its dictionary's type, whose stated representation is another.
   const auto stated = [jpeg = wide](const char* element, const char* as) {
     const std::size_t at = jpeg.find(std::string(element, 6));
@@ -1096,6 +1098,8 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
                                                        {"tables.dcm", tables},
                                                        {"restart.dcm", restart},
                                                        {"recognition.dcm", recognition},
+                                                       {"progressive.dcm", progressive},
+                                                       {"frame.dcm", frame},
                                                        {"zeros.dcm", rle + std::string(7, '\0')}, // GDCM aborted
                                                        {"cut.dcm", rle + '\xFC'},
                                                        {"rows.dcm", stated("\x28\x00\x10\x00US", "SS")},
