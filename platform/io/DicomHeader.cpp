@@ -341,12 +341,16 @@ private:
       const std::uint32_t bitsAllocated = ToNumber(m_Values[kBitsAllocated]);
       Require(!IsJpegSyntax(Text(kTransferSyntax)) || bitsAllocated == 8 || bitsAllocated == 16);
       m_HasPixels = true;
+      m_InPixels = length == kUndefinedLength;
     }
 
     if (IsCheckedFragment(tag, length))
       RequireSoundFragment(Read(length));
     else if (tag == kEndOfItem || tag == kEndOfSequence)
+    {
       Require(--m_Depth >= 0 && length == 0); // GDCM makes room for the length of a delimiter, which holds nothing
+      m_InPixels = m_InPixels && m_Depth > 0;
+    }
     else if (length == kUndefinedLength)
       Require(++m_Depth <= kDeepestNesting);
     else if (m_Depth == 0 && length <= kLongestKeptValue)
@@ -372,10 +376,10 @@ private:
   }
 
   /// The first item of encapsulated pixels is the table of the frames' offsets. In RLE, each item after it is a frame;
-  /// in JPEG, the first of them starts the first frame.
+  /// in JPEG, the first of them starts the first frame. The items of a sequence after the pixels are none of these.
   bool IsCheckedFragment(Tag tag, std::uint32_t length)
   {
-    if (!m_HasPixels || m_Depth != 1 || tag != kItem || length == kUndefinedLength)
+    if (!m_InPixels || m_Depth != 1 || tag != kItem || length == kUndefinedLength)
       return false;
     const unsigned item = m_PixelItems++;
     return (item > 0 && Text(kTransferSyntax) == kRleSyntax) || (item == 1 && IsJpegSyntax(Text(kTransferSyntax)));
@@ -449,6 +453,7 @@ private:
   bool m_BigEndian = false;
   int m_Depth = 0;
   bool m_HasPixels = false;
+  bool m_InPixels = false;             ///< within encapsulated pixels
   unsigned m_PixelItems = 0;           ///< of encapsulated pixels, so far
   std::map<Tag, std::string> m_Values; ///< the short ones outside sequences
 };

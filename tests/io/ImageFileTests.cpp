@@ -1049,12 +1049,22 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
   const std::string rle = test::AsRle(folder / "plain.dcm");
   WriteFile(folder / "rle.dcm", rle);
   ExpectSameImage(*ReadImageFile(folder / "rle.dcm"), *ReadImageFile(folder / "plain.dcm"), 0);
-  // Some writers pad a file to an even length with a zero byte after its last element.
-  for (const char* name : {"plain.dcm", "rle.dcm"})
-  {
-    WriteFile(folder / "even.dcm", ReadFile(folder / name) + '\0');
-    ExpectSameImage(*ReadImageFile(folder / "even.dcm"), *ReadImageFile(folder / "plain.dcm"), 0);
-  }
+  // Some writers pad a file to an even length with a zero byte after its last element, and the items of a sequence
+  // that follows the pixels, as digital signatures do, are none of their frames. ITK writes implicit VR, GDCM's RLE
+  // explicit.
+  const auto signatures = [](bool explicitVr) {
+    return std::string("\xFA\xFF\xFA\xFF", 4) + (explicitVr ? std::string("SQ\0\0", 4) : "") + "\xFF\xFF\xFF\xFF" +
+           std::string("\xFE\xFF\x00\xE0\x0A\0\0\0", 8) + // an item of 10 bytes: its MAC ID number
+           std::string("\x00\x04\x05\x00", 4) +
+           (explicitVr ? std::string("US\x02\x00", 4) : std::string("\x02\0\0\0", 4)) + std::string("\x01\x00", 2) +
+           std::string("\xFE\xFF\xDD\xE0\0\0\0\0", 8);
+  };
+  for (const auto& [name, explicitVr] : {std::pair{"plain.dcm", false}, {"rle.dcm", true}})
+    for (const std::string& after : {std::string(1, '\0'), signatures(explicitVr)})
+    {
+      WriteFile(folder / "after.dcm", ReadFile(folder / name) + after);
+      ExpectSameImage(*ReadImageFile(folder / "after.dcm"), *ReadImageFile(folder / "plain.dcm"), 0);
+    }
 
   const std::size_t header = test::RleHeader(rle);
   const auto changed = [](std::string bytes, std::size_t at, std::uint32_t word) {
