@@ -63,12 +63,13 @@ constexpr std::uint32_t kKnownSamplesPerPixel[] = {1, 3, 4};
 constexpr int kDeepestNesting = 128;
 
 /// The elements that GDCM reads as the type that the dictionary gives them, aborting the process where their stated
-/// representation does not fit it: the image's position and orientation, its spacing, size and sample layout, its
-/// rescaling and frames, and its pixels.
-constexpr Tag kElementsReadAsTheirType[] = {0x0020'0032, 0x0020'0037, kSamplesPerPixel, 0x0028'0006, kNumberOfFrames,
-                                            0x0028'0009, kRows,       kColumns,         0x0028'0030, kBitsAllocated,
-                                            0x0028'0101, 0x0028'0102, 0x0028'0103,      0x0028'1052, 0x0028'1053,
-                                            0x0028'2110, kPixelData};
+/// representation does not fit it: the image's position and orientation, its spacing as each kind of image states it,
+/// its size and sample layout, its rescaling and frames, and its pixels, in the data set and in the items of its icon
+/// and its frames' groups alike.
+constexpr Tag kElementsReadAsTheirType[] = {
+  0x0018'0088,     0x0018'1164, 0x0018'2010, 0x0020'0032, 0x0020'0037, kSamplesPerPixel, 0x0028'0006,
+  kNumberOfFrames, 0x0028'0009, kRows,       kColumns,    0x0028'0030, kBitsAllocated,   0x0028'0101,
+  0x0028'0102,     0x0028'0103, 0x0028'1052, 0x0028'1053, 0x0028'2110, 0x3004'000C,      kPixelData};
 
 constexpr std::size_t kPreambleBytes = 128;
 constexpr std::string_view kSignature = "DICM";
@@ -363,7 +364,7 @@ private:
   {
     const std::string bytes = Read(4);
     const std::string representation = bytes.substr(0, 2);
-    if (m_Explicit && m_Depth == 0)
+    if (m_Explicit)
       RequireFittingRepresentation(tag, representation);
     if (m_Explicit && IsOneOf(kWithShortLength, representation))
       return ToNumber(bytes.substr(2));

@@ -1,7 +1,7 @@
 #pragma once
 
-// DICOM files that GDCM has written in a transfer syntax that ITK's writer cannot: with pixels coded in RLE, or
-// big-endian.
+// DICOM files, and parts of them, that ITK's writer cannot make: pixels that GDCM has coded in RLE, files that it has
+// written big-endian, and an icon.
 
 #include <cstddef>
 #include <filesystem>
@@ -15,6 +15,10 @@ std::string AsRle(const std::filesystem::path& path);
 
 /// The same file with its pixels as they stand, and its elements explicit and big-endian.
 std::string AsBigEndian(const std::filesystem::path& path);
+
+/// An icon sequence of undefined length, explicit and little-endian, whose one item of undefined length holds its rows,
+/// stated as `representation`. It goes before the pixels.
+std::string IconOfTwoRows(const char* representation);
 
 /// Where the first frame's RLE header begins: its count of segments, then 15 offsets, each of 4 bytes, little-endian.
 std::size_t RleHeader(const std::string& dicom);

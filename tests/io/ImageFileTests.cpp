@@ -1084,7 +1084,9 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
   WriteSlice("jpeg.dcm", 1, MakePoint(-40, 100, 300));
   std::string wide = ReadFile(folder / "jpeg.dcm");
   std::string tables = wide, recognition = wide, progressive = wide, frame = wide;
-  progressive[progressive.find("\xFF\xC3") + 1] = '\xC2';           // 16 bits, which the lossless process alone codes
+  progressive[progressive.find("\xFF\xC3") + 1] = '\xC2'; // 16 bits, which the lossless process alone codes
+  std::string icon = wide;
+  icon.insert(icon.find(std::string("\xE0\x7F\x10\x00OB", 6)), test::IconOfTwoRows("SS"));
   frame.replace(frame.find("\xFF\xC3") + 5, 4, "\xB1\x61\x7F\x06"); // 32518 × 45409 pixels, 12 GB in GDCM
   // An element that GDCM reads as its dictionary's type, whose stated representation is another.
   const auto stated = [jpeg = wide](const char* element, const char* as) {
@@ -1110,6 +1112,7 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
                                                        {"recognition.dcm", recognition},
                                                        {"progressive.dcm", progressive},
                                                        {"frame.dcm", frame},
+                                                       {"icon.dcm", icon},
                                                        {"zeros.dcm", rle + std::string(7, '\0')}, // GDCM aborted
                                                        {"cut.dcm", rle + '\xFC'},
                                                        {"rows.dcm", stated("\x28\x00\x10\x00US", "SS")},
@@ -1135,7 +1138,7 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
 }
 
 /// GDCM takes an element as the dictionary's representation, as one of its alternatives (pixels in bytes or in words),
-/// or as unknown (UN), as a writer states an element that it does not know; in either byte order.
+/// or as unknown (UN), as a writer states an element that it does not know; in either byte order, and in an icon.
 TEST_F(DicomFolders, AnElementIsReadInARepresentationThatFitsItAndNamedWhereItsOneDoesNot)
 {
   WriteSlice("plain.dcm", 1, MakePoint(-40, 100, 300));
@@ -1156,6 +1159,10 @@ TEST_F(DicomFolders, AnElementIsReadInARepresentationThatFitsItAndNamedWhereItsO
   ASSERT_NE(rows, unknown.npos);
   WriteFile(folder / "unknown.dcm", unknown.replace(rows + 4, 4, std::string("UN\0\0\x02\0\0\0", 8)));
   ExpectSameImage(*ReadImageFile(folder / "unknown.dcm"), *ReadImageFile(folder / "jpeg.dcm"), 0);
+  std::string icon = ReadFile(folder / "jpeg.dcm");
+  WriteFile(folder / "icon.dcm",
+            icon.insert(icon.find(std::string("\xE0\x7F\x10\x00OB", 6)), test::IconOfTwoRows("US")));
+  ExpectSameImage(*ReadImageFile(folder / "icon.dcm"), *ReadImageFile(folder / "jpeg.dcm"), 0);
 }
 
 TEST_F(DicomFolders, ASecondaryCaptureKeepsItsPixelSpacing)
