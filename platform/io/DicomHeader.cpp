@@ -182,12 +182,14 @@ bool IsSoundJpegSegment(unsigned char marker, std::string_view segment)
   }
   if (IsJpegFrame(marker))
   {
-    // The processes built on the cosine transform code samples of 8 or 12 bits, and GDCM aborts on any other.
-    constexpr unsigned kLosslessProcess = 3, kProcesses = 4;
-    if ((marker & 0xF) % kProcesses != kLosslessProcess && byte(0) != 8 && byte(0) != 12)
-      return false;
     if (segment.size() < 6 || byte(0) < kLeastPrecision || byte(0) > kMostPrecision || byte(5) == 0 ||
         byte(5) > kMostComponents || segment.size() != 6 + 3 * std::size_t{byte(5)} || (byte(3) << 8 | byte(4)) == 0)
+      return false;
+    // The processes built on the cosine transform code samples of 8 or 12 bits. GDCM writes and reads sequential
+    // frames of 16 bits too, and aborts on any other precision, progressive frames of 16 bits among them.
+    constexpr unsigned kProcess = 0x3, kProgressive = 2, kLossless = 3;
+    const unsigned process = marker & kProcess;
+    if (process != kLossless && byte(0) != 8 && byte(0) != 12 && (process == kProgressive || byte(0) != 16))
       return false;
     for (std::size_t component = 0; component < byte(5); ++component)
     {

@@ -4,8 +4,14 @@
 #include <gdcmImageReader.h>
 #include <gdcmImageWriter.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 namespace vesk::test
 {
@@ -35,7 +41,78 @@ std::string InSyntax(const std::filesystem::path& path, gdcm::TransferSyntax::TS
   return bytes.str();
 }
 
+std::string Written(gdcm::ImageWriter& writer)
+{
+  std::ostringstream bytes;
+  writer.SetStream(bytes);
+  if (!writer.Write())
+    throw std::runtime_error("GDCM cannot write the slice");
+  return bytes.str();
+}
+
 } // namespace
+
+LossyJpegSlice ExtendedJpegSlice()
+{
+  // A soft-edged disc of 1,200 HU in 200 HU, with noise, far from the origin; stored as CT values plus 1,024.
+  constexpr unsigned kColumns = 37, kRows = 21;
+  std::mt19937 random(22);
+  std::normal_distribution<double> noise(0, 15);
+  std::vector<std::uint16_t> values(kColumns * kRows);
+  for (unsigned pixel = 0; pixel < values.size(); ++pixel)
+  {
+    const double distance = std::hypot(pixel % kColumns - 18.3, pixel / kColumns - 9.6) - 7;
+    values[pixel] = static_cast<std::uint16_t>(std::lround(1224 + 1000 / (1 + std::exp(2 * distance)) + noise(random)));
+  }
+  // The writer's image, with these pixels uncompressed.
+  const auto slice = [&](gdcm::ImageWriter& writer, const char* pixels, std::size_t bytes) -> gdcm::Image& {
+    gdcm::Image& image = writer.GetImage();
+    image.SetNumberOfDimensions(2);
+    image.SetDimension(0, kColumns);
+    image.SetDimension(1, kRows);
+    image.SetPixelFormat(gdcm::PixelFormat(1, 16, 12, 11, 0));
+    image.SetPhotometricInterpretation(gdcm::PhotometricInterpretation::MONOCHROME2);
+    image.SetTransferSyntax(gdcm::TransferSyntax::ImplicitVRLittleEndian);
+    const double spacing[] = {0.7, 0.7, 1}, origin[] = {-180.5, 95.25, 1210};
+    image.SetSpacing(spacing);
+    image.SetOrigin(origin);
+    gdcm::DataElement data(gdcm::Tag(0x7FE0, 0x0010));
+    data.SetByteValue(pixels, static_cast<std::uint32_t>(bytes));
+    image.SetDataElement(data);
+    // GDCM's writer looks for the photometric interpretation among the elements, and warns where it is missing.
+    for (const auto& [tag, representation, text] :
+         {std::tuple{gdcm::Tag(0x0008, 0x0016), gdcm::VR::UI, std::string("1.2.840.10008.5.1.4.1.1.2", 26)},
+          {gdcm::Tag(0x0008, 0x0018), gdcm::VR::UI, std::string("1.2.3.4.5.6", 12)},
+          {gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, std::string("MONOCHROME2 ")}})
+    {
+      gdcm::DataElement element(tag, 0, representation);
+      element.SetByteValue(text.data(), static_cast<std::uint32_t>(text.size()));
+      writer.GetFile().GetDataSet().Replace(element);
+    }
+    return image;
+  };
+
+  gdcm::ImageWriter lossy;
+  gdcm::ImageChangeTransferSyntax change;
+  change.SetTransferSyntax(gdcm::TransferSyntax::JPEGExtendedProcess2_4);
+  change.SetInput(slice(lossy, reinterpret_cast<const char*>(values.data()), 2 * values.size()));
+  if (!change.Change())
+    throw std::runtime_error("GDCM cannot code the slice in JPEG's extended process");
+  lossy.SetImage(change.GetOutput());
+  LossyJpegSlice written{.coded = Written(lossy), .decoded = ""};
+
+  gdcm::ImageReader reader;
+  std::istringstream coded(written.coded);
+  reader.SetStream(coded);
+  if (!reader.Read())
+    throw std::runtime_error("GDCM cannot read the slice that it coded");
+  std::vector<char> decoded(reader.GetImage().GetBufferLength());
+  reader.GetImage().GetBuffer(decoded.data());
+  gdcm::ImageWriter plain;
+  slice(plain, decoded.data(), decoded.size());
+  written.decoded = Written(plain);
+  return written;
+}
 
 std::string AsRle(const std::filesystem::path& path)
 {

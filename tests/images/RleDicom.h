@@ -1,7 +1,7 @@
 #pragma once
 
-// DICOM files, and parts of them, that ITK's writer cannot make: pixels that GDCM has coded in RLE, files that it has
-// written big-endian, and an icon.
+// DICOM files, and parts of them, that ITK's writer cannot make: pixels that GDCM has coded in RLE or in JPEG's lossy
+// processes, files that it has written big-endian, and an icon.
 
 #include <cstddef>
 #include <filesystem>
@@ -15,6 +15,14 @@ std::string AsRle(const std::filesystem::path& path);
 
 /// The same file with its pixels as they stand, and its elements explicit and big-endian.
 std::string AsBigEndian(const std::filesystem::path& path);
+
+/// A CT slice of 12-bit values, as GDCM codes it in JPEG's extended process: its frame states samples of 16 bits, as
+/// GDCM writes them. `decoded` is the same slice as GDCM decodes it, uncompressed.
+struct LossyJpegSlice
+{
+  std::string coded, decoded;
+};
+LossyJpegSlice ExtendedJpegSlice();
 
 /// An icon sequence of undefined length, explicit and little-endian, whose one item of undefined length holds its rows,
 /// stated as `representation`. It goes before the pixels.

@@ -1083,8 +1083,9 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
   compressed = true;
   WriteSlice("jpeg.dcm", 1, MakePoint(-40, 100, 300));
   std::string wide = ReadFile(folder / "jpeg.dcm");
-  std::string tables = wide, recognition = wide, progressive = wide, frame = wide;
+  std::string tables = wide, recognition = wide, progressive = wide, frame = wide, empty = wide;
   progressive[progressive.find("\xFF\xC3") + 1] = '\xC2'; // 16 bits, which the lossless process alone codes
+  empty.replace(empty.find("\xFF\xC3") + 1, 3, std::string("\xC1\x00\x02", 3)); // a frame that holds nothing
   std::string icon = wide;
   icon.insert(icon.find(std::string("\xE0\x7F\x10\x00OB", 6)), test::IconOfTwoRows("SS"));
   frame.replace(frame.find("\xFF\xC3") + 5, 4, "\xB1\x61\x7F\x06"); // 32518 × 45409 pixels, 12 GB in GDCM
@@ -1112,6 +1113,7 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
                                                        {"recognition.dcm", recognition},
                                                        {"progressive.dcm", progressive},
                                                        {"frame.dcm", frame},
+                                                       {"empty.dcm", empty},
                                                        {"icon.dcm", icon},
                                                        {"zeros.dcm", rle + std::string(7, '\0')}, // GDCM aborted
                                                        {"cut.dcm", rle + '\xFC'},
@@ -1163,6 +1165,30 @@ TEST_F(DicomFolders, AnElementIsReadInARepresentationThatFitsItAndNamedWhereItsO
   WriteFile(folder / "icon.dcm",
             icon.insert(icon.find(std::string("\xE0\x7F\x10\x00OB", 6)), test::IconOfTwoRows("US")));
   ExpectSameImage(*ReadImageFile(folder / "icon.dcm"), *ReadImageFile(folder / "jpeg.dcm"), 0);
+}
+
+/// GDCM codes values of 12 bits in JPEG's extended process with frames of 16 bits, and decodes them so; it aborts on a
+/// progressive frame of 16 bits.
+TEST_F(DicomFolders, ALossyJpegSliceWhoseFramesStateSixteenBitsIsReadAsGdcmDecodesIt)
+{
+  const auto [coded, decoded] = test::ExtendedJpegSlice();
+  const std::size_t frame = coded.find("\xFF\xC1");
+  ASSERT_NE(frame, coded.npos);
+  ASSERT_EQ(coded[frame + 4], '\x10') << "the frame's precision";
+  WriteFile(folder / "lossy.dcm", coded);
+  WriteFile(folder / "decoded.dcm", decoded);
+  const Image::Pointer lossy = ReadImageFile(folder / "lossy.dcm");
+  ExpectSameImage(*lossy, *ReadImageFile(folder / "decoded.dcm"), 0);
+  EXPECT_EQ(lossy->GetGeometry()->GetSpacing(), MakeVector(0.7, 0.7, 1));
+  // The disc's centre holds 2,224 with noise of 15 and the coding's loss.
+  EXPECT_NEAR(lossy->GetPixelValue({{18, 10, 0}}), 2224, 80);
+  EXPECT_NEAR(lossy->GetPixelValue({{1, 1, 0}}), 1224, 80);
+
+  std::string progressive = coded;
+  progressive[frame + 1] = '\xC2';
+  WriteFile(folder / "progressive.dcm", progressive);
+  EXPECT_THAT([&] { ReadImageFile(folder / "progressive.dcm"); },
+              AllOf(ThrowsError("progressive.dcm"), ThrowsError("its JPEG frame header is damaged")));
 }
 
 TEST_F(DicomFolders, ASecondaryCaptureKeepsItsPixelSpacing)
