@@ -51,6 +51,8 @@ constexpr std::string_view kRleSyntax = "1.2.840.10008.1.2.5";
 /// JPEG's processes, from baseline to lossless, are syntaxes 50 to 70 of this root.
 constexpr std::string_view kJpegSyntaxRoot = "1.2.840.10008.1.2.4.";
 constexpr unsigned kFirstJpegSyntax = 50, kLastJpegSyntax = 70;
+constexpr std::string_view kJpegLsSyntaxes[] = {"1.2.840.10008.1.2.4.80", "1.2.840.10008.1.2.4.81"};
+constexpr std::string_view kJpeg2000Syntaxes[] = {"1.2.840.10008.1.2.4.90", "1.2.840.10008.1.2.4.91"};
 
 /// The value representations, by the size of the length that follows them.
 constexpr std::string_view kWithShortLength = "AE AS AT CS DA DS DT FD FL IS LO LT PN SH SL SS ST TM UI UL US";
@@ -207,9 +209,17 @@ bool IsSoundJpegSegment(unsigned char marker, std::string_view segment)
   return false;
 }
 
+/// GDCM takes the size of a frame over the image's rows and columns, which the standard says that it is, and makes room
+/// for it.
+void RequireFrameOfImageSize(std::uint32_t samples, std::uint32_t lines, std::uint32_t rows, std::uint32_t columns)
+{
+  if (lines != rows || samples != columns)
+    throw std::runtime_error("its JPEG frame is " + std::to_string(samples) + " × " + std::to_string(lines) +
+                             " pixels, where the image is " + std::to_string(columns) + " × " + std::to_string(rows));
+}
+
 /// GDCM runs libjpeg's header reader so that a damaged header aborts the process. The first fragment of a frame starts
-/// with the frame's start, and its marker segments follow one another up to its first scan. GDCM takes the size of the
-/// frame over the image's rows and columns, which the standard says that it is.
+/// with the frame's start, and its marker segments follow one another up to its first scan.
 void RequireSoundJpegHeader(std::string_view fragment, std::uint32_t rows, std::uint32_t columns)
 {
   constexpr unsigned char kMarker = 0xFF, kStart = 0xD8, kScan = 0xDA;
@@ -240,15 +250,44 @@ void RequireSoundJpegHeader(std::string_view fragment, std::uint32_t rows, std::
     }
     if (IsJpegFrame(marker))
     {
-      const std::uint32_t lines = byte(segment + 1) << 8 | byte(segment + 2);
-      const std::uint32_t samples = byte(segment + 3) << 8 | byte(segment + 4);
-      if (lines != rows || samples != columns)
-        throw std::runtime_error("its JPEG frame is " + std::to_string(samples) + " × " + std::to_string(lines) +
-                                 " pixels, where the image is " + std::to_string(columns) + " × " +
-                                 std::to_string(rows));
+      RequireFrameOfImageSize(byte(segment + 3) << 8 | byte(segment + 4), byte(segment + 1) << 8 | byte(segment + 2),
+                              rows, columns);
       hasFrame = true;
     }
   }
+}
+
+std::uint32_t BigEndian(std::string_view bytes)
+{
+  std::uint32_t number = 0;
+  for (const char byte : bytes)
+    number = number << 8 | static_cast<unsigned char>(byte);
+  return number;
+}
+
+/// The size of a JPEG-LS frame, in its frame segment after the start and any other segments, and of a JPEG 2000 one, in
+/// the segment that follows the start of its codestream. A fragment in another wrapping is left to GDCM.
+void RequireJpegLsOr2000FrameOfImageSize(std::string_view fragment, bool jpeg2000, std::uint32_t rows,
+                                         std::uint32_t columns)
+{
+  constexpr std::string_view kCodestreamStart = "\xFF\x4F\xFF\x51", kJpegLsStart = "\xFF\xD8";
+  constexpr unsigned char kMarker = 0xFF, kJpegLsFrame = 0xF7;
+  constexpr std::size_t kCodestreamHeader = 24, kFrameHeader = 9;
+  if (jpeg2000)
+  {
+    if (fragment.size() >= kCodestreamHeader && fragment.starts_with(kCodestreamStart))
+      RequireFrameOfImageSize(BigEndian(fragment.substr(8, 4)) - BigEndian(fragment.substr(16, 4)),
+                              BigEndian(fragment.substr(12, 4)) - BigEndian(fragment.substr(20, 4)), rows, columns);
+    return;
+  }
+  if (!fragment.starts_with(kJpegLsStart))
+    return;
+  for (std::size_t at = kJpegLsStart.size();
+       at + kFrameHeader <= fragment.size() && static_cast<unsigned char>(fragment[at]) == kMarker;
+       at += 2 + BigEndian(fragment.substr(at + 2, 2)))
+    if (static_cast<unsigned char>(fragment[at + 1]) == kJpegLsFrame)
+      return RequireFrameOfImageSize(BigEndian(fragment.substr(at + 7, 2)), BigEndian(fragment.substr(at + 5, 2)), rows,
+                                     columns);
 }
 
 bool IsJpegSyntax(std::string_view syntax)
@@ -379,13 +418,17 @@ private:
   }
 
   /// The first item of encapsulated pixels is the table of the frames' offsets. In RLE, each item after it is a frame;
-  /// in JPEG, the first of them starts the first frame. The items of a sequence after the pixels are none of these.
+  /// in JPEG, JPEG-LS and JPEG 2000, the first of them starts the first frame. The items of a sequence after the pixels
+  /// are none of these.
   bool IsCheckedFragment(Tag tag, std::uint32_t length)
   {
     if (!m_InPixels || m_Depth != 1 || tag != kItem || length == kUndefinedLength)
       return false;
     const unsigned item = m_PixelItems++;
-    return (item > 0 && Text(kTransferSyntax) == kRleSyntax) || (item == 1 && IsJpegSyntax(Text(kTransferSyntax)));
+    return (item > 0 && Text(kTransferSyntax) == kRleSyntax) ||
+           (item == 1 &&
+            (IsJpegSyntax(Text(kTransferSyntax)) || std::ranges::count(kJpegLsSyntaxes, Text(kTransferSyntax)) ||
+             std::ranges::count(kJpeg2000Syntaxes, Text(kTransferSyntax))));
   }
 
   void RequireSoundFragment(std::string_view fragment)
@@ -393,8 +436,11 @@ private:
     if (Text(kTransferSyntax) == kRleSyntax)
       RequireSoundRleFrame(fragment, SegmentsOfRleFrame(),
                            std::uint64_t{ToNumber(m_Values[kRows])} * ToNumber(m_Values[kColumns]));
-    else
+    else if (IsJpegSyntax(Text(kTransferSyntax)))
       RequireSoundJpegHeader(fragment, ToNumber(m_Values[kRows]), ToNumber(m_Values[kColumns]));
+    else
+      RequireJpegLsOr2000FrameOfImageSize(fragment, std::ranges::count(kJpeg2000Syntaxes, Text(kTransferSyntax)) > 0,
+                                          ToNumber(m_Values[kRows]), ToNumber(m_Values[kColumns]));
   }
 
   std::uint32_t SegmentsOfRleFrame()

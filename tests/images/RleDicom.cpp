@@ -119,6 +119,16 @@ std::string AsRle(const std::filesystem::path& path)
   return InSyntax(path, gdcm::TransferSyntax::RLELossless, "RLE");
 }
 
+std::string AsJpegLs(const std::filesystem::path& path)
+{
+  return InSyntax(path, gdcm::TransferSyntax::JPEGLSLossless, "JPEG-LS");
+}
+
+std::string AsJpeg2000(const std::filesystem::path& path)
+{
+  return InSyntax(path, gdcm::TransferSyntax::JPEG2000Lossless, "JPEG 2000");
+}
+
 std::string AsBigEndian(const std::filesystem::path& path)
 {
   return InSyntax(path, gdcm::TransferSyntax::ExplicitVRBigEndian, "explicit big-endian");

@@ -1,7 +1,7 @@
 #pragma once
 
-// DICOM files, and parts of them, that ITK's writer cannot make: pixels that GDCM has coded in RLE or in JPEG's lossy
-// processes, files that it has written big-endian, and an icon.
+// DICOM files, and parts of them, that ITK's writer cannot make: pixels that GDCM has coded in RLE, JPEG-LS, JPEG 2000
+// or JPEG's lossy processes, files that it has written big-endian, and an icon.
 
 #include <cstddef>
 #include <filesystem>
@@ -12,6 +12,10 @@ namespace vesk::test
 
 /// The DICOM file at `path`, with its pixels coded in RLE.
 std::string AsRle(const std::filesystem::path& path);
+
+/// The DICOM file at `path`, with its pixels coded in lossless JPEG-LS and in lossless JPEG 2000.
+std::string AsJpegLs(const std::filesystem::path& path);
+std::string AsJpeg2000(const std::filesystem::path& path);
 
 /// The same file with its pixels as they stand, and its elements explicit and big-endian.
 std::string AsBigEndian(const std::filesystem::path& path);

@@ -1191,6 +1191,33 @@ TEST_F(DicomFolders, ALossyJpegSliceWhoseFramesStateSixteenBitsIsReadAsGdcmDecod
               AllOf(ThrowsError("progressive.dcm"), ThrowsError("its JPEG frame header is damaged")));
 }
 
+/// GDCM's JPEG-LS and JPEG 2000 decoders write a frame of the size that its own header states into room made for the
+/// image's rows and columns: damaged rows of 65535 by 65535 made it take 21 GB.
+TEST_F(DicomFolders, AJpegLsOrJpeg2000SliceIsReadAsItsOriginalAndOneWhoseFrameIsNotTheImageSizeIsRefusedInOneLine)
+{
+  WriteSlice("plain.dcm", 1, MakePoint(-40, 100, 300));
+  for (const auto& code : {test::AsJpegLs, test::AsJpeg2000})
+  {
+    const std::string coded = code(folder / "plain.dcm");
+    WriteFile(folder / "coded.dcm", coded);
+    ExpectSameImage(*ReadImageFile(folder / "coded.dcm"), *ReadImageFile(folder / "plain.dcm"), 0);
+
+    std::string taller = coded;
+    taller.replace(taller.find(std::string("\x28\x00\x10\x00US", 6)) + 8, 2, std::string("\x60\x00", 2)); // 96 rows
+    WriteFile(folder / "taller.dcm", taller);
+    try
+    {
+      ReadImageFile(folder / "taller.dcm");
+      ADD_FAILURE() << "read";
+    }
+    catch (const itk::ExceptionObject& error)
+    {
+      EXPECT_THAT(MessageOf(error), HasSubstr("taller.dcm: its JPEG frame is"));
+      EXPECT_EQ(MessageOf(error).find('\n'), std::string::npos) << MessageOf(error);
+    }
+  }
+}
+
 TEST_F(DicomFolders, ASecondaryCaptureKeepsItsPixelSpacing)
 {
   const std::string ctImage = "1.2.840.10008.5.1.4.1.1.2";
