@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <fstream>
 #include <iomanip>
+#include <limits>
 #include <map>
 #include <ranges>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace vesk
 {
@@ -59,6 +61,7 @@ constexpr std::string_view kWithShortLength = "AE AS AT CS DA DS DT FD FL IS LO 
 constexpr std::string_view kWithLongLength = "OB OD OF OL OV OW SQ SV UC UN UR UT UV";
 
 constexpr std::uint32_t kUndefinedLength = 0xFFFF'FFFF;
+constexpr std::uintmax_t kNoEnd = std::numeric_limits<std::uintmax_t>::max();
 constexpr std::uint32_t kLongestKeptValue = 256;
 /// Grey, colour, and colour with a fourth channel; GDCM aborts on any other count.
 constexpr std::uint32_t kKnownSamplesPerPixel[] = {1, 3, 4};
@@ -368,11 +371,13 @@ public:
   }
 
 private:
-  /// Steps into a sequence or an item of undefined length, and over everything else.
+  /// Steps into sequences and their items, and over everything else. GDCM reads the elements of an icon as it reads the
+  /// image's, whatever the lengths of its sequence and item.
   void ReadElement()
   {
     const std::uint32_t group = ToNumber(Read(2));
     const Tag tag = group << 16 | ToNumber(Read(2));
+    m_StatedSequence = false;
     const std::uint32_t length = group == kDelimiterGroup ? ToNumber(Read(4)) : ReadLength(tag);
     if (m_Depth == 0 && tag == kPixelData)
     {
@@ -390,15 +395,33 @@ private:
       RequireSoundFragment(Read(length));
     else if (tag == kEndOfItem || tag == kEndOfSequence)
     {
-      Require(--m_Depth >= 0 && length == 0); // GDCM makes room for the length of a delimiter, which holds nothing
+      // GDCM makes room for the length of a delimiter, which holds nothing.
+      Require(--m_Depth >= 0 && m_Ends.back() == kNoEnd && length == 0);
+      m_Ends.pop_back();
       m_InPixels = m_InPixels && m_Depth > 0;
     }
     else if (length == kUndefinedLength)
+    {
       Require(++m_Depth <= kDeepestNesting);
+      m_Ends.push_back(kNoEnd);
+    }
+    else if (m_StatedSequence || (tag == kItem && m_Depth > 0 && !m_InPixels))
+    {
+      Require(length <= m_Left && ++m_Depth <= kDeepestNesting);
+      m_Ends.push_back(m_Left - length);
+    }
     else if (m_Depth == 0 && length <= kLongestKeptValue)
       m_Values[tag] = Read(length);
     else
       Skip(length);
+
+    // A sequence or an item of defined length ends with its last element, which must not run past it.
+    while (m_Depth > 0 && m_Ends.back() != kNoEnd && m_Left <= m_Ends.back())
+    {
+      Require(m_Left == m_Ends.back());
+      m_Ends.pop_back();
+      --m_Depth;
+    }
   }
 
   std::uint32_t ReadLength(Tag tag)
@@ -407,6 +430,7 @@ private:
     const std::string representation = bytes.substr(0, 2);
     if (m_Explicit)
       RequireFittingRepresentation(tag, representation);
+    m_StatedSequence = m_Explicit && representation == "SQ";
     if (m_Explicit && IsOneOf(kWithShortLength, representation))
       return ToNumber(bytes.substr(2));
     if (m_Explicit && IsOneOf(kWithLongLength, representation))
@@ -501,6 +525,9 @@ private:
   bool m_Explicit = true;
   bool m_BigEndian = false;
   int m_Depth = 0;
+  /// Of each sequence and item that the walk is in, the bytes left after it, or none where a delimiter ends it.
+  std::vector<std::uintmax_t> m_Ends;
+  bool m_StatedSequence = false; ///< of the element being read
   bool m_HasPixels = false;
   bool m_InPixels = false;             ///< within encapsulated pixels
   unsigned m_PixelItems = 0;           ///< of encapsulated pixels, so far

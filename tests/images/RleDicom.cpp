@@ -134,10 +134,12 @@ std::string AsBigEndian(const std::filesystem::path& path)
   return InSyntax(path, gdcm::TransferSyntax::ExplicitVRBigEndian, "explicit big-endian");
 }
 
-std::string IconOfTwoRows(const char* representation)
+std::string IconOfTwoRows(const char* representation, bool delimited)
 {
-  const std::string sequence("\x88\x00\x00\x02SQ\0\0\xFF\xFF\xFF\xFF", 12), item("\xFE\xFF\x00\xE0\xFF\xFF\xFF\xFF", 8);
   const std::string rows = std::string("\x28\x00\x10\x00", 4) + representation + std::string("\x02\x00\x02\x00", 4);
+  if (!delimited)
+    return std::string("\x88\x00\x00\x02SQ\0\0\x12\0\0\0", 12) + std::string("\xFE\xFF\x00\xE0\x0A\0\0\0", 8) + rows;
+  const std::string sequence("\x88\x00\x00\x02SQ\0\0\xFF\xFF\xFF\xFF", 12), item("\xFE\xFF\x00\xE0\xFF\xFF\xFF\xFF", 8);
   const std::string ends("\xFE\xFF\x0D\xE0\0\0\0\0\xFE\xFF\xDD\xE0\0\0\0\0", 16);
   return sequence + item + rows + ends;
 }

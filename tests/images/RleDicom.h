@@ -28,9 +28,9 @@ struct LossyJpegSlice
 };
 LossyJpegSlice ExtendedJpegSlice();
 
-/// An icon sequence of undefined length, explicit and little-endian, whose one item of undefined length holds its rows,
-/// stated as `representation`. It goes before the pixels.
-std::string IconOfTwoRows(const char* representation);
+/// An icon sequence, explicit and little-endian, whose one item holds its rows, stated as `representation`; the
+/// sequence and its item have lengths of their own or end with delimiters. It goes before the pixels.
+std::string IconOfTwoRows(const char* representation, bool delimited = true);
 
 /// Where the first frame's RLE header begins: its count of segments, then 15 offsets, each of 4 bytes, little-endian.
 std::size_t RleHeader(const std::string& dicom);

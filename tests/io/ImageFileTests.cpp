@@ -1086,8 +1086,9 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
   std::string tables = wide, recognition = wide, progressive = wide, frame = wide, empty = wide;
   progressive[progressive.find("\xFF\xC3") + 1] = '\xC2'; // 16 bits, which the lossless process alone codes
   empty.replace(empty.find("\xFF\xC3") + 1, 3, std::string("\xC1\x00\x02", 3)); // a frame that holds nothing
-  std::string icon = wide;
+  std::string icon = wide, counted = wide;
   icon.insert(icon.find(std::string("\xE0\x7F\x10\x00OB", 6)), test::IconOfTwoRows("SS"));
+  counted.insert(counted.find(std::string("\xE0\x7F\x10\x00OB", 6)), test::IconOfTwoRows("SS", false));
   frame.replace(frame.find("\xFF\xC3") + 5, 4, "\xB1\x61\x7F\x06"); // 32518 × 45409 pixels, 12 GB in GDCM
   // An element that GDCM reads as its dictionary's type, whose stated representation is another.
   const auto stated = [jpeg = wide](const char* element, const char* as) {
@@ -1115,6 +1116,7 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
                                                        {"frame.dcm", frame},
                                                        {"empty.dcm", empty},
                                                        {"icon.dcm", icon},
+                                                       {"counted.dcm", counted},
                                                        {"zeros.dcm", rle + std::string(7, '\0')}, // GDCM aborted
                                                        {"cut.dcm", rle + '\xFC'},
                                                        {"rows.dcm", stated("\x28\x00\x10\x00US", "SS")},
@@ -1161,10 +1163,13 @@ TEST_F(DicomFolders, AnElementIsReadInARepresentationThatFitsItAndNamedWhereItsO
   ASSERT_NE(rows, unknown.npos);
   WriteFile(folder / "unknown.dcm", unknown.replace(rows + 4, 4, std::string("UN\0\0\x02\0\0\0", 8)));
   ExpectSameImage(*ReadImageFile(folder / "unknown.dcm"), *ReadImageFile(folder / "jpeg.dcm"), 0);
-  std::string icon = ReadFile(folder / "jpeg.dcm");
-  WriteFile(folder / "icon.dcm",
-            icon.insert(icon.find(std::string("\xE0\x7F\x10\x00OB", 6)), test::IconOfTwoRows("US")));
-  ExpectSameImage(*ReadImageFile(folder / "icon.dcm"), *ReadImageFile(folder / "jpeg.dcm"), 0);
+  for (const bool delimited : {true, false})
+  {
+    std::string icon = ReadFile(folder / "jpeg.dcm");
+    WriteFile(folder / "icon.dcm",
+              icon.insert(icon.find(std::string("\xE0\x7F\x10\x00OB", 6)), test::IconOfTwoRows("US", delimited)));
+    ExpectSameImage(*ReadImageFile(folder / "icon.dcm"), *ReadImageFile(folder / "jpeg.dcm"), 0);
+  }
 }
 
 /// GDCM codes values of 12 bits in JPEG's extended process with frames of 16 bits, and decodes them so; it aborts on a
