@@ -3,16 +3,19 @@
 #include "platform/common/Log.h"
 #include "platform/common/Numbers.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <span>
@@ -325,12 +328,43 @@ bool ClaimsMoreBlocksThanItCodes(const jpeg_decompress_struct& info, std::size_t
   return !info.arith_code && blocks > kBitsPerByte * fileBytes;
 }
 
+/// The bytes of memory that the system can give without swapping: what Linux counts as available, which takes in the
+/// caches it would drop, else what is free.
+std::uint64_t AvailableMemoryBytes()
+{
+  std::ifstream info("/proc/meminfo");
+  std::string key;
+  std::uint64_t kilobytes = 0;
+  constexpr std::uint64_t kKilobyte = 1024;
+  while (info >> key >> kilobytes)
+  {
+    if (key == "MemAvailable:")
+      return kilobytes * kKilobyte;
+    info.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return static_cast<std::uint64_t>(sysconf(_SC_AVPHYS_PAGES)) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+/// What a decode of the picture takes of memory: its pixels, unless the caller holds them already, and where its scans
+/// come one after another, the coefficients of every block, which libjpeg keeps until the last scan. A few hundred
+/// bytes of arithmetic codes may claim a grey frame of 65000 × 65000 pixels, which takes 12 GB to decode.
+std::uint64_t DecodeBytes(const jpeg_decompress_struct& info, bool holdsPixels)
+{
+  std::uint64_t bytes = 0;
+  if (info.progressive_mode || info.comps_in_scan < info.num_components)
+    for (const jpeg_component_info& component :
+         std::span(info.comp_info, static_cast<std::size_t>(info.num_components)))
+      bytes += std::uint64_t{component.width_in_blocks} * component.height_in_blocks * sizeof(JBLOCK);
+  if (!holdsPixels)
+    bytes += std::uint64_t{info.output_width} * info.output_height * static_cast<std::uint64_t>(info.output_components);
+  return bytes;
+}
+
 /// What a decode finds of the picture, and what it says of one that it decodes all the same, such as padding before a
 /// marker.
 struct JpegPicture
 {
   JDIMENSION width = 0, height = 0;
-  int components = 0;
   UINT8 densityUnit = 0;
   UINT16 xDensity = 0, yDensity = 0;
   std::string note;
@@ -339,7 +373,8 @@ struct JpegPicture
 /// Decodes every row of the picture into `pixels`, or into one row after another when `pixels` is empty. False, with
 /// the reason in `errors`, when libjpeg cannot decode the file or would make up pixels, or when `pixels` do not
 /// fit the picture.
-bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, JpegErrorManager& errors, JpegPicture& picture)
+bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, std::uint64_t memoryBytes,
+                JpegErrorManager& errors, JpegPicture& picture)
 {
   jpeg_decompress_struct info;
   info.err = jpeg_std_error(&errors.base);
@@ -352,28 +387,37 @@ bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, JpegErrorMa
     return false;
   }
   jpeg_create_decompress(&info);
+  // Coefficients of the whole picture beyond what the system has free fail as libjpeg's error, where the system would
+  // end the process for them.
+  info.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(memoryBytes, LONG_MAX));
   jpeg_mem_src(&info, errors.start, static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
-  if (ClaimsMoreBlocksThanItCodes(info, bytes.size()))
-  {
-    errors.refusal = "its frame claims more pixels than its data can code";
+  const auto refuse = [&](const char* refusal) {
+    errors.refusal = refusal;
     jpeg_destroy_decompress(&info);
     return false;
+  };
+  if (info.num_components != 1)
+    return refuse("its voxels are colours or vectors, not grey values");
+  if (ClaimsMoreBlocksThanItCodes(info, bytes.size()))
+    return refuse("its frame claims more pixels than its data can code");
+  jpeg_calc_output_dimensions(&info);
+  if (const std::uint64_t needed = DecodeBytes(info, !pixels.empty()); needed > memoryBytes)
+  {
+    constexpr double kMegabyte = 1 << 20;
+    std::snprintf(errors.detail, sizeof errors.detail, "%.0f MB, where %.0f MB are free",
+                  static_cast<double>(needed) / kMegabyte, static_cast<double>(memoryBytes) / kMegabyte);
+    return refuse("its picture takes more memory to decode than the system has free");
   }
   jpeg_start_decompress(&info);
   picture.width = info.output_width;
   picture.height = info.output_height;
-  picture.components = info.output_components;
   picture.densityUnit = info.density_unit;
   picture.xDensity = info.X_density;
   picture.yDensity = info.Y_density;
   const std::size_t rowBytes = std::size_t{info.output_width} * static_cast<std::size_t>(info.output_components);
   if (!pixels.empty() && pixels.size() != rowBytes * info.output_height)
-  {
-    errors.refusal = "it holds a picture of another size than its header states";
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
+    return refuse("it holds a picture of another size than its header states");
   const JSAMPARRAY scratch =
     info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, static_cast<JDIMENSION>(rowBytes), 1);
   while (info.output_scanline < info.output_height)
@@ -388,11 +432,11 @@ bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, JpegErrorMa
 }
 
 /// Throws `std::runtime_error` unless libjpeg decodes the file whole and as it was coded.
-JpegPicture RequireDecodableJpeg(std::string_view bytes, std::span<std::byte> pixels = {})
+JpegPicture RequireDecodableJpeg(std::string_view bytes, std::span<std::byte> pixels, std::uint64_t memoryBytes)
 {
   JpegErrorManager errors;
   JpegPicture picture;
-  if (!DecodeJpeg(bytes, pixels, errors, picture))
+  if (!DecodeJpeg(bytes, pixels, memoryBytes, errors, picture))
     throw std::runtime_error(errors.refusal + (errors.detail[0] ? ": " + std::string(errors.detail) : ""));
   picture.note = errors.note;
   return picture;
@@ -430,7 +474,7 @@ void JpegImageIO::ReadImageInformation()
 {
   const std::string bytes = ReadAll(m_FileName);
   RequireIntactJpeg(bytes);
-  const JpegPicture picture = RequireDecodableJpeg(bytes);
+  const JpegPicture picture = RequireDecodableJpeg(bytes, {}, AvailableMemoryBytes());
   if (!picture.note.empty())
     VESK_WARN << fs::path(m_FileName).filename().string() << ": " << picture.note;
 
@@ -438,11 +482,9 @@ void JpegImageIO::ReadImageInformation()
   SetNumberOfDimensions(2);
   SetDimensions(0, picture.width);
   SetDimensions(1, picture.height);
-  SetNumberOfComponents(static_cast<unsigned>(picture.components));
+  SetNumberOfComponents(1);
   SetComponentType(itk::IOComponentEnum::UCHAR);
-  SetPixelType(picture.components == 1   ? itk::IOPixelEnum::SCALAR
-               : picture.components == 3 ? itk::IOPixelEnum::RGB
-                                         : itk::IOPixelEnum::VECTOR);
+  SetPixelType(itk::IOPixelEnum::SCALAR);
   SetSpacing(0, PixelSpacingMM(picture.densityUnit, picture.xDensity));
   SetSpacing(1, PixelSpacingMM(picture.densityUnit, picture.yDensity));
   SetOrigin(0, 0);
@@ -452,7 +494,8 @@ void JpegImageIO::ReadImageInformation()
 void JpegImageIO::Read(void* buffer)
 {
   RequireDecodableJpeg(ReadAll(m_FileName),
-                       {static_cast<std::byte*>(buffer), static_cast<std::size_t>(GetImageSizeInBytes())});
+                       {static_cast<std::byte*>(buffer), static_cast<std::size_t>(GetImageSizeInBytes())},
+                       AvailableMemoryBytes());
 }
 
 } // namespace vesk

@@ -38,10 +38,11 @@ std::string GreyJpeg(unsigned width, unsigned height, JpegCoding coding)
   jpeg_mem_dest(&info, &written, &size);
   info.image_width = width;
   info.image_height = height;
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
+  info.input_components = coding.colour ? 3 : 1;
+  info.in_color_space = coding.colour ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, kQuality, TRUE);
+  info.arith_code = coding.arithmetic ? TRUE : FALSE;
   info.restart_in_rows = static_cast<int>(coding.restartRows);
   if (coding.progressive)
     jpeg_simple_progression(&info);
@@ -49,9 +50,16 @@ std::string GreyJpeg(unsigned width, unsigned height, JpegCoding coding)
   info.X_density = static_cast<UINT16>(coding.xDensity);
   info.Y_density = static_cast<UINT16>(coding.yDensity);
   jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> colours(std::size_t{width} * 3);
   while (info.next_scanline < height)
   {
     JSAMPROW row = pixels.data() + std::size_t{info.next_scanline} * width;
+    if (coding.colour)
+    {
+      for (unsigned x = 0; x < width; ++x)
+        std::fill_n(colours.begin() + 3 * std::ptrdiff_t{x}, 3, row[x]);
+      row = colours.data();
+    }
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);

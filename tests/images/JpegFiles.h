@@ -11,6 +11,8 @@ namespace vesk::test
 struct JpegCoding
 {
   bool progressive = false;
+  bool arithmetic = false;  ///< arithmetic codes in place of Huffman codes
+  bool colour = false;      ///< the same grey in red, green and blue, coded in YCbCr
   unsigned restartRows = 0; ///< rows of blocks between restart markers; none when 0
   /// The resolution in its JFIF header: of the aspect alone, in dots per inch or per centimetre.
   int densityUnit = 0;

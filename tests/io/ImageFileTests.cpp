@@ -525,6 +525,9 @@ TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
   WriteFile(folder / "progressive.jpg",
             test::GreyJpeg(53, 41, {.progressive = true, .densityUnit = 1, .xDensity = 300, .yDensity = 300}));
   WriteFile(folder / "dpcm.jpg", test::GreyJpeg(53, 41, {.densityUnit = 2, .xDensity = 20, .yDensity = 40}));
+  WriteFile(folder / "arithmetic.jpg", test::GreyJpeg(53, 41, {.arithmetic = true}));
+  WriteFile(folder / "progressivearithmetic.jpg",
+            test::GreyJpeg(53, 41, {.progressive = true, .arithmetic = true, .restartRows = 2}));
   WriteFile(folder / "interlaced.png", GreyPng(true));
   WriteFile(folder / "filtered.png", GreyPng(false));
 
@@ -558,9 +561,9 @@ TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
     "ElementSize = 0.7 0.7 4\nDimSize = 2 3 4\nElementType = MET_SHORT\nElementDataFile = LOCAL\n" +
       CountingShorts(24));
 
-  for (const char* name :
-       {"itk.png", "itk.jpg", "spliced.jpg", "restarts.jpg", "progressive.jpg", "dpcm.jpg", "interlaced.png",
-        "filtered.png", "qform.nii", "sform.nii", "pair.hdr", "time.nrrd", "detached.nhdr", "placed.mha"})
+  for (const char* name : {"itk.png", "itk.jpg", "spliced.jpg", "restarts.jpg", "progressive.jpg", "dpcm.jpg",
+                           "arithmetic.jpg", "progressivearithmetic.jpg", "interlaced.png", "filtered.png", "qform.nii",
+                           "sform.nii", "pair.hdr", "time.nrrd", "detached.nhdr", "placed.mha"})
   {
     SCOPED_TRACE(name);
     const auto reader = itk::ImageFileReader<Doubles>::New();
@@ -859,6 +862,10 @@ TEST_F(ImageFiles, AJpegWhosePixelsTheDecoderWouldMakeUpIsRefusedInOneLine)
   std::string huge = progressive;
   const std::size_t frame = huge.find("\xFF\xC2");
   huge.replace(frame + 5, 4, "\xFD\xE8\xFD\xE8"); // 65000 x 65000
+  // Arithmetic codes may pack a plain picture tighter than a bit a block, so only the memory bounds such a frame; in
+  // colour, libjpeg's coefficients of a progressive one alone took 25 GB.
+  std::string hugeColour = test::GreyJpeg(96, 80, {.progressive = true, .arithmetic = true, .colour = true});
+  hugeColour.replace(hugeColour.find("\xFF\xCA") + 5, 4, "\xFD\xE8\xFD\xE8");
 
   struct Case
   {
@@ -875,6 +882,7 @@ TEST_F(ImageFiles, AJpegWhosePixelsTheDecoderWouldMakeUpIsRefusedInOneLine)
     // This one crashed ITK's reader in libjpeg.
     {"scans.jpg", changed(progressive, test::ScanHeader(progressive, 1) + 4, 1, "\xCB"), "Bogus marker length"},
     {"huge.jpg", huge, "its frame claims more pixels than its data can code"},
+    {"colour.jpg", hugeColour, "its voxels are colours or vectors, not grey values"},
   };
   for (const Case& file : cases)
   {
