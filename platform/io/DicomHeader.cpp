@@ -41,6 +41,7 @@ constexpr Tag kNumberOfFrames = 0x0028'0008;
 constexpr Tag kRows = 0x0028'0010;
 constexpr Tag kColumns = 0x0028'0011;
 constexpr Tag kBitsAllocated = 0x0028'0100;
+constexpr Tag kGridFrameOffsets = 0x3004'000C;
 constexpr Tag kPixelData = 0x7FE0'0010;
 constexpr Tag kItem = 0xFFFE'E000;
 constexpr Tag kEndOfItem = 0xFFFE'E00D;
@@ -50,6 +51,7 @@ constexpr std::string_view kBigEndianSyntax = "1.2.840.10008.1.2.2";
 constexpr std::string_view kDeflatedSyntax = "1.2.840.10008.1.2.1.99";
 constexpr std::string_view kRecognitionCodes[] = {"ACR-NEMA", "ACRNEMA", "MIPS 2.0"};
 constexpr std::string_view kRleSyntax = "1.2.840.10008.1.2.5";
+constexpr std::string_view kRtDoseClass = "1.2.840.10008.5.1.4.1.1.481.2";
 /// JPEG's processes, from baseline to lossless, are syntaxes 50 to 70 of this root.
 constexpr std::string_view kJpegSyntaxRoot = "1.2.840.10008.1.2.4.";
 constexpr unsigned kFirstJpegSyntax = 50, kLastJpegSyntax = 70;
@@ -363,11 +365,24 @@ public:
     // The first item of encapsulated pixels is the table of the frames' offsets.
     if (Text(kTransferSyntax) == kRleSyntax && m_PixelItems > 0)
       Require(m_PixelItems - 1 == ParseNumber<unsigned>(Text(kNumberOfFrames)).value_or(1));
+    // GDCM takes a dose grid's planes apart from the first two of its frames' offsets, and reads its count of frames
+    // beside them, aborting the process where either is missing. It goes by the data set's class, or the stored one
+    // where the data set's is empty.
+    std::string unreadable;
+    const bool namesClass = m_Values.contains(kClassUid) && !Text(kClassUid).empty();
+    if (Text(namesClass ? kClassUid : kStoredClassUid) == kRtDoseClass && !m_Values[kGridFrameOffsets].empty())
+    {
+      if (!m_StatesFrames)
+        unreadable = "its dose grid states the offsets of its frames (3004,000C) but not their number";
+      else if (m_Values[kGridFrameOffsets].find('\\') == std::string::npos)
+        unreadable = "its dose grid states one offset of its frames (3004,000C), where it needs two";
+    }
 
     return {.classUid = Text(m_Values.contains(kClassUid) ? kClassUid : kStoredClassUid),
             .seriesUid = Text(kSeriesUid),
             .isLocalizer = Text(kImageType).find("LOCALIZER") != std::string::npos,
-            .hasPixels = m_HasPixels};
+            .hasPixels = m_HasPixels,
+            .unreadable = unreadable};
   }
 
 private:
@@ -379,6 +394,7 @@ private:
     const Tag tag = group << 16 | ToNumber(Read(2));
     m_StatedSequence = false;
     const std::uint32_t length = group == kDelimiterGroup ? ToNumber(Read(4)) : ReadLength(tag);
+    m_StatesFrames = m_StatesFrames || (m_Depth == 0 && tag == kNumberOfFrames);
     if (m_Depth == 0 && tag == kPixelData)
     {
       Require(!m_Values.contains(kSamplesPerPixel) ||
@@ -410,7 +426,7 @@ private:
       Require(length <= m_Left && ++m_Depth <= kDeepestNesting);
       m_Ends.push_back(m_Left - length);
     }
-    else if (m_Depth == 0 && length <= kLongestKeptValue)
+    else if (m_Depth == 0 && (length <= kLongestKeptValue || tag == kGridFrameOffsets))
       m_Values[tag] = Read(length);
     else
       Skip(length);
@@ -529,6 +545,7 @@ private:
   std::vector<std::uintmax_t> m_Ends;
   bool m_StatedSequence = false; ///< of the element being read
   bool m_HasPixels = false;
+  bool m_StatesFrames = false;         ///< whether the data set holds a count of frames, even an empty one
   bool m_InPixels = false;             ///< within encapsulated pixels
   unsigned m_PixelItems = 0;           ///< of encapsulated pixels, so far
   std::map<Tag, std::string> m_Values; ///< the short ones outside sequences

@@ -14,6 +14,9 @@ struct DicomHeader
   std::string seriesUid;
   bool isLocalizer = false; ///< a scout view
   bool hasPixels = false;
+  /// Why its image cannot be read, though the file is sound as a whole; empty where it can. Such a file is refused
+  /// where it is read as an image, and a folder that holds it beside another series is still read.
+  std::string unreadable = {};
 };
 
 /// Walks the file's elements to its end, without decoding its pixels. Empty for a file of another format.

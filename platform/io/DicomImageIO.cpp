@@ -166,6 +166,8 @@ void DicomImageIO::ReadImageInformation()
   }
   if (!header || !header->hasPixels)
     VESK_THROW("it holds no DICOM image");
+  if (!header->unreadable.empty())
+    VESK_THROW(header->unreadable);
   Decoding([&] { Superclass::ReadImageInformation(); });
   if (GetSpacing(0) == 1 && GetSpacing(1) == 1)
     UseStatedPixelSpacing();

@@ -3,6 +3,8 @@
 #include <gdcmImageChangeTransferSyntax.h>
 #include <gdcmImageReader.h>
 #include <gdcmImageWriter.h>
+#include <gdcmReader.h>
+#include <gdcmWriter.h>
 
 #include <cmath>
 #include <cstdint>
@@ -112,6 +114,62 @@ LossyJpegSlice ExtendedJpegSlice()
   slice(plain, decoded.data(), decoded.size());
   written.decoded = Written(plain);
   return written;
+}
+
+std::string RtDose(const std::string& offsets, bool counted)
+{
+  constexpr unsigned kColumns = 5, kRows = 4, kFrames = 3;
+  std::vector<std::uint32_t> values(kColumns * kRows * kFrames);
+  for (unsigned pixel = 0; pixel < values.size(); ++pixel)
+    values[pixel] = 100 * (pixel / (kColumns * kRows)) + 10 * (pixel / kColumns % kRows) + pixel % kColumns;
+
+  gdcm::ImageWriter writer;
+  gdcm::Image& image = writer.GetImage();
+  image.SetNumberOfDimensions(3);
+  image.SetDimension(0, kColumns);
+  image.SetDimension(1, kRows);
+  image.SetDimension(2, kFrames);
+  image.SetPixelFormat(gdcm::PixelFormat(1, 32, 32, 31, 0));
+  image.SetPhotometricInterpretation(gdcm::PhotometricInterpretation::MONOCHROME2);
+  image.SetTransferSyntax(gdcm::TransferSyntax::ExplicitVRLittleEndian);
+  const double spacing[] = {2.5, 3, 2.5}, origin[] = {-210.5, 140.25, 905};
+  image.SetSpacing(spacing);
+  image.SetOrigin(origin);
+  gdcm::DataElement data(gdcm::Tag(0x7FE0, 0x0010));
+  data.SetByteValue(reinterpret_cast<const char*>(values.data()), static_cast<std::uint32_t>(4 * values.size()));
+  image.SetDataElement(data);
+  for (const auto& [tag, representation, text] :
+       {std::tuple{gdcm::Tag(0x0008, 0x0016), gdcm::VR::UI, std::string("1.2.840.10008.5.1.4.1.1.481.2", 30)},
+        {gdcm::Tag(0x0008, 0x0018), gdcm::VR::UI, std::string("1.2.3.4.5.7", 12)},
+        {gdcm::Tag(0x0008, 0x0060), gdcm::VR::CS, std::string("RTDOSE")},
+        {gdcm::Tag(0x0020, 0x000E), gdcm::VR::UI, std::string("1.2.3.9", 8)},
+        {gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, std::string("MONOCHROME2 ")}})
+  {
+    gdcm::DataElement element(tag, 0, representation);
+    element.SetByteValue(text.data(), static_cast<std::uint32_t>(text.size()));
+    writer.GetFile().GetDataSet().Replace(element);
+  }
+  std::istringstream written(Written(writer));
+
+  // The writer sets the grid's elements from the image's spacing; they are stated here as the file is to have them.
+  gdcm::Reader reader;
+  reader.SetStream(written);
+  if (!reader.Read())
+    throw std::runtime_error("GDCM cannot read the dose grid that it wrote");
+  gdcm::DataSet& elements = reader.GetFile().GetDataSet();
+  gdcm::DataElement grid(gdcm::Tag(0x3004, 0x000C), 0, gdcm::VR::DS);
+  const std::string even = offsets.size() % 2 == 0 ? offsets : offsets + ' ';
+  grid.SetByteValue(even.data(), static_cast<std::uint32_t>(even.size()));
+  elements.Replace(grid);
+  if (!counted)
+    elements.Remove(gdcm::Tag(0x0028, 0x0008));
+  std::ostringstream bytes;
+  gdcm::Writer rewriter;
+  rewriter.SetFile(reader.GetFile());
+  rewriter.SetStream(bytes);
+  if (!rewriter.Write())
+    throw std::runtime_error("GDCM cannot write the dose grid");
+  return bytes.str();
 }
 
 std::string AsRle(const std::filesystem::path& path)

@@ -32,6 +32,10 @@ LossyJpegSlice ExtendedJpegSlice();
 /// sequence and its item have lengths of their own or end with delimiters. It goes before the pixels.
 std::string IconOfTwoRows(const char* representation, bool delimited = true);
 
+/// A dose grid of 5 × 4 pixels, 2.5 by 3 mm apart, in 3 frames of 32 bits, whose pixel (x, y) of frame z holds
+/// 100 z + 10 y + x; its frames' offsets (3004,000C) are `offsets`, and it states their number only where `counted`.
+std::string RtDose(const std::string& offsets, bool counted = true);
+
 /// Where the first frame's RLE header begins: its count of segments, then 15 offsets, each of 4 bytes, little-endian.
 std::size_t RleHeader(const std::string& dicom);
 

@@ -1050,7 +1050,8 @@ TEST_F(DicomFolders, ASeriesOfManySlicesIsRefusedInOneLineThatNamesTheSliceAndWh
 /// GDCM follows an RLE frame's header wherever it points, and makes up what the runs of its segments do not give: a
 /// damaged count of segments crashed it. A JPEG slice of a sample width that the standard does not allow, or whose
 /// frame header is damaged, made it abort, and so did a recognition code of the standard's forerunners that is none,
-/// and an element of the image's size, layout, place or pixels whose stated representation is not its own.
+/// and an element of the image's size, layout, place or pixels whose stated representation is not its own. A dose grid
+/// that states one offset of its frames, or offsets and no count of them, made it abort too.
 TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDecoderIsRefusedInOneLine)
 {
   WriteSlice("plain.dcm", 1, MakePoint(-40, 100, 300));
@@ -1131,7 +1132,9 @@ TEST_F(DicomFolders, AnRleSliceIsReadAsItsOriginalAndAFrameThatWouldCrashTheDeco
                                                        {"bits.dcm", stated("\x28\x00\x01\x01US", "OW")},
                                                        {"spacing.dcm", stated("\x28\x00\x30\x00\x44S", "FD")}, // DS
                                                        {"position.dcm", stated("\x20\x00\x32\x00\x44S", "UL")},
-                                                       {"pixels.dcm", stated("\xE0\x7F\x10\x00OB", "UT")}};
+                                                       {"pixels.dcm", stated("\xE0\x7F\x10\x00OB", "UT")},
+                                                       {"offset.dcm", test::RtDose("0")},
+                                                       {"uncounted.dcm", test::RtDose("0\\2.5\\5", false)}};
   for (const auto& [name, bytes] : files)
   {
     SCOPED_TRACE(name);
@@ -1228,6 +1231,33 @@ TEST_F(DicomFolders, AJpegLsOrJpeg2000SliceIsReadAsItsOriginalAndOneWhoseFrameIs
       EXPECT_THAT(MessageOf(error), HasSubstr("taller.dcm: its JPEG frame is"));
       EXPECT_EQ(MessageOf(error).find('\n'), std::string::npos) << MessageOf(error);
     }
+  }
+}
+
+/// Treatment planning exports put the dose grid in the folder of the CT that it was planned on.
+TEST_F(DicomFolders, ADoseGridIsReadWithTheStepBetweenItsFramesAndOneThatGdcmCannotPlaceIsRefusedBesideTheCt)
+{
+  WriteFile(folder / "dose.dcm", test::RtDose("0\\4\\8"));
+  const Image::Pointer dose = ReadImageFile(folder / "dose.dcm");
+  ASSERT_THAT(dose->GetDimensions(), ElementsAre(5, 4, 3));
+  EXPECT_EQ(dose->GetGeometry()->GetSpacing(), MakeVector(2.5, 3, 4));
+  EXPECT_EQ(dose->GetPixelValue({{3, 2, 1}}), 123);
+  EXPECT_EQ(dose->GetPixelValue({{4, 3, 2}}), 234);
+
+  const std::pair<const char*, const char*> refused[] = {
+    {"0", "its dose grid states one offset of its frames (3004,000C), where it needs two"},
+    {"", "its dose grid states the offsets of its frames (3004,000C) but not their number"}};
+  for (const auto& [offsets, reason] : refused)
+  {
+    SCOPED_TRACE(reason);
+    WriteFile(folder / "dose.dcm", *offsets ? test::RtDose(offsets) : test::RtDose("0\\2.5\\5", false));
+    EXPECT_THAT([&] { ReadImageFile(folder / "dose.dcm"); },
+                ThrowsError((folder / "dose.dcm").string() + ": " + reason));
+    for (const int z : {0, 1, 2})
+      WriteSlice(VESK_TEXT("ct" << z << ".dcm"), 1, MakePoint(-10.5, 20, 2.5 + 2.5 * z));
+    const Image::Pointer ct = ReadImageFile(folder.Path());
+    ASSERT_THAT(ct->GetDimensions(), ElementsAre(kWidth, kHeight, 3));
+    EXPECT_EQ(ct->GetPixelValue({{2, 1, 2}}), ValueAt(MakePoint(-9.5, 20.75, 7.5)));
   }
 }
 
