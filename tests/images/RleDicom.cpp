@@ -6,13 +6,14 @@
 #include <gdcmReader.h>
 #include <gdcmWriter.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <sstream>
 #include <stdexcept>
-#include <tuple>
+#include <string_view>
 #include <vector>
 
 namespace vesk::test
@@ -52,6 +53,43 @@ std::string Written(gdcm::ImageWriter& writer)
   return bytes.str();
 }
 
+/// An element that a test's file states as it stands.
+struct StatedElement
+{
+  gdcm::Tag tag;
+  gdcm::VR::VRType representation;
+  std::string text;
+};
+
+/// Gives the writer's image a monochrome picture of these dimensions and uncompressed pixels, and states the elements.
+/// GDCM's writer looks for the photometric interpretation among the elements, and warns where it is missing.
+gdcm::Image& DescribeMonochrome(gdcm::ImageWriter& writer, std::initializer_list<unsigned> dimensions,
+                                const gdcm::PixelFormat& format, gdcm::TransferSyntax::TSType syntax,
+                                const std::array<double, 3>& spacing, const std::array<double, 3>& origin,
+                                std::string_view pixels, std::initializer_list<StatedElement> elements)
+{
+  gdcm::Image& image = writer.GetImage();
+  image.SetNumberOfDimensions(static_cast<unsigned>(dimensions.size()));
+  unsigned axis = 0;
+  for (const unsigned dimension : dimensions)
+    image.SetDimension(axis++, dimension);
+  image.SetPixelFormat(format);
+  image.SetPhotometricInterpretation(gdcm::PhotometricInterpretation::MONOCHROME2);
+  image.SetTransferSyntax(syntax);
+  image.SetSpacing(spacing.data());
+  image.SetOrigin(origin.data());
+  gdcm::DataElement data(gdcm::Tag(0x7FE0, 0x0010));
+  data.SetByteValue(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
+  image.SetDataElement(data);
+  for (const StatedElement& stated : elements)
+  {
+    gdcm::DataElement element(stated.tag, 0, stated.representation);
+    element.SetByteValue(stated.text.data(), static_cast<std::uint32_t>(stated.text.size()));
+    writer.GetFile().GetDataSet().Replace(element);
+  }
+  return image;
+}
+
 } // namespace
 
 LossyJpegSlice ExtendedJpegSlice()
@@ -68,30 +106,12 @@ LossyJpegSlice ExtendedJpegSlice()
   }
   // The writer's image, with these pixels uncompressed.
   const auto slice = [&](gdcm::ImageWriter& writer, const char* pixels, std::size_t bytes) -> gdcm::Image& {
-    gdcm::Image& image = writer.GetImage();
-    image.SetNumberOfDimensions(2);
-    image.SetDimension(0, kColumns);
-    image.SetDimension(1, kRows);
-    image.SetPixelFormat(gdcm::PixelFormat(1, 16, 12, 11, 0));
-    image.SetPhotometricInterpretation(gdcm::PhotometricInterpretation::MONOCHROME2);
-    image.SetTransferSyntax(gdcm::TransferSyntax::ImplicitVRLittleEndian);
-    const double spacing[] = {0.7, 0.7, 1}, origin[] = {-180.5, 95.25, 1210};
-    image.SetSpacing(spacing);
-    image.SetOrigin(origin);
-    gdcm::DataElement data(gdcm::Tag(0x7FE0, 0x0010));
-    data.SetByteValue(pixels, static_cast<std::uint32_t>(bytes));
-    image.SetDataElement(data);
-    // GDCM's writer looks for the photometric interpretation among the elements, and warns where it is missing.
-    for (const auto& [tag, representation, text] :
-         {std::tuple{gdcm::Tag(0x0008, 0x0016), gdcm::VR::UI, std::string("1.2.840.10008.5.1.4.1.1.2", 26)},
-          {gdcm::Tag(0x0008, 0x0018), gdcm::VR::UI, std::string("1.2.3.4.5.6", 12)},
-          {gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, std::string("MONOCHROME2 ")}})
-    {
-      gdcm::DataElement element(tag, 0, representation);
-      element.SetByteValue(text.data(), static_cast<std::uint32_t>(text.size()));
-      writer.GetFile().GetDataSet().Replace(element);
-    }
-    return image;
+    return DescribeMonochrome(writer, {kColumns, kRows}, gdcm::PixelFormat(1, 16, 12, 11, 0),
+                              gdcm::TransferSyntax::ImplicitVRLittleEndian, {0.7, 0.7, 1}, {-180.5, 95.25, 1210},
+                              std::string_view(pixels, bytes),
+                              {{gdcm::Tag(0x0008, 0x0016), gdcm::VR::UI, std::string("1.2.840.10008.5.1.4.1.1.2", 26)},
+                               {gdcm::Tag(0x0008, 0x0018), gdcm::VR::UI, std::string("1.2.3.4.5.6", 12)},
+                               {gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, std::string("MONOCHROME2 ")}});
   };
 
   gdcm::ImageWriter lossy;
@@ -124,31 +144,14 @@ std::string RtDose(const std::string& offsets, bool counted)
     values[pixel] = 100 * (pixel / (kColumns * kRows)) + 10 * (pixel / kColumns % kRows) + pixel % kColumns;
 
   gdcm::ImageWriter writer;
-  gdcm::Image& image = writer.GetImage();
-  image.SetNumberOfDimensions(3);
-  image.SetDimension(0, kColumns);
-  image.SetDimension(1, kRows);
-  image.SetDimension(2, kFrames);
-  image.SetPixelFormat(gdcm::PixelFormat(1, 32, 32, 31, 0));
-  image.SetPhotometricInterpretation(gdcm::PhotometricInterpretation::MONOCHROME2);
-  image.SetTransferSyntax(gdcm::TransferSyntax::ExplicitVRLittleEndian);
-  const double spacing[] = {2.5, 3, 2.5}, origin[] = {-210.5, 140.25, 905};
-  image.SetSpacing(spacing);
-  image.SetOrigin(origin);
-  gdcm::DataElement data(gdcm::Tag(0x7FE0, 0x0010));
-  data.SetByteValue(reinterpret_cast<const char*>(values.data()), static_cast<std::uint32_t>(4 * values.size()));
-  image.SetDataElement(data);
-  for (const auto& [tag, representation, text] :
-       {std::tuple{gdcm::Tag(0x0008, 0x0016), gdcm::VR::UI, std::string("1.2.840.10008.5.1.4.1.1.481.2", 30)},
-        {gdcm::Tag(0x0008, 0x0018), gdcm::VR::UI, std::string("1.2.3.4.5.7", 12)},
-        {gdcm::Tag(0x0008, 0x0060), gdcm::VR::CS, std::string("RTDOSE")},
-        {gdcm::Tag(0x0020, 0x000E), gdcm::VR::UI, std::string("1.2.3.9", 8)},
-        {gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, std::string("MONOCHROME2 ")}})
-  {
-    gdcm::DataElement element(tag, 0, representation);
-    element.SetByteValue(text.data(), static_cast<std::uint32_t>(text.size()));
-    writer.GetFile().GetDataSet().Replace(element);
-  }
+  DescribeMonochrome(writer, {kColumns, kRows, kFrames}, gdcm::PixelFormat(1, 32, 32, 31, 0),
+                     gdcm::TransferSyntax::ExplicitVRLittleEndian, {2.5, 3, 2.5}, {-210.5, 140.25, 905},
+                     std::string_view(reinterpret_cast<const char*>(values.data()), 4 * values.size()),
+                     {{gdcm::Tag(0x0008, 0x0016), gdcm::VR::UI, std::string("1.2.840.10008.5.1.4.1.1.481.2", 30)},
+                      {gdcm::Tag(0x0008, 0x0018), gdcm::VR::UI, std::string("1.2.3.4.5.7", 12)},
+                      {gdcm::Tag(0x0008, 0x0060), gdcm::VR::CS, std::string("RTDOSE")},
+                      {gdcm::Tag(0x0020, 0x000E), gdcm::VR::UI, std::string("1.2.3.9", 8)},
+                      {gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, std::string("MONOCHROME2 ")}});
   std::istringstream written(Written(writer));
 
   // The writer sets the grid's elements from the image's spacing; they are stated here as the file is to have them.

@@ -11,10 +11,10 @@ class ConfidenceConnectedImageFilter;
 /// Grows a region from seeds in two passes, so that the grey range of the second takes in the small gaps of the first.
 ///
 /// The first pass widens its grey range from the seeds' own mean and deviation. Its region is closed with a unit ball
-/// and measured, leaving out the voxels below `kLowestIntensity`, which stand for what lies outside the part of the
-/// scan being worked on. The second pass grows from the same seeds over the measured mean plus or minus the multiplier
-/// times the standard deviation. The output holds the replace value on the second region and 0 elsewhere, and is all 0
-/// when the first region holds nothing to measure.
+/// and measured, leaving out the reserved marker values below `kLowestIntensity`, which are no grey values. The second
+/// pass grows from the same seeds over the measured mean plus or minus the multiplier times the standard deviation. The
+/// output holds the replace value on the second region and 0 elsewhere, and is all 0 when the first region holds
+/// nothing to measure.
 template <typename TInputImage, typename TOutputImage>
 class SpecialConfidenceConnectedImageFilter : public SingleInputFilter<TInputImage, TOutputImage>
 {
