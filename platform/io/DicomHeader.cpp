@@ -8,6 +8,7 @@
 #include <gdcmVR.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iomanip>
@@ -325,6 +326,68 @@ void RequireFittingRepresentation(Tag tag, const std::string& representation)
   throw std::runtime_error(message.str());
 }
 
+/// Of a dose grid's frames, as their offsets (3004,000C) place them.
+struct DoseGrid
+{
+  std::string unreadable = {};
+  std::optional<double> step = {};
+};
+
+/// Half the unit of a decimal text's last digit, to which its writer rounded it. A whole number is taken as it stands.
+double Rounding(std::string_view number)
+{
+  const std::size_t exponent = number.find_first_of("eE");
+  const std::size_t point = number.substr(0, exponent).find('.');
+  if (point == number.npos)
+    return 0;
+  const double digits = static_cast<double>(std::min(exponent, number.size()) - point - 1);
+  const double power = exponent == number.npos ? 0 : ParseNumber<double>(number.substr(exponent + 1)).value_or(0);
+  return std::pow(10.0, power - digits) / 2;
+}
+
+/// GDCM takes a dose grid's planes apart by the first two of its frames' offsets alone, and reads its count of frames
+/// beside them, aborting the process where either is missing. The offsets, along the normal of the rows and columns,
+/// are the planes' distances from the first or their patient's z; either way the planes lie where they say only where
+/// they fall on one step, but for the rounding of their texts.
+DoseGrid ReadDoseGrid(const std::string& text, bool statesFrames, unsigned frames)
+{
+  constexpr std::string_view kField = " of its frames (3004,000C)";
+  if (text.empty())
+    return {};
+  if (!statesFrames)
+    return {.unreadable = VESK_TEXT("its dose grid states the offsets" << kField << " but not their number")};
+  if (text.find('\\') == std::string::npos)
+    return {.unreadable = VESK_TEXT("its dose grid states one offset" << kField << ", where it needs two")};
+
+  std::vector<double> offsets, rounding;
+  for (const auto part : std::views::split(std::string_view(text.c_str()), '\\'))
+  {
+    const std::string_view number = Trim(std::string_view(part.begin(), part.end()));
+    const std::optional<double> offset = ParseNumber<double>(number);
+    if (!offset || !std::isfinite(*offset))
+      return {.unreadable = VESK_TEXT("its dose grid states an offset" << kField << " that is no finite number: \""
+                                                                       << number << '"')};
+    offsets.push_back(*offset);
+    rounding.push_back(Rounding(number));
+  }
+  if (offsets.size() != frames)
+    return {.unreadable = VESK_TEXT("its dose grid states " << offsets.size() << " offsets" << kField << " for "
+                                                            << frames << " frames")};
+  // Between the first plane and the last, each lies as far from its place as the rounding of the three texts, and that
+  // of the numbers that they become, allow.
+  const std::size_t last = offsets.size() - 1;
+  const double step = (offsets[last] - offsets[0]) / static_cast<double>(last);
+  const auto isOnStep = [&](std::size_t frame) {
+    const double along = static_cast<double>(frame) / static_cast<double>(last);
+    const double allowed = rounding[frame] + (1 - along) * rounding[0] + along * rounding[last] +
+                           1e-9 * std::max(std::abs(offsets[0]), std::abs(offsets[last]));
+    return std::abs(offsets[frame] - offsets[0] - step * static_cast<double>(frame)) <= allowed;
+  };
+  if (step == 0 || !std::ranges::all_of(std::views::iota(std::size_t{0}, offsets.size()), isOnStep))
+    return {.unreadable = VESK_TEXT("the planes of its dose grid are not evenly spaced by the offsets" << kField)};
+  return {.step = step};
+}
+
 class ElementWalker
 {
 public:
@@ -365,24 +428,19 @@ public:
     // The first item of encapsulated pixels is the table of the frames' offsets.
     if (Text(kTransferSyntax) == kRleSyntax && m_PixelItems > 0)
       Require(m_PixelItems - 1 == ParseNumber<unsigned>(Text(kNumberOfFrames)).value_or(1));
-    // GDCM takes a dose grid's planes apart from the first two of its frames' offsets, and reads its count of frames
-    // beside them, aborting the process where either is missing. It goes by the data set's class, or the stored one
-    // where the data set's is empty.
-    std::string unreadable;
+    // GDCM goes by the data set's class, or the stored one where the data set's is empty.
     const bool namesClass = m_Values.contains(kClassUid) && !Text(kClassUid).empty();
-    if (Text(namesClass ? kClassUid : kStoredClassUid) == kRtDoseClass && !m_Values[kGridFrameOffsets].empty())
-    {
-      if (!m_StatesFrames)
-        unreadable = "its dose grid states the offsets of its frames (3004,000C) but not their number";
-      else if (m_Values[kGridFrameOffsets].find('\\') == std::string::npos)
-        unreadable = "its dose grid states one offset of its frames (3004,000C), where it needs two";
-    }
+    const DoseGrid grid = Text(namesClass ? kClassUid : kStoredClassUid) == kRtDoseClass
+                            ? ReadDoseGrid(m_Values[kGridFrameOffsets], m_StatesFrames,
+                                           ParseNumber<unsigned>(Text(kNumberOfFrames)).value_or(1))
+                            : DoseGrid{};
 
     return {.classUid = Text(m_Values.contains(kClassUid) ? kClassUid : kStoredClassUid),
             .seriesUid = Text(kSeriesUid),
             .isLocalizer = Text(kImageType).find("LOCALIZER") != std::string::npos,
             .hasPixels = m_HasPixels,
-            .unreadable = unreadable};
+            .unreadable = grid.unreadable,
+            .frameStepMM = grid.step};
   }
 
 private:

@@ -17,6 +17,9 @@ struct DicomHeader
   /// Why its image cannot be read, though the file is sound as a whole; empty where it can. Such a file is refused
   /// where it is read as an image, and a folder that holds it beside another series is still read.
   std::string unreadable = {};
+  /// From each of a dose grid's frames to the next, along the normal of its rows and columns, where its offsets state
+  /// it; negative where they fall.
+  std::optional<double> frameStepMM = {};
 };
 
 /// Walks the file's elements to its end, without decoding its pixels. Empty for a file of another format.

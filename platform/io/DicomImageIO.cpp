@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <sstream>
@@ -171,6 +172,8 @@ void DicomImageIO::ReadImageInformation()
   Decoding([&] { Superclass::ReadImageInformation(); });
   if (GetSpacing(0) == 1 && GetSpacing(1) == 1)
     UseStatedPixelSpacing();
+  if (header->frameStepMM && GetNumberOfDimensions() == 3)
+    PlaceFrames(*header->frameStepMM);
 }
 
 void DicomImageIO::Read(void* buffer)
@@ -205,6 +208,18 @@ void DicomImageIO::Decoding(const std::function<void()>& decode)
     t_Notes->m_Notes.push_back(note);
   else
     VESK_WARN << note;
+}
+
+void DicomImageIO::PlaceFrames(double step)
+{
+  SetSpacing(2, std::abs(step));
+  if (step < 0)
+  {
+    std::vector<double> against = GetDirection(2);
+    for (double& component : against)
+      component = -component;
+    SetDirection(2, against);
+  }
 }
 
 void DicomImageIO::UseStatedPixelSpacing()

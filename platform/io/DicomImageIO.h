@@ -38,6 +38,10 @@ private:
   /// Runs GDCM, which decodes the pixels when it reads the header too, saying in one line why it failed.
   void Decoding(const std::function<void()>& decode);
 
+  /// GDCM takes the step between a dose grid's first two frames for that between all, and makes the spacing negative
+  /// where its frames go against the normal of its rows and columns.
+  void PlaceFrames(double step);
+
   /// GDCM ignores it in a secondary capture, and gives one millimetre.
   void UseStatedPixelSpacing();
 

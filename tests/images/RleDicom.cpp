@@ -136,7 +136,7 @@ LossyJpegSlice ExtendedJpegSlice()
   return written;
 }
 
-std::string RtDose(const std::string& offsets, bool counted)
+std::string RtDose(const std::string& offsets, bool counted, const std::array<double, 6>& orientation)
 {
   constexpr unsigned kColumns = 5, kRows = 4, kFrames = 3;
   std::vector<std::uint32_t> values(kColumns * kRows * kFrames);
@@ -144,14 +144,16 @@ std::string RtDose(const std::string& offsets, bool counted)
     values[pixel] = 100 * (pixel / (kColumns * kRows)) + 10 * (pixel / kColumns % kRows) + pixel % kColumns;
 
   gdcm::ImageWriter writer;
-  DescribeMonochrome(writer, {kColumns, kRows, kFrames}, gdcm::PixelFormat(1, 32, 32, 31, 0),
-                     gdcm::TransferSyntax::ExplicitVRLittleEndian, {2.5, 3, 2.5}, {-210.5, 140.25, 905},
-                     std::string_view(reinterpret_cast<const char*>(values.data()), 4 * values.size()),
-                     {{gdcm::Tag(0x0008, 0x0016), gdcm::VR::UI, std::string("1.2.840.10008.5.1.4.1.1.481.2", 30)},
-                      {gdcm::Tag(0x0008, 0x0018), gdcm::VR::UI, std::string("1.2.3.4.5.7", 12)},
-                      {gdcm::Tag(0x0008, 0x0060), gdcm::VR::CS, std::string("RTDOSE")},
-                      {gdcm::Tag(0x0020, 0x000E), gdcm::VR::UI, std::string("1.2.3.9", 8)},
-                      {gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, std::string("MONOCHROME2 ")}});
+  gdcm::Image& image =
+    DescribeMonochrome(writer, {kColumns, kRows, kFrames}, gdcm::PixelFormat(1, 32, 32, 31, 0),
+                       gdcm::TransferSyntax::ExplicitVRLittleEndian, {2.5, 3, 2.5}, {-210.5, 140.25, 905},
+                       std::string_view(reinterpret_cast<const char*>(values.data()), 4 * values.size()),
+                       {{gdcm::Tag(0x0008, 0x0016), gdcm::VR::UI, std::string("1.2.840.10008.5.1.4.1.1.481.2", 30)},
+                        {gdcm::Tag(0x0008, 0x0018), gdcm::VR::UI, std::string("1.2.3.4.5.7", 12)},
+                        {gdcm::Tag(0x0008, 0x0060), gdcm::VR::CS, std::string("RTDOSE")},
+                        {gdcm::Tag(0x0020, 0x000E), gdcm::VR::UI, std::string("1.2.3.9", 8)},
+                        {gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, std::string("MONOCHROME2 ")}});
+  image.SetDirectionCosines(orientation.data());
   std::istringstream written(Written(writer));
 
   // The writer sets the grid's elements from the image's spacing; they are stated here as the file is to have them.

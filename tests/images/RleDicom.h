@@ -3,6 +3,7 @@
 // DICOM files, and parts of them, that ITK's writer cannot make: pixels that GDCM has coded in RLE, JPEG-LS, JPEG 2000
 // or JPEG's lossy processes, files that it has written big-endian, and an icon.
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -33,8 +34,10 @@ LossyJpegSlice ExtendedJpegSlice();
 std::string IconOfTwoRows(const char* representation, bool delimited = true);
 
 /// A dose grid of 5 × 4 pixels, 2.5 by 3 mm apart, in 3 frames of 32 bits, whose pixel (x, y) of frame z holds
-/// 100 z + 10 y + x; its frames' offsets (3004,000C) are `offsets`, and it states their number only where `counted`.
-std::string RtDose(const std::string& offsets, bool counted = true);
+/// 100 z + 10 y + x; its first pixel lies at (-210.5, 140.25, 905) mm, its rows and columns run along `orientation`,
+/// its frames' offsets (3004,000C) are `offsets`, and it states their number only where `counted`.
+std::string RtDose(const std::string& offsets, bool counted = true,
+                   const std::array<double, 6>& orientation = {1, 0, 0, 0, 1, 0});
 
 /// Where the first frame's RLE header begins: its count of segments, then 15 offsets, each of 4 bytes, little-endian.
 std::size_t RleHeader(const std::string& dicom);

@@ -1234,27 +1234,62 @@ TEST_F(DicomFolders, AJpegLsOrJpeg2000SliceIsReadAsItsOriginalAndOneWhoseFrameIs
   }
 }
 
-/// Treatment planning exports put the dose grid in the folder of the CT that it was planned on.
+/// Treatment planning exports put the dose grid in the folder of the CT that it was planned on. The offsets of its
+/// frames along the normal of its rows and columns are their distances from the first or their patient's z, and may
+/// fall; GDCM takes the step between the first two for that between all.
 TEST_F(DicomFolders, ADoseGridIsReadWithTheStepBetweenItsFramesAndOneThatGdcmCannotPlaceIsRefusedBesideTheCt)
 {
-  WriteFile(folder / "dose.dcm", test::RtDose("0\\4\\8"));
-  const Image::Pointer dose = ReadImageFile(folder / "dose.dcm");
-  ASSERT_THAT(dose->GetDimensions(), ElementsAre(5, 4, 3));
-  EXPECT_EQ(dose->GetGeometry()->GetSpacing(), MakeVector(2.5, 3, 4));
-  EXPECT_EQ(dose->GetPixelValue({{3, 2, 1}}), 123);
-  EXPECT_EQ(dose->GetPixelValue({{4, 3, 2}}), 234);
+  const Point3D first = MakePoint(-210.5, 140.25, 905);
+  constexpr std::array<double, 6> kAxial = {1, 0, 0, 0, 1, 0}, kFlipped = {1, 0, 0, 0, -1, 0};
+  struct Grid
+  {
+    const char* offsets;
+    std::array<double, 6> orientation;
+    std::array<double, 3> planesZ; ///< of the frames, in world millimetres
+  };
+  const Grid grids[] = {{"0\\4\\8", kAxial, {905, 909, 913}},
+                        {"0\\-4\\-8", kAxial, {905, 901, 897}},
+                        {"905\\909\\913", kAxial, {905, 909, 913}},
+                        // The normal points down, so the falling offsets climb.
+                        {"0\\-3.3333333\\-6.6666667", kFlipped, {905, 908.3333333, 911.6666667}},
+                        // Rounded to a tenth, the first step is 3.3 and the second 3.4.
+                        {"0\\3.3\\6.7", kAxial, {905, 908.35, 911.7}}};
+  for (const Grid& grid : grids)
+  {
+    SCOPED_TRACE(grid.offsets);
+    WriteFile(folder / "dose.dcm", test::RtDose(grid.offsets, true, grid.orientation));
+    const Image::Pointer dose = ReadImageFile(folder / "dose.dcm");
+    ASSERT_THAT(dose->GetDimensions(), ElementsAre(5, 4, 3));
+    const double row = grid.orientation[4];
+    for (const long z : {0, 1, 2})
+    {
+      const Point3D pixel = MakePoint(first[0] + 2.5 * 3, first[1] + row * 3 * 2, grid.planesZ[z]);
+      EXPECT_LT(dose->GetGeometry()->VoxelToWorld({{3, 2, z}}).EuclideanDistanceTo(pixel), 1e-6) << z;
+      EXPECT_EQ(dose->GetPixelValue({{3, 2, z}}), 100 * z + 23);
+    }
+  }
 
-  const std::pair<const char*, const char*> refused[] = {
-    {"0", "its dose grid states one offset of its frames (3004,000C), where it needs two"},
-    {"", "its dose grid states the offsets of its frames (3004,000C) but not their number"}};
+  constexpr const char* kField = " of its frames (3004,000C)";
+  const std::pair<const char*, std::string> refused[] = {
+    {"0", VESK_TEXT("its dose grid states one offset" << kField << ", where it needs two")},
+    {"", VESK_TEXT("its dose grid states the offsets" << kField << " but not their number")},
+    {"0\\2.5\\10", VESK_TEXT("the planes of its dose grid are not evenly spaced by the offsets" << kField)},
+    {"0\\3.3\\6.9", VESK_TEXT("the planes of its dose grid are not evenly spaced by the offsets" << kField)},
+    {"0\\0\\0", VESK_TEXT("the planes of its dose grid are not evenly spaced by the offsets" << kField)},
+    {"0\\2.5\\5\\7.5", VESK_TEXT("its dose grid states 4 offsets" << kField << " for 3 frames")},
+    {"0\\2.5", VESK_TEXT("its dose grid states 2 offsets" << kField << " for 3 frames")},
+    // GDCM took the spacing from memory that nothing had written.
+    {"0\\", VESK_TEXT("its dose grid states an offset" << kField << " that is no finite number: \"\"")},
+    {"0\\nan\\5", VESK_TEXT("its dose grid states an offset" << kField << " that is no finite number: \"nan\"")},
+    {"0\\1e400\\5", VESK_TEXT("its dose grid states an offset" << kField << " that is no finite number: \"1e400\"")}};
+  for (const int z : {0, 1, 2})
+    WriteSlice(VESK_TEXT("ct" << z << ".dcm"), 1, MakePoint(-10.5, 20, 2.5 + 2.5 * z));
   for (const auto& [offsets, reason] : refused)
   {
-    SCOPED_TRACE(reason);
+    SCOPED_TRACE(offsets);
     WriteFile(folder / "dose.dcm", *offsets ? test::RtDose(offsets) : test::RtDose("0\\2.5\\5", false));
     EXPECT_THAT([&] { ReadImageFile(folder / "dose.dcm"); },
                 ThrowsError((folder / "dose.dcm").string() + ": " + reason));
-    for (const int z : {0, 1, 2})
-      WriteSlice(VESK_TEXT("ct" << z << ".dcm"), 1, MakePoint(-10.5, 20, 2.5 + 2.5 * z));
     const Image::Pointer ct = ReadImageFile(folder.Path());
     ASSERT_THAT(ct->GetDimensions(), ElementsAre(kWidth, kHeight, 3));
     EXPECT_EQ(ct->GetPixelValue({{2, 1, 2}}), ValueAt(MakePoint(-9.5, 20.75, 7.5)));
