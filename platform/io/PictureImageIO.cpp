@@ -2,8 +2,8 @@
 
 #include "platform/common/Log.h"
 #include "platform/common/Numbers.h"
+#include "platform/io/AvailableMemory.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <map>
 #include <optional>
 #include <span>
@@ -328,26 +327,10 @@ bool ClaimsMoreBlocksThanItCodes(const jpeg_decompress_struct& info, std::size_t
   return !info.arith_code && blocks > kBitsPerByte * fileBytes;
 }
 
-/// The bytes of memory that the system can give without swapping: what Linux counts as available, which takes in the
-/// caches it would drop, else what is free.
-std::uint64_t AvailableMemoryBytes()
-{
-  std::ifstream info("/proc/meminfo");
-  std::string key;
-  std::uint64_t kilobytes = 0;
-  constexpr std::uint64_t kKilobyte = 1024;
-  while (info >> key >> kilobytes)
-  {
-    if (key == "MemAvailable:")
-      return kilobytes * kKilobyte;
-    info.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-  }
-  return static_cast<std::uint64_t>(sysconf(_SC_AVPHYS_PAGES)) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-}
-
 /// What a decode of the picture takes of memory: its pixels, unless the caller holds them already, and where its scans
 /// come one after another, the coefficients of every block, which libjpeg keeps until the last scan. A few hundred
-/// bytes of arithmetic codes may claim a grey frame of 65000 × 65000 pixels, which takes 12 GB to decode.
+/// bytes of arithmetic codes may claim a grey frame of 65000 × 65000 pixels, which takes 4.2 GB to decode, and 12 GB
+/// where it is progressive.
 std::uint64_t DecodeBytes(const jpeg_decompress_struct& info, bool holdsPixels)
 {
   std::uint64_t bytes = 0;
@@ -358,6 +341,18 @@ std::uint64_t DecodeBytes(const jpeg_decompress_struct& info, bool holdsPixels)
   if (!holdsPixels)
     bytes += std::uint64_t{info.output_width} * info.output_height * static_cast<std::uint64_t>(info.output_components);
   return bytes;
+}
+
+/// "12088 MB, where 1024 MB are free": both in the largest of bytes, KB and MB of which at least one is free.
+template <std::size_t kLength>
+void SayNeedAndRoom(std::uint64_t needed, std::uint64_t free, char (&text)[kLength])
+{
+  constexpr std::uint64_t kKilobyte = 1024, kMegabyte = kKilobyte * kKilobyte;
+  const auto [unit, name] = free >= kMegabyte   ? std::pair(kMegabyte, "MB")
+                            : free >= kKilobyte ? std::pair(kKilobyte, "KB")
+                                                : std::pair(std::uint64_t{1}, "bytes");
+  std::snprintf(text, kLength, "%.0f %s, where %.0f %s are free", static_cast<double>(needed) / unit, name,
+                static_cast<double>(free) / unit, name);
 }
 
 /// What a decode finds of the picture, and what it says of one that it decodes all the same, such as padding before a
@@ -389,7 +384,8 @@ bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, std::uint64
   jpeg_create_decompress(&info);
   // Coefficients of the whole picture beyond what the system has free fail as libjpeg's error, where the system would
   // end the process for them.
-  info.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(memoryBytes, LONG_MAX));
+  // libjpeg takes 0 for no ceiling.
+  info.mem->max_memory_to_use = static_cast<long>(std::clamp<std::uint64_t>(memoryBytes, 1, LONG_MAX));
   jpeg_mem_src(&info, errors.start, static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
   const auto refuse = [&](const char* refusal) {
@@ -404,9 +400,7 @@ bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, std::uint64
   jpeg_calc_output_dimensions(&info);
   if (const std::uint64_t needed = DecodeBytes(info, !pixels.empty()); needed > memoryBytes)
   {
-    constexpr double kMegabyte = 1 << 20;
-    std::snprintf(errors.detail, sizeof errors.detail, "%.0f MB, where %.0f MB are free",
-                  static_cast<double>(needed) / kMegabyte, static_cast<double>(memoryBytes) / kMegabyte);
+    SayNeedAndRoom(needed, memoryBytes, errors.detail);
     return refuse("its picture takes more memory to decode than the system has free");
   }
   jpeg_start_decompress(&info);

@@ -863,7 +863,8 @@ TEST_F(ImageFiles, AJpegWhosePixelsTheDecoderWouldMakeUpIsRefusedInOneLine)
   const std::size_t frame = huge.find("\xFF\xC2");
   huge.replace(frame + 5, 4, "\xFD\xE8\xFD\xE8"); // 65000 x 65000
   // Arithmetic codes may pack a plain picture tighter than a bit a block, so only the memory bounds such a frame; in
-  // colour, libjpeg's coefficients of a progressive one alone took 25 GB.
+  // colour, with its chroma sampled at half the rate, a progressive one takes 12.7 GB of coefficients and as much again
+  // of pixels.
   std::string hugeColour = test::GreyJpeg(96, 80, {.progressive = true, .arithmetic = true, .colour = true});
   hugeColour.replace(hugeColour.find("\xFF\xCA") + 5, 4, "\xFD\xE8\xFD\xE8");
 
