@@ -2,6 +2,7 @@
 
 #include "platform/common/Numbers.h"
 #include "platform/io/FileNames.h"
+#include "platform/io/PictureImageIO.h"
 
 #include <itkMetaDataObject.h>
 #include <itkMetaImageIO.h>
@@ -357,9 +358,15 @@ bool IsDamagedAs(const itk::ImageIOBase& file)
 }
 
 /// A reader that stops early leaves a mark in the last voxel as it was. Should the file hold the mark by chance, a
-/// second read with another mark gives the same voxel again.
+/// second read with another mark gives the same voxel again. Our JPEG format refuses itself a picture that it does not
+/// decode whole, which it would decode twice over.
 bool ReadsLastVoxel(itk::ImageIOBase& file, std::span<std::byte> voxels)
 {
+  if (dynamic_cast<const JpegImageIO*>(&file))
+  {
+    file.Read(voxels.data());
+    return true;
+  }
   constexpr std::byte kMark{0xA5};
   const std::span<std::byte> last = voxels.last(file.GetComponentSize());
   const auto readOver = [&](std::byte mark) {

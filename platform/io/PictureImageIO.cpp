@@ -365,9 +365,10 @@ struct JpegPicture
   std::string note;
 };
 
-/// Decodes every row of the picture into `pixels`, or into one row after another when `pixels` is empty. False, with
-/// the reason in `errors`, when libjpeg cannot decode the file or would make up pixels, or when `pixels` do not
-/// fit the picture.
+/// Reads the header, and where `pixels` are given, decodes every row of the picture into them. False, with the reason
+/// in `errors`, when libjpeg cannot read or decode the file or would make up pixels, when `pixels` do not fit the
+/// picture, or when its decode takes more than `memoryBytes`; without `pixels`, that counts the pixels of the read that
+/// follows.
 bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, std::uint64_t memoryBytes,
                 JpegErrorManager& errors, JpegPicture& picture)
 {
@@ -403,21 +404,23 @@ bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, std::uint64
     SayNeedAndRoom(needed, memoryBytes, errors.detail);
     return refuse("its picture takes more memory to decode than the system has free");
   }
-  jpeg_start_decompress(&info);
   picture.width = info.output_width;
   picture.height = info.output_height;
   picture.densityUnit = info.density_unit;
   picture.xDensity = info.X_density;
   picture.yDensity = info.Y_density;
+  if (pixels.empty())
+  {
+    jpeg_destroy_decompress(&info);
+    return true;
+  }
   const std::size_t rowBytes = std::size_t{info.output_width} * static_cast<std::size_t>(info.output_components);
-  if (!pixels.empty() && pixels.size() != rowBytes * info.output_height)
+  if (pixels.size() != rowBytes * info.output_height)
     return refuse("it holds a picture of another size than its header states");
-  const JSAMPARRAY scratch =
-    info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, static_cast<JDIMENSION>(rowBytes), 1);
+  jpeg_start_decompress(&info);
   while (info.output_scanline < info.output_height)
   {
-    JSAMPROW row =
-      pixels.empty() ? scratch[0] : reinterpret_cast<JSAMPROW>(pixels.data() + rowBytes * info.output_scanline);
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels.data() + rowBytes * info.output_scanline);
     jpeg_read_scanlines(&info, &row, 1);
   }
   jpeg_finish_decompress(&info);
@@ -425,7 +428,8 @@ bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, std::uint64
   return true;
 }
 
-/// Throws `std::runtime_error` unless libjpeg decodes the file whole and as it was coded.
+/// Throws `std::runtime_error` unless libjpeg reads the header, and decodes the file whole and as it was coded into
+/// `pixels` where they are given.
 JpegPicture RequireDecodableJpeg(std::string_view bytes, std::span<std::byte> pixels, std::uint64_t memoryBytes)
 {
   JpegErrorManager errors;
@@ -466,13 +470,13 @@ bool JpegImageIO::CanReadFile(const char* fileName)
 
 void JpegImageIO::ReadImageInformation()
 {
+  // The picture is decoded once, in `Read`: a sound one of a few hundred bytes in arithmetic codes may hold 65000 ×
+  // 65000 pixels of one grey, and nothing short of its decode tells a damaged one from it.
   const std::string bytes = ReadAll(m_FileName);
   RequireIntactJpeg(bytes);
   const JpegPicture picture = RequireDecodableJpeg(bytes, {}, AvailableMemoryBytes());
-  if (!picture.note.empty())
-    VESK_WARN << fs::path(m_FileName).filename().string() << ": " << picture.note;
 
-  // ITK's own format would say again on standard error what libjpeg said of the file.
+  // ITK's own format would say on standard error what libjpeg said of the file.
   SetNumberOfDimensions(2);
   SetDimensions(0, picture.width);
   SetDimensions(1, picture.height);
@@ -487,9 +491,12 @@ void JpegImageIO::ReadImageInformation()
 
 void JpegImageIO::Read(void* buffer)
 {
-  RequireDecodableJpeg(ReadAll(m_FileName),
-                       {static_cast<std::byte*>(buffer), static_cast<std::size_t>(GetImageSizeInBytes())},
-                       AvailableMemoryBytes());
+  const std::string bytes = ReadAll(m_FileName);
+  RequireIntactJpeg(bytes);
+  const JpegPicture picture = RequireDecodableJpeg(
+    bytes, {static_cast<std::byte*>(buffer), static_cast<std::size_t>(GetImageSizeInBytes())}, AvailableMemoryBytes());
+  if (!picture.note.empty())
+    VESK_WARN << fs::path(m_FileName).filename().string() << ": " << picture.note;
 }
 
 } // namespace vesk

@@ -26,7 +26,8 @@ std::string GreyJpeg(unsigned width, unsigned height, JpegCoding coding)
       const double distance = std::hypot(x - 0.45 * width, y - 0.55 * height);
       const double grey = kGround + (kDisc - kGround) / (1 + std::exp((distance - radius) / kEdgePixels)) +
                           (static_cast<double>(random() % 21) - 10) * kNoise / 10;
-      pixels[std::size_t{y} * width + x] = static_cast<JSAMPLE>(std::clamp(grey, 0.0, 255.0));
+      pixels[std::size_t{y} * width + x] =
+        coding.flat ? *coding.flat : static_cast<JSAMPLE>(std::clamp(grey, 0.0, 255.0));
     }
 
   jpeg_compress_struct info;

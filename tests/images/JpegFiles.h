@@ -3,6 +3,7 @@
 // JPEG pictures as libjpeg itself writes them, and the places in them that damage changes.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace vesk::test
@@ -17,10 +18,13 @@ struct JpegCoding
   /// The resolution in its JFIF header: of the aspect alone, in dots per inch or per centimetre.
   int densityUnit = 0;
   int xDensity = 1, yDensity = 1;
+  /// One grey all over in place of the disc and its noise. Arithmetic codes pack such a picture, whatever its size,
+  /// into a few bytes.
+  std::optional<unsigned char> flat = std::nullopt;
 };
 
 /// A grey picture at quality 90: a disc of grey 180 with a soft edge on a ground of 60, and noise of ±10 on both, so
-/// that every block holds coded detail.
+/// that every block holds coded detail; or one grey all over.
 std::string GreyJpeg(unsigned width, unsigned height, JpegCoding coding = {});
 
 /// The coded data of the last scan, from the end of its header to the end marker.

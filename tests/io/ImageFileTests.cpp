@@ -528,6 +528,10 @@ TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
   WriteFile(folder / "arithmetic.jpg", test::GreyJpeg(53, 41, {.arithmetic = true}));
   WriteFile(folder / "progressivearithmetic.jpg",
             test::GreyJpeg(53, 41, {.progressive = true, .arithmetic = true, .restartRows = 2}));
+  // One grey all over: in arithmetic codes, 2000 × 1500 pixels take the 128 bytes that 16 × 16 do.
+  WriteFile(folder / "flat.jpg", test::GreyJpeg(2000, 1500, {.arithmetic = true, .flat = 100}));
+  WriteFile(folder / "flatprogressive.jpg",
+            test::GreyJpeg(1500, 2000, {.progressive = true, .arithmetic = true, .flat = 230}));
   WriteFile(folder / "interlaced.png", GreyPng(true));
   WriteFile(folder / "filtered.png", GreyPng(false));
 
@@ -561,9 +565,10 @@ TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
     "ElementSize = 0.7 0.7 4\nDimSize = 2 3 4\nElementType = MET_SHORT\nElementDataFile = LOCAL\n" +
       CountingShorts(24));
 
-  for (const char* name : {"itk.png", "itk.jpg", "spliced.jpg", "restarts.jpg", "progressive.jpg", "dpcm.jpg",
-                           "arithmetic.jpg", "progressivearithmetic.jpg", "interlaced.png", "filtered.png", "qform.nii",
-                           "sform.nii", "pair.hdr", "time.nrrd", "detached.nhdr", "placed.mha"})
+  for (const char* name :
+       {"itk.png", "itk.jpg", "spliced.jpg", "restarts.jpg", "progressive.jpg", "dpcm.jpg", "arithmetic.jpg",
+        "progressivearithmetic.jpg", "flat.jpg", "flatprogressive.jpg", "interlaced.png", "filtered.png", "qform.nii",
+        "sform.nii", "pair.hdr", "time.nrrd", "detached.nhdr", "placed.mha"})
   {
     SCOPED_TRACE(name);
     const auto reader = itk::ImageFileReader<Doubles>::New();
@@ -905,15 +910,19 @@ TEST_F(ImageFiles, AJpegWhosePixelsTheDecoderWouldMakeUpIsRefusedInOneLine)
     EXPECT_THAT(log.Messages(), testing::IsEmpty());
   }
 
-  // Padding, as some writers leave it before the end marker, is passed over with one warning.
-  WriteFile(folder / "padded.jpg", changed(baseline, end, 0, std::string(kPadding, '\0')));
-  WriteFile(folder / "plain.jpg", baseline);
-  const test::LogCapture log;
-  const Image::Pointer padded = ReadImageFile(folder / "padded.jpg");
-  EXPECT_THAT(log.Messages(), ElementsAre(HasSubstr("padded.jpg: Corrupt JPEG data: ")));
-  const Image::Pointer plain = ReadImageFile(folder / "plain.jpg");
-  ASSERT_EQ(padded->GetVolumeBytes(), plain->GetVolumeBytes());
-  EXPECT_EQ(std::memcmp(padded->GetVolumeData(0), plain->GetVolumeData(0), plain->GetVolumeBytes()), 0);
+  // Padding, as some writers leave it before the end marker, is passed over with one warning; also in a picture that
+  // ends in grey 165, the mark that the check for a read cut short leaves in the last voxel.
+  for (const std::string& picture : {baseline, test::GreyJpeg(96, 80, {.flat = 165})})
+  {
+    WriteFile(folder / "padded.jpg", changed(picture, test::LastScan(picture).end, 0, std::string(kPadding, '\0')));
+    WriteFile(folder / "plain.jpg", picture);
+    const test::LogCapture log;
+    const Image::Pointer padded = ReadImageFile(folder / "padded.jpg");
+    EXPECT_THAT(log.Messages(), ElementsAre(HasSubstr("padded.jpg: Corrupt JPEG data: ")));
+    const Image::Pointer plain = ReadImageFile(folder / "plain.jpg");
+    ASSERT_EQ(padded->GetVolumeBytes(), plain->GetVolumeBytes());
+    EXPECT_EQ(std::memcmp(padded->GetVolumeData(0), plain->GetVolumeData(0), plain->GetVolumeBytes()), 0);
+  }
 }
 
 TEST_F(DicomFolders, ASeriesOfManySlicesIsRefusedInOneLineThatNamesTheSliceAndWhy)
