@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +239,40 @@ void RequireUsableNrrdFields(const itk::NrrdImageIO& file)
       ThrowDamagedField("space units", fields["space units"]);
 }
 
+/// VTK reads an extent of 0 as an image of no voxels, while ITK takes "4 3 0" for a slice of 4 × 3, and leaves a count
+/// that is missing or not a whole number to what its memory held. A slice is stated "4 3 1". ITK reads the first line
+/// after the title that holds the keyword, in any case.
+void RequireUsableVtkFields(const itk::VTKImageIO& file)
+{
+  constexpr unsigned kAxes = 3;
+  constexpr std::size_t kLinesBeforeFields = 2; // the version and the title
+  constexpr std::string_view kKeyword = "dimensions";
+
+  std::ifstream stream(file.GetFileName(), std::ios::binary);
+  std::size_t lineNumber = 0;
+  for (std::string line; std::getline(stream, line);)
+  {
+    if (lineNumber++ < kLinesBeforeFields)
+      continue;
+    const std::string lowerCase = itksys::SystemTools::LowerCase(line);
+    if (lowerCase.find("point_data") != lowerCase.npos || lowerCase.find("cell_data") != lowerCase.npos)
+      return;
+    const std::size_t keyword = lowerCase.find(kKeyword);
+    if (keyword == lowerCase.npos)
+      continue;
+    const std::string_view stated = Trim(std::string_view(line).substr(keyword + kKeyword.size()));
+    std::string_view counts = stated;
+    for (unsigned axis = 0; axis < kAxes; ++axis)
+    {
+      const auto count = ConsumeNumber<unsigned>(counts);
+      if (!count || *count == 0 || !(counts.empty() || std::isspace(static_cast<unsigned char>(counts.front()))))
+        throw std::runtime_error(
+          VESK_TEXT("its header field DIMENSIONS is " << stated << ", not three extents of at least 1"));
+    }
+    return;
+  }
+}
+
 fs::path NiftiVoxelFile(const fs::path& opened)
 {
   fs::path path = HasExtension(opened.string(), ".gz") ? fs::path(opened).replace_extension() : opened;
@@ -389,6 +424,8 @@ void ReadCheckedHeader(itk::ImageIOBase& file)
     RequireUsableMetaImageFields(*meta);
   if (const auto* nrrd = dynamic_cast<const itk::NrrdImageIO*>(&file))
     RequireUsableNrrdFields(*nrrd);
+  if (const auto* vtk = dynamic_cast<const itk::VTKImageIO*>(&file))
+    RequireUsableVtkFields(*vtk);
 
   try
   {

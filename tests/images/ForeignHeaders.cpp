@@ -54,6 +54,14 @@ std::string MetaImageFile(const std::string& fields)
          "\nElementType = MET_SHORT\nElementDataFile = LOCAL\n" + CountingShorts(24);
 }
 
+/// Only the header matters to a file that is refused, so the voxels keep the machine's byte order.
+std::string LegacyVtkFile(const std::string& dimensions)
+{
+  return "# vtk DataFile Version 3.0\nscan\nBINARY\nDATASET STRUCTURED_POINTS\n" + dimensions +
+         "\nSPACING 0.5 0.75 2\nORIGIN 0 0 0\nPOINT_DATA 24\nSCALARS scalars short 1\nLOOKUP_TABLE default\n" +
+         CountingShorts(24);
+}
+
 std::string NiftiFile(const NiftiPlacement& placement)
 {
   return NiftiHeader(placement) + CountingShorts(24);
@@ -98,7 +106,8 @@ std::vector<MisplacingFile> MisplacingFiles()
           {"infinite.mha", MetaImageFile("ElementSpacing = inf 0.75 2"), "ElementSpacing"},
           {"huge.mha", MetaImageFile("ElementSpacing = 1e30 0.75 2"), "ElementSpacing"},
           {"scaled.mha", MetaImageFile("TransformMatrix = 2 0 0 0 2 0 0 0 2"), "TransformMatrix"},
-          {"offset.mha", MetaImageFile("Offset = nan 0 0"), "Offset"}};
+          {"offset.mha", MetaImageFile("Offset = nan 0 0"), "Offset"},
+          {"flat.vtk", LegacyVtkFile("DIMENSIONS 2 12 0"), "DIMENSIONS"}};
 }
 
 } // namespace vesk::test

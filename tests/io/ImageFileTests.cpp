@@ -656,6 +656,58 @@ TEST_F(ImageFiles, ALegacyVtkImageThatCountsMoreVoxelsThanItHoldsIsRefusedBefore
   EXPECT_THAT([&] { ReadImageFile(folder / "a.vtk"); }, ThrowsError("a.vtk: its voxels are damaged or cut short"));
 }
 
+TEST_F(ImageFiles, ALegacyVtkImageIsReadWithTheExtentsItsHeaderStatesOrRefusedByItsDimensions)
+{
+  // Twelve voxels valued 0 to 11, big-endian as the format keeps them. A slice of a scan is stated "4 3 1".
+  std::string voxels;
+  for (char value = 0; value < 12; ++value)
+    voxels += {'\0', value};
+  const auto file = [&](const std::string& dimensions) {
+    return "# vtk DataFile Version 3.0\nscan\nBINARY\nDATASET STRUCTURED_POINTS\n" + dimensions +
+           "\nSPACING 0.7 0.7 3\nORIGIN -180 95.5 1240\nPOINT_DATA 12\n"
+           "SCALARS scalars short 1\nLOOKUP_TABLE default\n" +
+           voxels;
+  };
+  struct Sound
+  {
+    const char* dimensions;
+    std::vector<unsigned> extents;
+  };
+  for (const Sound& sound : {Sound{"DIMENSIONS 4 3 1", {4, 3}}, Sound{"DIMENSIONS 2 3 2", {2, 3, 2}},
+                             Sound{"dimensions  12 1 1", {12, 1}}, Sound{"DIMENSIONS 1 1 12", {1, 1, 12}}})
+  {
+    SCOPED_TRACE(sound.dimensions);
+    WriteFile(folder / "a.vtk", file(sound.dimensions));
+    const Image::Pointer image = ReadImageFile(folder / "a.vtk");
+    ASSERT_EQ(image->GetDimension(), sound.extents.size());
+    for (unsigned axis = 0; axis < sound.extents.size(); ++axis)
+      EXPECT_EQ(image->GetDimension(axis), sound.extents[axis]);
+    EXPECT_EQ(image->GetVoxels<short>()[11], 11);
+    EXPECT_NEAR(image->GetGeometry()->GetOrigin()[0], -180, kFilePrecisionMM);
+    EXPECT_NEAR(image->GetGeometry()->GetOrigin()[1], 95.5, kFilePrecisionMM);
+  }
+
+  // VTK reads an extent of 0 as an image of no voxels, while ITK took "4 3 0" for a slice of twelve, and a count that
+  // is missing or not a whole number for whatever its memory held.
+  for (const char* damaged : {"DIMENSIONS 4 3 0", "DIMENSIONS 4 0 3", "DIMENSIONS 0 0 0", "Dimensions 4 3 0",
+                              "DIMENSIONS 4 3", "DIMENSIONS 4.5 3 1", "DIMENSIONS 4 3 -1", "DIMENSIONS 4 3 x"})
+  {
+    SCOPED_TRACE(damaged);
+    WriteFile(folder / "a.vtk", file(damaged));
+    try
+    {
+      ReadImageFile(folder / "a.vtk");
+      ADD_FAILURE() << "read";
+    }
+    catch (const itk::ExceptionObject& error)
+    {
+      const std::string message = MessageOf(error);
+      EXPECT_THAT(message, AllOf(HasSubstr("a.vtk"), HasSubstr("DIMENSIONS")));
+      EXPECT_EQ(message.find('\n'), message.npos) << message;
+    }
+  }
+}
+
 TEST_F(ImageFiles, ACompressedMetaImageWithoutItsCompressedSizeIsReadToItsEnd)
 {
   const auto image = ObliqueImage({7, 5, 3});
