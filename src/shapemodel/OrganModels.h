@@ -20,7 +20,8 @@ struct OrganModel
   const char* shapeFileAlias = nullptr;
 };
 
-/// The alias is the name that the one-call liver segmentation reads.
+/// The liver tool reads the `.bsm` name and the one-call liver segmentation the alias; the two are one format, so the
+/// trainer writes the same shape under both names.
 inline constexpr OrganModel kLiverModel{
   .organ = "liver",
   .shapeFile = "liver_only_decim90q_normal.bsm",
