@@ -331,6 +331,34 @@ TEST(ConstrainedCut, StopsAtTheConstraint)
   EXPECT_THAT(Result(filter), ElementsAre(1, 0, 0, 0, 0));
 }
 
+TEST(ConstrainedCut, WeighsStepsAgainstTheNoise)
+{
+  // Two rows from the object seeds on the left, with a step of 6 between the second and the third column; the
+  // constraint narrows them to one at the background seed on the right. Cutting the two steps costs
+  // 2 exp(-36 / sigma²), cutting before the seed 1: the cut moves there once sigma² exceeds 36 / ln 2 = 51.94, which
+  // with a sigma² of 4 takes a noise step variance above 23.97.
+  const auto filter = ConstrainedCut::New();
+  filter->SetInput(MakeVolume<float>({5, 2, 1}, [](const Index& p) { return p[0] < 2 ? 0 : 6; }));
+  filter->SetSeedImage(MakeVolume<float>({5, 2, 1}, [](const Index& p) {
+    return p[0] == 0 ? 255 : p == Index{4, 0, 0} ? 254 : 0;
+  }));
+  filter->SetConstraintImage(
+    MakeVolume<unsigned char>({5, 2, 1}, [](const Index& p) { return p[0] < 4 || p[1] == 0; }));
+  filter->SetIntensitySigmaSquared(4);
+  const std::vector<double> atTheStep{1, 1, 0, 0, 0, 1, 1, 0, 0, 0};
+  const std::vector<double> atTheNarrowing{1, 1, 1, 1, 0, 1, 1, 1, 1, 0};
+
+  EXPECT_EQ(Result(filter), atTheStep);
+  filter->SetNoiseStepVariance(23);
+  EXPECT_EQ(Result(filter), atTheStep);
+  filter->SetNoiseStepVariance(25);
+  EXPECT_EQ(Result(filter), atTheNarrowing);
+  EXPECT_EQ(filter->GetCostWeights().m_IntensitySigmaSquared, 4) << "the caller's weight";
+  filter->SetNoiseStepVariance(0);
+  EXPECT_EQ(Result(filter), atTheStep);
+  EXPECT_THAT([&] { filter->SetNoiseStepVariance(-1); }, ThrowsError("cannot be -1"));
+}
+
 /// A graph that only records how the base class builds it.
 class RecordingCut : public itk::GraphCutSegmentationFilter<ShortVolume, ShortVolume>
 {

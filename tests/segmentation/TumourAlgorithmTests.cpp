@@ -159,6 +159,8 @@ struct DarkEllipsoid
   double coreRadiusMM = 0;          ///< of a ball at its centre that is 20 HU darker than the lesion
   short grey = 40;                  ///< in liver of 110 HU
   double fluidBeyondMM = 0;         ///< from the centre along the grid's first axis, beyond which fluid of 5 HU lies
+  double lineAheadMM = 0;           ///< how far the line's middle lies ahead of the centre along the grid's first axis
+  unsigned noiseSeed = 3;
 };
 
 const Point3D kEllipsoidCentre = MakePoint(-140.3, 62.6, 318.4);
@@ -181,7 +183,7 @@ HypodenseTumorAlgorithm::Pointer ClickedOrDrawnAcross(const DarkEllipsoid& lesio
   const phantoms::PlacedGrid grid{size, lesion.spacing, kEllipsoidCentre + MakeVector(0.3, -0.2, 0.4),
                                   lesion.direction};
   const auto contains = [&](const Point3D& point) { return Contains(lesion, point); };
-  const auto painted = phantoms::ScanOf(grid, {contains, lesion.grey, 110, lesion.noiseSigma, 3});
+  const auto painted = phantoms::ScanOf(grid, {contains, lesion.grey, 110, lesion.noiseSigma, lesion.noiseSeed});
   if (lesion.coreRadiusMM > 0)
   {
     const auto core = phantoms::CoverOf(
@@ -203,9 +205,10 @@ HypodenseTumorAlgorithm::Pointer ClickedOrDrawnAcross(const DarkEllipsoid& lesio
 
   const auto algorithm = HypodenseTumorAlgorithm::New();
   algorithm->SetPointerParameter("Input", scan);
+  const Point3D middle = kEllipsoidCentre + Column(lesion.direction, 0) * lesion.lineAheadMM;
   const Vector3D across = Column(lesion.direction, 0) * (lesion.lineMM / 2);
-  algorithm->SetParameter("Point1", kEllipsoidCentre - across);
-  algorithm->SetParameter("Point2", kEllipsoidCentre + across);
+  algorithm->SetParameter("Point1", middle - across);
+  algorithm->SetParameter("Point2", middle + across);
   EXPECT_TRUE(algorithm->StartBlockingAlgorithm());
   return algorithm;
 }
@@ -298,6 +301,14 @@ TEST(DarkLesionInItsCube, IsMeasuredAtItsVolumeAndPlaceUnderCTNoise)
     {{"12 × 9 × 10 mm, 1.5×1.5×3, turned and mirrored, σ 20", 24, MakeVector(12, 9, 10), MakeVector(1.5, 1.5, 3),
       turned, 20, ""},
      0.08},
+    // The line's middle 5 mm from the lesion's, which then lies 0.7 mm within the cube's face: the cut settled where
+    // the class was thinnest, and for these noise seeds ran through the lesion, which lost 28 and 44 % in silence.
+    {{"9 mm ball off the line's middle, 0.8×0.8×5, turned and mirrored, σ 30", 18, MakeVector(9, 9, 9),
+      MakeVector(0.8, 0.8, 5), turned, 30, "", 0, 40, 0, 5, 7},
+     0.12},
+    {{"9 mm ball off the line's middle, 0.8×0.8×5, σ 30", 18, MakeVector(9, 9, 9), MakeVector(0.8, 0.8, 5),
+      Matrix3D::GetIdentity(), 30, "", 0, 40, 0, 5, 7},
+     0.12},
     // Fluid 3 mm beyond the lesion, in the same class: the face that it fills shows the class's grey and is named.
     {{"9 mm ball with fluid beside it, 0.8×0.8×5, turned and mirrored, σ 30", 18, MakeVector(9, 9, 9),
       MakeVector(0.8, 0.8, 5), turned, 30, std::nullopt, 0, 40, 12},

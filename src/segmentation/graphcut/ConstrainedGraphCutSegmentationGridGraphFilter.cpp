@@ -24,7 +24,9 @@ float ConstrainedGraphCutSegmentationGridGraphFilter<TInputImage, TOutputImage>:
   const Offset<3> start = input.GetBufferedRegion().GetIndex() - Index<3>{};
   if (m_ConstraintImage->GetPixel(p + start) == 0 || m_ConstraintImage->GetPixel(q + start) == 0)
     return 0;
-  return IntensityEdgeWeight(this->GetCostWeights(), input.GetPixel(p + start), input.GetPixel(q + start));
+  CostWeights weights = this->GetCostWeights();
+  weights.m_IntensitySigmaSquared += 2 * m_NoiseStepVariance;
+  return IntensityEdgeWeight(weights, input.GetPixel(p + start), input.GetPixel(q + start));
 }
 
 template class ConstrainedGraphCutSegmentationGridGraphFilter<FloatVolume, ShortVolume>;

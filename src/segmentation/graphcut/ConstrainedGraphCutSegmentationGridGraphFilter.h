@@ -25,6 +25,18 @@ public:
   }
   TOutputImage* GetConstraintImage() const { return m_ConstraintImage; }
 
+  /// The variance of the step between two face neighbours of one tissue that the image's noise makes; 0 by default.
+  /// The intensity term compares a step with the spread of such steps: its sigma² is the one the cost weights give,
+  /// which holds for a clean image, and twice this variance, so that the term is the likelihood of the step under
+  /// the noise (relative to that of no step). The cost weights keep the caller's sigma².
+  void SetNoiseStepVariance(float variance)
+  {
+    if (!segmentation::IsValidCostWeight(variance, /*isSigned=*/false))
+      VESK_THROW("The noise step variance cannot be " << variance << ".");
+    this->ChangeWeight(m_NoiseStepVariance, variance);
+  }
+  float GetNoiseStepVariance() const { return m_NoiseStepVariance; }
+
 protected:
   ConstrainedGraphCutSegmentationGridGraphFilter() = default;
 
@@ -35,6 +47,7 @@ protected:
 
 private:
   typename TOutputImage::Pointer m_ConstraintImage;
+  float m_NoiseStepVariance = 0;
 };
 
 extern template class ConstrainedGraphCutSegmentationGridGraphFilter<Image<float, 3>, Image<short, 3>>;

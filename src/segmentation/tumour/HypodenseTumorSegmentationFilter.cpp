@@ -285,6 +285,36 @@ float MedianOf(std::vector<float>& values)
   return *middle;
 }
 
+/// The variance of the steps that the noise makes between face neighbours of the class, the edges that the cut
+/// weighs: from the median of their sizes, which the fewer steps across the lesion's rim leave where it is. With the
+/// sigma² of 4 alone, meant for a clean image, the median step of 6-9 HU inside a lesion under 30 HU of noise had a
+/// weight of e^-10 to e^-19, next to nothing as at the lesion's edge, and the cut settled where the class was
+/// thinnest: on 5 mm slices, in up to a quarter of the runs through the lesion, a quarter to over half of it lost
+/// without a word.
+float NoiseStepVariance(const FloatVolume& smoothed, const ByteVolume& lesionClass)
+{
+  constexpr double kMedianOfHalfNormal = 0.6745; ///< of |x| for x of a standard normal distribution
+  const Size<3> size = lesionClass.GetBufferedRegion().GetSize();
+  const std::array<std::size_t, 3> stride{1, size[0], size[0] * size[1]};
+  const float* const values = smoothed.GetBufferPointer();
+  const unsigned char* const inClass = lesionClass.GetBufferPointer();
+  std::vector<float> steps;
+  std::size_t offset = 0;
+  for (SizeValueType z = 0; z < size[2]; ++z)
+    for (SizeValueType y = 0; y < size[1]; ++y)
+      for (SizeValueType x = 0; x < size[0]; ++x, ++offset)
+      {
+        const std::array<SizeValueType, 3> position{x, y, z};
+        for (unsigned axis = 0; axis < 3; ++axis)
+          if (position[axis] + 1 < size[axis] && inClass[offset] != 0 && inClass[offset + stride[axis]] != 0)
+            steps.push_back(std::abs(values[offset] - values[offset + stride[axis]]));
+      }
+  if (steps.empty())
+    return 0;
+  const double deviation = MedianOf(steps) / kMedianOfHalfNormal;
+  return static_cast<float>(deviation * deviation);
+}
+
 /// The faces of the box that show the lesion's grey rather than its surroundings: those where most voxels lie at or
 /// below Otsu's threshold and the offset. Where the box lies within a larger lesion, Otsu's threshold splits the
 /// lesion's own grey near its middle, the class is only its darker part, and no section of it need cross a face; the
@@ -385,6 +415,7 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
   const std::array<bool, 6> likeTheLesion = FacesLikeTheLesion(smoothed, found);
   for (std::size_t face = 0; face < m_FacesReached.size(); ++face)
     m_FacesReached[face] = m_FacesReached[face] || likeTheLesion[face];
+  m_GraphCutFilter->SetNoiseStepVariance(NoiseStepVariance(smoothed, *lesionClass));
   m_GraphCutFilter->SetSeedImage(seeds);
   m_GraphCutFilter->SetUseBorderBand(true);
   m_GraphCutFilter->SetRebuildGraph(true);

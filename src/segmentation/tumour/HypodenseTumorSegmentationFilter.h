@@ -35,7 +35,8 @@ public:
   using GraphCutFilterType = ConstrainedGraphCutSegmentationGridGraphFilter<FloatVolume, TOutputImage>;
 
   /// For the smoothing's settings, which count in voxels, and for the cost weights. A change to either filter makes
-  /// this one run again.
+  /// this one run again. The cut's sigma² is that of a clean image: each run widens it by the noise that it measures
+  /// between neighbours of the class (`SetNoiseStepVariance`), and the weights keep what the caller set.
   DiffusionFilterType* GetDiffusionFilter() const { return m_DiffusionFilter; }
   GraphCutFilterType* GetGraphCutFilter() const { return m_GraphCutFilter; }
 
