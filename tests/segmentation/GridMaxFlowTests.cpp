@@ -111,8 +111,8 @@ TEST(GridMaxFlow, KeepsResidualCapacitiesForTheNextRun)
     EXPECT_EQ(graph.MaxFlow(), 3);
     EXPECT_EQ(graph.GetNode(0).residualCapacity[0], 0);
     EXPECT_EQ(graph.GetNode(1).residualCapacity[1], 4);
-    EXPECT_EQ(graph.GetNode(0).terminalCapacity, 2);
-    EXPECT_EQ(graph.GetNode(1).terminalCapacity, -1);
+    EXPECT_EQ(graph.GetTerminalCapacity(0), 2);
+    EXPECT_EQ(graph.GetTerminalCapacity(1), -1);
     EXPECT_EQ(graph.GetSegment(0), GridMaxFlowGraph::SOURCE);
     EXPECT_EQ(graph.GetSegment(1), GridMaxFlowGraph::SINK);
   }

@@ -9,8 +9,17 @@ namespace
 
 constexpr int kDirections = 6;
 constexpr int INFINITE_DISTANCE = std::numeric_limits<int>::max();
+constexpr int kNoNode = -1;
 
-static_assert(sizeof(GridMaxFlowNode) == 44, "A whole CT has some 80 million nodes");
+/// How many active nodes the growth reads ahead: enough to wait for memory on several at once.
+constexpr std::size_t kReadAhead = 16;
+
+static_assert(sizeof(GridMaxFlowNode) == 32, "A whole CT has some 80 million nodes");
+
+std::uint32_t Capped(std::int64_t distance)
+{
+  return static_cast<std::uint32_t>(std::min<std::int64_t>(distance, GridMaxFlowNode::kMaxDistance));
+}
 
 } // namespace
 
@@ -21,6 +30,8 @@ GridMaxFlowGraph::GridMaxFlowGraph(int width, int height, int /*depth*/)
 void GridMaxFlowGraph::SetNodeCount(int count)
 {
   m_Nodes.assign(count, Node{});
+  m_TerminalCapacity.assign(count, 0);
+  m_ActiveNodes.assign(count, kNoNode);
 }
 
 void GridMaxFlowGraph::AddEdge(int from, int to, float capacity, float reverseCapacity)
@@ -36,7 +47,7 @@ void GridMaxFlowGraph::AddEdge(int from, int to, float capacity, float reverseCa
 
 void GridMaxFlowGraph::AddTerminalWeights(int node, float sourceCapacity, float sinkCapacity)
 {
-  float& residual = m_Nodes[node].terminalCapacity;
+  float& residual = m_TerminalCapacity[node];
   if (residual > 0)
     sourceCapacity += residual;
   else
@@ -48,17 +59,16 @@ void GridMaxFlowGraph::AddTerminalWeights(int node, float sourceCapacity, float 
 float GridMaxFlowGraph::MaxFlow()
 {
   PlantTrees();
-  for (int node = TakeActiveNode(); node != Node::kNone; node = TakeActiveNode())
+  for (int node = TakeActiveNode(); node != kNoNode; node = TakeActiveNode())
   {
-    // The node counts as queued for as long as it is grown, so that an adoption does not queue it again.
-    m_Nodes[node].next = node;
+    // The node stays active for as long as it is grown, so that an adoption does not queue it again.
     while (const std::optional<Edge> bridge = Grow(node))
     {
       ++m_Time;
       Augment(*bridge);
       AdoptOrphans();
     }
-    m_Nodes[node].next = Node::kNone;
+    m_Nodes[node].isActive = false;
   }
   return static_cast<float>(m_Flow);
 }
@@ -66,15 +76,15 @@ float GridMaxFlowGraph::MaxFlow()
 void GridMaxFlowGraph::PlantTrees()
 {
   m_Time = 0;
-  m_QueueFirst = m_QueueLast = Node::kNone;
+  m_FirstActive = m_ActiveCount = 0;
   for (int i = 0; i < std::ssize(m_Nodes); ++i)
   {
     Node& node = m_Nodes[i];
-    node.next = Node::kNone;
+    node.isActive = false;
     node.timestamp = 0;
     node.distance = 1;
-    node.isSink = node.terminalCapacity < 0;
-    node.parent = node.terminalCapacity != 0 ? Node::TERMINAL : Node::NO_PARENT;
+    node.isSink = m_TerminalCapacity[i] < 0;
+    node.parent = m_TerminalCapacity[i] != 0 ? Node::TERMINAL : Node::NO_PARENT;
     if (node.parent == Node::TERMINAL)
       Activate(i);
   }
@@ -82,22 +92,41 @@ void GridMaxFlowGraph::PlantTrees()
 
 void GridMaxFlowGraph::Activate(int node)
 {
-  if (m_Nodes[node].next != Node::kNone)
+  if (m_Nodes[node].isActive)
     return;
-  if (m_QueueLast == Node::kNone)
-    m_QueueFirst = node;
-  else
-    m_Nodes[m_QueueLast].next = node;
-  m_Nodes[node].next = m_QueueLast = node;
+  m_Nodes[node].isActive = true;
+  std::size_t last = m_FirstActive + m_ActiveCount++;
+  if (last >= m_ActiveNodes.size())
+    last -= m_ActiveNodes.size();
+  m_ActiveNodes[last] = node;
 }
 
+/// The node stays marked active until its growth is over.
 int GridMaxFlowGraph::TakeActiveNode()
 {
-  const int node = m_QueueFirst;
-  if (node == m_QueueLast)
-    m_QueueFirst = m_QueueLast = Node::kNone;
-  else
-    m_QueueFirst = m_Nodes[node].next;
+  if (m_ActiveCount == 0)
+    return kNoNode;
+
+  // Growth reads a node and its six neighbours one after the other, and waits for memory on each. Asked early, memory
+  // serves those of the nodes ahead together. The hints stay in this function: GCC drops calls to a function that does
+  // nothing but prefetch, as it has no effect. The addresses of neighbours outside the box are only hints, which never
+  // fault, so they are not formed as pointers.
+  if (m_ActiveCount > kReadAhead)
+  {
+    std::size_t slot = m_FirstActive + kReadAhead;
+    if (slot >= m_ActiveNodes.size())
+      slot -= m_ActiveNodes.size();
+    const auto ahead = static_cast<std::uintptr_t>(m_ActiveNodes[slot]);
+    const auto nodes = reinterpret_cast<std::uintptr_t>(m_Nodes.data());
+    __builtin_prefetch(reinterpret_cast<const void*>(nodes + ahead * sizeof(Node)));
+    for (const int offset : m_Offset)
+      __builtin_prefetch(reinterpret_cast<const void*>(nodes + (ahead + offset) * sizeof(Node)));
+  }
+
+  const int node = m_ActiveNodes[m_FirstActive];
+  if (++m_FirstActive == m_ActiveNodes.size())
+    m_FirstActive = 0;
+  --m_ActiveCount;
   return node;
 }
 
@@ -132,10 +161,10 @@ void GridMaxFlowGraph::Attach(Edge childToParent)
 {
   Node& child = m_Nodes[childToParent.node];
   const Node& parent = m_Nodes[Head(childToParent)];
-  child.parent = static_cast<std::int8_t>(childToParent.direction);
+  child.parent = static_cast<std::uint32_t>(childToParent.direction);
   child.isSink = parent.isSink;
   child.timestamp = parent.timestamp;
-  child.distance = parent.distance + 1;
+  child.distance = Capped(std::int64_t{parent.distance} + 1);
 }
 
 void GridMaxFlowGraph::Augment(Edge bridge)
@@ -154,7 +183,7 @@ float GridMaxFlowGraph::Bottleneck(int node)
   float smallest = std::numeric_limits<float>::infinity();
   for (; m_Nodes[node].parent != Node::TERMINAL; node = Head(ToParent(node)))
     smallest = std::min(smallest, Capacity(AlongFlow(Reversed(ToParent(node)), inSinkTree)));
-  return std::min(smallest, std::abs(m_Nodes[node].terminalCapacity));
+  return std::min(smallest, std::abs(m_TerminalCapacity[node]));
 }
 
 /// The flow is one of the path's capacities, so at least one of them becomes exactly 0.
@@ -171,8 +200,8 @@ void GridMaxFlowGraph::PushAlongBranch(int node, float flow)
     node = Head(toParent);
   }
 
-  m_Nodes[node].terminalCapacity += inSinkTree ? flow : -flow;
-  if (m_Nodes[node].terminalCapacity == 0)
+  m_TerminalCapacity[node] += inSinkTree ? flow : -flow;
+  if (m_TerminalCapacity[node] == 0)
     MakeOrphan(node, m_PathOrphans);
 }
 
@@ -242,13 +271,13 @@ int GridMaxFlowGraph::DistanceToTerminal(int node)
     }
   }
 
-  const int total = links + m_Nodes[top].distance;
-  for (int distance = total; node != top; node = Head(ToParent(node)), --distance)
+  const std::int64_t total = links + std::int64_t{m_Nodes[top].distance};
+  for (std::int64_t distance = total; node != top; node = Head(ToParent(node)), --distance)
   {
     m_Nodes[node].timestamp = m_Time;
-    m_Nodes[node].distance = distance;
+    m_Nodes[node].distance = Capped(distance);
   }
-  return total;
+  return static_cast<int>(Capped(total));
 }
 
 /// Takes the orphan out of its tree. Its children become orphans, and neighbours that could win it back active.
