@@ -219,6 +219,49 @@ TEST(Skeletonizer, TakesEachVoxelInTheRingOfItsDepth)
   EXPECT_EQ(EulerNumber(ObjectsOf(volume)), 1);
 }
 
+TEST(Skeletonizer, GivesEachVoxelOfABoxItsDistanceToTheNearestFaceOnEveryGrid)
+{
+  // On thick slices the voxels under a face wait many rings for theirs, while the distance from the side faces reaches
+  // them step by step. Each voxel's distance is its distance in millimetres to the background beyond the nearest
+  // face. Two boxes of the same value lie one voxel apart, far from the origin.
+  const ShortVector low{37, 41, 3}, high{78, 69, 15};
+  const auto inside = [&](int x, int y, int z) {
+    return x >= low.x && x <= high.x && y >= low.y && y <= high.y && z >= low.z && z <= high.z && x != 60;
+  };
+  const StreamCapture console(std::cout);
+  for (const auto& spacing : {std::array{0.8f, 0.8f, 5.0f}, std::array{1.5f, 1.5f, 3.0f}, std::array{0.7f, 0.7f, 1.0f},
+                              std::array{5.0f, 0.8f, 0.8f}, std::array{0.7f, 2.5f, 0.7f}})
+  {
+    SCOPED_TRACE(spacing[0] + spacing[1]);
+    const SkeletonVolume volume = MakeVolume({85, 72, 19}, inside);
+    SelleSkeletonizer skeletonizer(volume.getPicture(), false, /*withoutDistancePicture=*/false);
+    skeletonizer.setSpacingX(spacing[0]);
+    skeletonizer.setSpacingY(spacing[1]);
+    skeletonizer.setSpacingZ(spacing[2]);
+    skeletonizer.skeletonize();
+    const DistanceVolume distances(skeletonizer.getDistancePic(), 0, /*ownsPicture=*/true);
+
+    int wrong = 0;
+    for (int z = 0; z < 19; ++z)
+      for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 85; ++x)
+        {
+          if (!inside(x, y, z))
+            continue;
+          const int first = x < 60 ? low.x : 61, last = x < 60 ? 59 : high.x;
+          const float expected = std::min({static_cast<float>(std::min(x - first, last - x) + 1) * spacing[0],
+                                           static_cast<float>(std::min(y - low.y, high.y - y) + 1) * spacing[1],
+                                           static_cast<float>(std::min(z - low.z, high.z - z) + 1) * spacing[2]});
+          const float found = distances.getValue({x, y, z});
+          if (std::abs(found - expected) > 1e-4f * expected && ++wrong <= 5)
+            ADD_FAILURE() << "(" << x << ", " << y << ", " << z << "): " << found << " mm, not " << expected;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(Components(ObjectsOf(volume), 3).size(), 2);
+  }
+  EXPECT_THAT(console.Text(), testing::Not(testing::HasSubstr("no neighbours")));
+}
+
 TEST(Skeletonizer, KeepsAThinLineAndThinsATwoVoxelBarOnEveryGrid)
 {
   // A tilted line one voxel thin, in 26-steps, and a straight bar of 2×2 voxels, with a lone voxel beside them.

@@ -37,8 +37,12 @@ float stepsAlong(float component, float spacing)
 /// lengths that differ on a scanner's grid.
 constexpr double kTieTolerance = 1e-12;
 
-/// Of equally near neighbours, the earlier one hands on its distance.
+constexpr const char* kNoNeighbours = "Error in Selle Skeletonizer::getNextNeighbour(...): Point has no neighbours!";
+
+/// Of equally near neighbours, the earlier one hands on its distance. Opposite faces differ in the lowest bit of their
+/// places.
 constexpr std::array<ShortVector, 6> kFaceSteps{{{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}}};
+constexpr std::uint8_t kAllFaces = (1u << kFaceSteps.size()) - 1;
 
 /// The places of each axis's two neighbours in a Neighbourhood6.
 constexpr int kFacesOfAxis[3][2] = {{2, 3}, {4, 5}, {0, 1}};
@@ -271,36 +275,51 @@ void SelleSkeletonizer::updateBorder(const Split& border)
   // Distances come from the border as it was before the peeling, so it changes last. In the order of the list: a point
   // may pass on the distance that it has just been given.
   forEachAhead(
-    border.deferred, [&](const DistancePoint3D& ahead) { prefetchFaceNeighbours(ahead.getPosition()); },
-    [&](DistancePoint3D* point) { shortenDistance(*point); });
+    border.deferred,
+    [&](const DistancePoint3D& ahead) {
+      prefetchFaceNeighbours(ahead.getPosition(), static_cast<const BorderPoint&>(ahead).changed != 0);
+    },
+    [&](DistancePoint3D* point) { shortenDistance(static_cast<BorderPoint&>(*point)); });
   const DistancePointList exposed = exposeInteriorNeighbours(border.ring);
   dropDeletedVoxels();
   addToBorder(exposed);
 }
 
-const DistancePoint3D* SelleSkeletonizer::getNextNeighbour(ShortVector voxel, const DistancePoint3D* known) const
+const DistancePoint3D* SelleSkeletonizer::getNextNeighbour(ShortVector voxel, const DistancePoint3D* known,
+                                                           Faces* seen) const
 {
   const DistancePoint3D* best = nullptr;
   float shortest = 0;
-  for (const ShortVector step : kFaceSteps)
+  Faces faces;
+  for (std::size_t face = 0; face < kFaceSteps.size(); ++face)
   {
-    const ShortVector position = voxel + step;
+    const ShortVector position = voxel + kFaceSteps[face];
     const DistancePoint3D* neighbour = known && known->getPosition() == position ? known : nullptr;
     // Neither is on the border, and the volume answers at a fraction of the cost of the map.
-    if (const std::uint8_t value = m_Skeleton.getValue(position); !neighbour && value != kInterior && value != kExposed)
+    const std::uint8_t value = m_Skeleton.getValue(position);
+    if (!neighbour && value != kInterior && value != kExposed)
       neighbour = m_BorderMap.getPoint(position);
-    if (!neighbour)
-      continue;
-    const float length = propagate(*neighbour, voxel).getSquaredDistance();
-    if (!best || length < shortest)
-    {
-      best = neighbour;
-      shortest = length;
-    }
+    faces.objects |= static_cast<std::uint8_t>((value != kBackground) << face);
+    faces.present |= static_cast<std::uint8_t>((neighbour != nullptr) << face);
+    if (neighbour)
+      offerNeighbour(*neighbour, voxel, best, shortest);
   }
   if (!best)
-    VESK_PRINT << "Error in Selle Skeletonizer::getNextNeighbour(...): Point has no neighbours!";
+    VESK_PRINT << kNoNeighbours;
+  if (seen)
+    *seen = faces;
   return best;
+}
+
+void SelleSkeletonizer::offerNeighbour(const DistancePoint3D& neighbour, ShortVector voxel,
+                                       const DistancePoint3D*& best, float& shortest) const
+{
+  const float length = propagate(neighbour, voxel).getSquaredDistance();
+  if (!best || length < shortest)
+  {
+    best = &neighbour;
+    shortest = length;
+  }
 }
 
 DistancePoint3D SelleSkeletonizer::propagate(const DistancePoint3D& from, ShortVector to) const
@@ -313,17 +332,53 @@ DistancePoint3D SelleSkeletonizer::propagate(const DistancePoint3D& from, ShortV
   return {to, length(from.getDx(), step.x, 0), length(from.getDy(), step.y, 1), length(from.getDz(), step.z, 2)};
 }
 
-void SelleSkeletonizer::shortenDistance(DistancePoint3D& point)
+void SelleSkeletonizer::shortenDistance(BorderPoint& point)
 {
-  const DistancePoint3D* neighbour = getNextNeighbour(point.getPosition());
-  if (!neighbour)
-    return;
-  const DistancePoint3D candidate = propagate(*neighbour, point.getPosition());
-  if (candidate.getSquaredDistance() < point.getSquaredDistance())
+  const ShortVector voxel = point.getPosition();
+  std::uint8_t border = 0, background = 0;
+  for (std::size_t face = 0; face < kFaceSteps.size(); ++face)
   {
-    point = candidate;
-    m_Distances.setValue(point.getPosition(), point.getDistance());
+    const std::uint8_t value = m_Skeleton.getValue(voxel + kFaceSteps[face]);
+    border |= static_cast<std::uint8_t>((value == kBorder) << face);
+    background |= static_cast<std::uint8_t>((value == kBackground) << face);
   }
+  // A neighbour that has turned to background since the last look was peeled in this ring, and stays in the border
+  // map until the ring has exposed the interior.
+  std::uint8_t present = border | (background & point.seen.objects);
+  // A neighbour that was there at the last look and has kept its distance gave no shorter one then, nor does it now.
+  // So only those that have come or changed are looked up, and the point stays as it is unless one of them is nearer;
+  // of equally near ones the earlier face wins, as if all had been asked.
+  const std::uint8_t asked = present & (~point.seen.present | point.changed);
+  const DistancePoint3D* best = nullptr;
+  float shortest = 0;
+  for (std::size_t face = 0; face < kFaceSteps.size(); ++face)
+  {
+    if (!(asked >> face & 1))
+      continue;
+    if (const DistancePoint3D* neighbour = m_BorderMap.getPoint(voxel + kFaceSteps[face]))
+      offerNeighbour(*neighbour, voxel, best, shortest);
+    else
+      present &= static_cast<std::uint8_t>(~(1u << face));
+  }
+  point.seen = {static_cast<std::uint8_t>(~background & kAllFaces), present};
+  point.changed = 0;
+  if (!present)
+    VESK_PRINT << kNoNeighbours;
+  if (best && shortest < point.getSquaredDistance())
+  {
+    static_cast<DistancePoint3D&>(point) = propagate(*best, voxel);
+    m_Distances.setValue(voxel, point.getDistance());
+    tellNeighbours(voxel);
+  }
+}
+
+void SelleSkeletonizer::tellNeighbours(ShortVector voxel) const
+{
+  for (std::size_t face = 0; face < kFaceSteps.size(); ++face)
+    if (m_Skeleton.getValue(voxel + kFaceSteps[face]) == kBorder)
+      if (DistancePoint3D* neighbour = m_BorderMap.getPoint(voxel + kFaceSteps[face]))
+        // The face of the neighbour that looks back.
+        static_cast<BorderPoint*>(neighbour)->changed |= static_cast<std::uint8_t>(1u << (face ^ 1));
 }
 
 DistancePointList SelleSkeletonizer::exposeInteriorNeighbours(const DistancePointList& ring)
@@ -355,8 +410,9 @@ DistancePointList SelleSkeletonizer::exposeInteriorNeighbours(const DistancePoin
   forEachAhead(
     reached, [&](const DistancePoint3D&) {},
     [&](const Reached& voxel) {
-      const DistancePoint3D* from = getNextNeighbour(voxel.voxel, voxel.from);
-      exposed.push_back(m_Points.make(propagate(*from, voxel.voxel)));
+      Faces seen;
+      const DistancePoint3D* from = getNextNeighbour(voxel.voxel, voxel.from, &seen);
+      exposed.push_back(m_Points.make(propagate(*from, voxel.voxel), seen));
       m_Distances.setValue(voxel.voxel, exposed.back()->getDistance());
     },
     &Reached::from);
@@ -371,12 +427,13 @@ void SelleSkeletonizer::prefetchVoxel(ShortVector voxel) const
     __builtin_prefetch(m_Skeleton.getData() + m_Skeleton.offsetOf(voxel));
 }
 
-void SelleSkeletonizer::prefetchFaceNeighbours(ShortVector voxel) const
+void SelleSkeletonizer::prefetchFaceNeighbours(ShortVector voxel, bool withMap) const
 {
   for (const ShortVector step : kFaceSteps)
   {
     prefetchVoxel(voxel + step);
-    m_BorderMap.prefetch(voxel + step);
+    if (withMap)
+      m_BorderMap.prefetch(voxel + step);
   }
 }
 
@@ -384,16 +441,17 @@ DistancePoint3D* SelleSkeletonizer::markAsBorder(const DistancePoint3D& point)
 {
   m_Skeleton.setValue(point.getPosition(), kBorder);
   m_Distances.setValue(point.getPosition(), point.getDistance());
-  return m_Points.make(point);
+  // Its distance comes from the background, not from its neighbours: all of them are to be asked.
+  return m_Points.make(point, {.objects = kAllFaces, .present = 0});
 }
 
-DistancePoint3D* SelleSkeletonizer::PointPool::make(const DistancePoint3D& point)
+SelleSkeletonizer::BorderPoint* SelleSkeletonizer::PointPool::make(const DistancePoint3D& point, Faces seen)
 {
   if (m_Free.empty())
-    return &m_Points.emplace_back(point);
-  DistancePoint3D* reused = m_Free.back();
+    return &m_Points.emplace_back(point, seen);
+  BorderPoint* reused = m_Free.back();
   m_Free.pop_back();
-  *reused = point;
+  *reused = BorderPoint(point, seen);
   return reused;
 }
 

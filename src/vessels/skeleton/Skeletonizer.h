@@ -62,17 +62,36 @@ protected:
   virtual void afterPeeling(unsigned /*iteration*/, DistancePointList& /*remaining*/) {}
 
 private:
+  /// Masks of the face neighbours of a voxel, bit i for the i-th face step.
+  struct Faces
+  {
+    std::uint8_t objects = 0; ///< not background
+    std::uint8_t present = 0; ///< in the border map
+  };
+
+  /// A border voxel, with what its face neighbours were when it last took its distance from them. A voxel too deep for
+  /// its ring may take a shorter distance from them at each ring; only those that have come or changed their distance
+  /// since can give one. So on thick slices, where the voxels under a face wait many rings, a ring looks up only
+  /// what has changed round them.
+  struct BorderPoint : DistancePoint3D
+  {
+    BorderPoint(const DistancePoint3D& point, Faces seen) : DistancePoint3D(point), seen(seen) {}
+
+    Faces seen;               ///< at its last look; a voxel of the object's surface has to ask all
+    std::uint8_t changed = 0; ///< neighbours whose distance has changed since
+  };
+
   /// Points whose addresses stay while they live. Each ring frees about as many as it makes, so their memory is taken
   /// again rather than given back to the heap and asked for anew.
   class PointPool
   {
   public:
-    DistancePoint3D* make(const DistancePoint3D& point);
-    void release(DistancePoint3D* point) { m_Free.push_back(point); }
+    BorderPoint* make(const DistancePoint3D& point, Faces seen);
+    void release(DistancePoint3D* point) { m_Free.push_back(static_cast<BorderPoint*>(point)); }
 
   private:
-    std::deque<DistancePoint3D> m_Points;
-    DistancePointList m_Free;
+    std::deque<BorderPoint> m_Points;
+    std::vector<BorderPoint*> m_Free;
   };
 
   struct BorderEntry
@@ -94,16 +113,23 @@ private:
   void updateBorder(const Split& border);
 
   /// The border voxel among the face neighbours through which the background is nearest, or null. `known`, when given,
-  /// is one of them, which need not be looked up.
-  const DistancePoint3D* getNextNeighbour(ShortVector voxel, const DistancePoint3D* known = nullptr) const;
+  /// is one of them, which need not be looked up; `seen`, when given, receives what the neighbours were.
+  const DistancePoint3D* getNextNeighbour(ShortVector voxel, const DistancePoint3D* known = nullptr,
+                                          Faces* seen = nullptr) const;
+  /// Makes the neighbour the best so far if the background is strictly nearer through it.
+  void offerNeighbour(const DistancePoint3D& neighbour, ShortVector voxel, const DistancePoint3D*& best,
+                      float& shortest) const;
   DistancePoint3D propagate(const DistancePoint3D& from, ShortVector to) const;
-  void shortenDistance(DistancePoint3D& point);
+  /// For a voxel that waits for a later ring.
+  void shortenDistance(BorderPoint& point);
+  /// Tells the border voxels round a voxel that its distance has changed.
+  void tellNeighbours(ShortVector voxel) const;
   DistancePointList exposeInteriorNeighbours(const DistancePointList& ring);
   DistancePoint3D* markAsBorder(const DistancePoint3D& point);
   void dropDeletedVoxels();
   void addToBorder(const DistancePointList& points);
   void prefetchVoxel(ShortVector voxel) const;
-  void prefetchFaceNeighbours(ShortVector voxel) const;
+  void prefetchFaceNeighbours(ShortVector voxel, bool withMap) const;
 
   PointPool m_Points;                ///< of the border, and then of the skeleton
   std::vector<BorderEntry> m_Border; ///< in scattered order
