@@ -239,37 +239,62 @@ void RequireUsableNrrdFields(const itk::NrrdImageIO& file)
       ThrowDamagedField("space units", fields["space units"]);
 }
 
-/// VTK reads an extent of 0 as an image of no voxels, while ITK takes "4 3 0" for a slice of 4 × 3, and leaves a count
-/// that is missing or not a whole number to what its memory held. A slice is stated "4 3 1". ITK reads the first line
-/// after the title that holds the keyword, in any case.
-void RequireUsableVtkFields(const itk::VTKImageIO& file)
+/// The lines of a legacy VTK image's header between its title and its voxels, as written and in small letters, where
+/// ITK finds the fields in any case.
+std::vector<std::pair<std::string, std::string>> LegacyVtkFieldLines(const fs::path& path)
 {
-  constexpr unsigned kAxes = 3;
   constexpr std::size_t kLinesBeforeFields = 2; // the version and the title
-  constexpr std::string_view kKeyword = "dimensions";
+  constexpr std::size_t kMostFieldLines = 100;  // a sound header has a handful
 
-  std::ifstream stream(file.GetFileName(), std::ios::binary);
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::ifstream stream(path, std::ios::binary);
   std::size_t lineNumber = 0;
-  for (std::string line; std::getline(stream, line);)
+  for (std::string line; lines.size() < kMostFieldLines && std::getline(stream, line);)
   {
     if (lineNumber++ < kLinesBeforeFields)
       continue;
-    const std::string lowerCase = itksys::SystemTools::LowerCase(line);
+    std::string lowerCase = itksys::SystemTools::LowerCase(line);
     if (lowerCase.find("point_data") != lowerCase.npos || lowerCase.find("cell_data") != lowerCase.npos)
-      return;
-    const std::size_t keyword = lowerCase.find(kKeyword);
-    if (keyword == lowerCase.npos)
-      continue;
-    const std::string_view stated = Trim(std::string_view(line).substr(keyword + kKeyword.size()));
-    std::string_view counts = stated;
-    for (unsigned axis = 0; axis < kAxes; ++axis)
-    {
-      const auto count = ConsumeNumber<unsigned>(counts);
-      if (!count || *count == 0 || !(counts.empty() || std::isspace(static_cast<unsigned char>(counts.front()))))
-        throw std::runtime_error(
-          VESK_TEXT("its header field DIMENSIONS is " << stated << ", not three extents of at least 1"));
-    }
+      break;
+    lines.emplace_back(std::move(line), std::move(lowerCase));
+  }
+  return lines;
+}
+
+/// What follows the keyword on the first or the last field line that holds it. ITK reads DIMENSIONS on the first, and
+/// the others on the last.
+std::optional<std::string_view> LegacyVtkField(const std::vector<std::pair<std::string, std::string>>& lines,
+                                               std::initializer_list<std::string_view> keywords, bool last)
+{
+  std::optional<std::string_view> found;
+  for (const auto& [line, lowerCase] : lines)
+    for (const std::string_view keyword : keywords)
+      if (const std::size_t at = lowerCase.find(keyword); at != lowerCase.npos)
+      {
+        found = Trim(std::string_view(line).substr(at + keyword.size()));
+        if (!last)
+          return found;
+      }
+  return found;
+}
+
+/// VTK reads an extent of 0 as an image of no voxels, while ITK takes "4 3 0" for a slice of 4 × 3, and leaves a count
+/// that is missing or not a whole number to what its memory held. A slice is stated "4 3 1".
+void RequireUsableVtkFields(const itk::VTKImageIO& file)
+{
+  constexpr unsigned kAxes = 3;
+
+  const auto lines = LegacyVtkFieldLines(file.GetFileName());
+  const auto stated = LegacyVtkField(lines, {"dimensions"}, /*last=*/false);
+  if (!stated)
     return;
+  std::string_view counts = *stated;
+  for (unsigned axis = 0; axis < kAxes; ++axis)
+  {
+    const auto count = ConsumeNumber<unsigned>(counts);
+    if (!count || *count == 0 || !(counts.empty() || std::isspace(static_cast<unsigned char>(counts.front()))))
+      throw std::runtime_error(
+        VESK_TEXT("its header field DIMENSIONS is " << *stated << ", not three extents of at least 1"));
   }
 }
 
@@ -415,6 +440,32 @@ bool ReadsLastVoxel(itk::ImageIOBase& file, std::span<std::byte> voxels)
 }
 
 } // namespace
+
+std::optional<SliceDepth> LegacyVtkSliceDepth(const itk::ImageIOBase& file)
+{
+  constexpr unsigned kAxes = 3;
+  if (!dynamic_cast<const itk::VTKImageIO*>(&file) || file.GetNumberOfDimensions() != 2)
+    return std::nullopt;
+
+  const auto lines = LegacyVtkFieldLines(file.GetFileName());
+  // Three numbers, of which the first two are those that ITK read.
+  const auto third = [&](std::initializer_list<std::string_view> keywords, auto itksValue) -> std::optional<double> {
+    const auto field = LegacyVtkField(lines, keywords, /*last=*/true);
+    if (!field)
+      return std::nullopt;
+    std::string_view text = *field;
+    std::optional<double> number;
+    for (unsigned axis = 0; axis < kAxes; ++axis)
+      if (number = ConsumeNumber<double>(text); !number || (axis < 2 && *number != itksValue(axis)))
+        return std::nullopt;
+    return number;
+  };
+  const auto origin = third({"origin"}, [&](unsigned axis) { return file.GetOrigin(axis); });
+  const auto spacing = third({"spacing", "aspect_ratio"}, [&](unsigned axis) { return file.GetSpacing(axis); });
+  if (!origin || !spacing)
+    return std::nullopt;
+  return SliceDepth{.origin = *origin, .spacing = *spacing};
+}
 
 void ReadCheckedHeader(itk::ImageIOBase& file)
 {

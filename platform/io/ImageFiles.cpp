@@ -223,11 +223,21 @@ bool LiesInPlaneZ0(const ImageLayout& layout)
          std::abs(layout.axes[1].direction[2]) <= kInPlaneTolerance;
 }
 
-/// ITK gives a file of two axes only the first two rows of its placement. A NIfTI slice that lies away from the plane
-/// z = 0, or across it, would thus be put at z = 0 or refused. The same header with a third axis shows where it lies.
+/// ITK gives a file of two axes only the first two rows of its placement. A NIfTI or legacy VTK slice that lies away
+/// from the plane z = 0, or across it, would thus be put at z = 0 or refused. The same NIfTI header with a third axis
+/// shows where it lies, and a VTK header states it.
 ImageLayout GetPlacedLayout(const itk::ImageIOBase& file)
 {
   ImageLayout layout = GetLayout(file);
+  if (const std::optional<SliceDepth> depth = LegacyVtkSliceDepth(file);
+      depth && std::abs(depth->origin) > kInPlaneTolerance)
+  {
+    // The format has no direction: its third axis is z.
+    for (ImageLayout::Axis& axis : layout.axes)
+      axis.direction.push_back(0);
+    layout.axes.push_back({.origin = depth->origin, .spacing = depth->spacing, .direction = {0, 0, 1}});
+    return layout;
+  }
   if (!dynamic_cast<const itk::NiftiImageIO*>(&file) || layout.axes.size() != 2)
     return layout;
   const std::optional<std::string> header = WithThirdAxis(file.GetFileName());

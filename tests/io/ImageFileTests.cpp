@@ -307,6 +307,13 @@ TEST_F(ImageFiles, ASliceKeepsItsPlaceInSpace)
   const auto slice = ObliqueImage({5, 4});
   WriteImageFile(*slice, folder / "slice.mha");
   EXPECT_EQ(ReadImageFile(folder / "slice.mha")->GetGeometry()->GetOrigin(), slice->GetGeometry()->GetOrigin());
+
+  // A legacy VTK file keeps no direction, but the depth of a slice along x and y.
+  const auto aligned = Image::New();
+  aligned->Initialize(PixelType::Of<short>(), {5, 4});
+  aligned->GetGeometry()->SetOrigin(MakePoint(-180, 95.5, 1240));
+  WriteImageFile(*aligned, folder / "slice.vtk");
+  EXPECT_EQ(ReadImageFile(folder / "slice.vtk")->GetGeometry()->GetOrigin(), MakePoint(-180, 95.5, 1240));
 }
 
 TEST_F(ImageFiles, WideIntegersBecomeDoubles)
@@ -656,35 +663,43 @@ TEST_F(ImageFiles, ALegacyVtkImageThatCountsMoreVoxelsThanItHoldsIsRefusedBefore
   EXPECT_THAT([&] { ReadImageFile(folder / "a.vtk"); }, ThrowsError("a.vtk: its voxels are damaged or cut short"));
 }
 
-TEST_F(ImageFiles, ALegacyVtkImageIsReadWithTheExtentsItsHeaderStatesOrRefusedByItsDimensions)
+TEST_F(ImageFiles, ALegacyVtkImageIsReadWithTheExtentsAndPlaceItsHeaderStatesOrRefusedByItsDimensions)
 {
-  // Twelve voxels valued 0 to 11, big-endian as the format keeps them. A slice of a scan is stated "4 3 1".
+  // Twelve voxels valued 0 to 11, big-endian as the format keeps them. A slice is stated "4 3 1", as VTK writes it.
   std::string voxels;
   for (char value = 0; value < 12; ++value)
     voxels += {'\0', value};
-  const auto file = [&](const std::string& dimensions) {
+  const auto file = [&](const std::string& dimensions, const char* originZ = "1240") {
     return "# vtk DataFile Version 3.0\nscan\nBINARY\nDATASET STRUCTURED_POINTS\n" + dimensions +
-           "\nSPACING 0.7 0.7 3\nORIGIN -180 95.5 1240\nPOINT_DATA 12\n"
-           "SCALARS scalars short 1\nLOOKUP_TABLE default\n" +
-           voxels;
+           "\nSPACING 0.7 0.8 3\nORIGIN -180.35 95.45 " + originZ +
+           "\nPOINT_DATA 12\nSCALARS scalars short 1\nLOOKUP_TABLE default\n" + voxels;
   };
   struct Sound
   {
-    const char* dimensions;
+    std::string header;
     std::vector<unsigned> extents;
+    Point3D lastVoxel; ///< by hand: the origin plus the last index times the spacing
   };
-  for (const Sound& sound : {Sound{"DIMENSIONS 4 3 1", {4, 3}}, Sound{"DIMENSIONS 2 3 2", {2, 3, 2}},
-                             Sound{"dimensions  12 1 1", {12, 1}}, Sound{"DIMENSIONS 1 1 12", {1, 1, 12}}})
+  for (const Sound& sound : {Sound{file("DIMENSIONS 4 3 1"), {4, 3, 1}, MakePoint(-178.25, 97.05, 1240)},
+                             Sound{file("DIMENSIONS 4 3 1", "-310.5"), {4, 3, 1}, MakePoint(-178.25, 97.05, -310.5)},
+                             Sound{file("DIMENSIONS 4 3 1", "0"), {4, 3}, MakePoint(-178.25, 97.05, 0)},
+                             Sound{file("DIMENSIONS 2 3 2"), {2, 3, 2}, MakePoint(-179.65, 97.05, 1243)},
+                             Sound{file("dimensions  12 1 1"), {12, 1, 1}, MakePoint(-172.65, 95.45, 1240)},
+                             Sound{file("DIMENSIONS 1 1 12"), {1, 1, 12}, MakePoint(-180.35, 95.45, 1273)}})
   {
-    SCOPED_TRACE(sound.dimensions);
-    WriteFile(folder / "a.vtk", file(sound.dimensions));
+    SCOPED_TRACE(sound.header);
+    WriteFile(folder / "a.vtk", sound.header);
     const Image::Pointer image = ReadImageFile(folder / "a.vtk");
     ASSERT_EQ(image->GetDimension(), sound.extents.size());
     for (unsigned axis = 0; axis < sound.extents.size(); ++axis)
       EXPECT_EQ(image->GetDimension(axis), sound.extents[axis]);
     EXPECT_EQ(image->GetVoxels<short>()[11], 11);
-    EXPECT_NEAR(image->GetGeometry()->GetOrigin()[0], -180, kFilePrecisionMM);
-    EXPECT_NEAR(image->GetGeometry()->GetOrigin()[1], 95.5, kFilePrecisionMM);
+    Point3D lastIndex;
+    for (unsigned axis = 0; axis < 3; ++axis)
+      lastIndex[axis] = image->GetDimension(axis) - 1;
+    const Point3D lastVoxel = image->GetGeometry()->IndexToWorld(lastIndex);
+    for (unsigned axis = 0; axis < 3; ++axis)
+      EXPECT_NEAR(lastVoxel[axis], sound.lastVoxel[axis], kFilePrecisionMM) << axis;
   }
 
   // VTK reads an extent of 0 as an image of no voxels, while ITK took "4 3 0" for a slice of twelve, and a count that
