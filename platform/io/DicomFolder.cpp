@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 /// Empty for a file that is no DICOM file.
 using Headers = std::map<fs::path, std::optional<DicomHeader>>;
+using Damaged = std::map<fs::path, DamagedDicomFile>;
 using Series = std::vector<fs::path>;
 using Slices = std::vector<Image::Pointer>;
 
@@ -28,13 +29,36 @@ using Slices = std::vector<Image::Pointer>;
 constexpr double kPlaceToleranceVoxels = 0.1;
 
 /// Hidden files are left out: macOS puts one beside each file that it copies, under nearly the same name.
-Headers ReadHeaders(const fs::path& folder)
+Headers ReadHeaders(const fs::path& folder, Damaged& damaged)
 {
   Headers headers;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder))
     if (!entry.is_directory() && !entry.path().filename().string().starts_with('.'))
-      headers[entry] = WhileReading(entry, [&] { return ReadDicomHeader(entry); });
+      WhileReading(entry, [&] {
+        try
+        {
+          headers[entry] = ReadDicomHeader(entry);
+        }
+        catch (const DamagedDicomFile& error)
+        {
+          damaged.emplace(entry, error);
+        }
+      });
   return headers;
+}
+
+/// A damaged file may be one of the slices, unless what it says before the damage tells it apart from them: a directory
+/// of the disc, say, or a report or a dose grid of another series. Without a series, any one may be.
+void RefuseDamagedSlices(const Damaged& damaged, const DicomHeader* series)
+{
+  for (const auto& [file, error] : damaged)
+  {
+    const DicomHeader& before = error.Before();
+    const bool isOther = series && ((!before.classUid.empty() && before.classUid != series->classUid) ||
+                                    (!before.seriesUid.empty() && before.seriesUid != series->seriesUid));
+    if (!isOther)
+      WhileReading(file, [&] { throw error; });
+  }
 }
 
 Series FindOnlySeries(const Headers& headers)
@@ -152,8 +176,19 @@ Image::Pointer Stack(Slices slices)
 Image::Pointer ReadDicomFolder(const std::filesystem::path& folder)
 {
   return WhileReading(folder, [&] {
-    const Headers headers = ReadHeaders(folder);
-    const Series series = FindOnlySeries(headers);
+    Damaged damaged;
+    const Headers headers = ReadHeaders(folder, damaged);
+    Series series;
+    try
+    {
+      series = FindOnlySeries(headers);
+    }
+    catch (const std::runtime_error&)
+    {
+      RefuseDamagedSlices(damaged, nullptr);
+      throw;
+    }
+    RefuseDamagedSlices(damaged, &*headers.at(series.front()));
     RefuseRemainsOfSlices(headers, series.front());
 
     // What the decoders say of each slice is said once for the folder, and not at all when it is refused.

@@ -17,6 +17,7 @@
 #include <ranges>
 #include <sstream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vesk
@@ -435,15 +436,25 @@ public:
                                            ParseNumber<unsigned>(Text(kNumberOfFrames)).value_or(1))
                             : DoseGrid{};
 
+    DicomHeader header = Identity();
+    header.unreadable = grid.unreadable;
+    header.frameStepMM = grid.step;
+    return header;
+  }
+
+  /// What the elements read so far say, where they came in the order of their tags, as the standard lays them out:
+  /// after a damaged length, the walk may take any bytes for elements.
+  DicomHeader HeaderSoFar() { return m_InOrder ? Identity() : DicomHeader{}; }
+
+private:
+  DicomHeader Identity()
+  {
     return {.classUid = Text(m_Values.contains(kClassUid) ? kClassUid : kStoredClassUid),
             .seriesUid = Text(kSeriesUid),
             .isLocalizer = Text(kImageType).find("LOCALIZER") != std::string::npos,
-            .hasPixels = m_HasPixels,
-            .unreadable = grid.unreadable,
-            .frameStepMM = grid.step};
+            .hasPixels = m_HasPixels};
   }
 
-private:
   /// Steps into sequences and their items, and over everything else. GDCM reads the elements of an icon as it reads the
   /// image's, whatever the lengths of its sequence and item.
   void ReadElement()
@@ -453,6 +464,8 @@ private:
     m_StatedSequence = false;
     const std::uint32_t length = group == kDelimiterGroup ? ToNumber(Read(4)) : ReadLength(tag);
     m_StatesFrames = m_StatesFrames || (m_Depth == 0 && tag == kNumberOfFrames);
+    if (m_Depth == 0)
+      m_InOrder = m_InOrder && std::exchange(m_LastTag, tag) < tag;
     if (m_Depth == 0 && tag == kPixelData)
     {
       Require(!m_Values.contains(kSamplesPerPixel) ||
@@ -604,6 +617,8 @@ private:
   bool m_StatedSequence = false; ///< of the element being read
   bool m_HasPixels = false;
   bool m_StatesFrames = false;         ///< whether the data set holds a count of frames, even an empty one
+  bool m_InOrder = true;               ///< of the elements of the data set so far
+  Tag m_LastTag = 0;                   ///< of the data set
   bool m_InPixels = false;             ///< within encapsulated pixels
   unsigned m_PixelItems = 0;           ///< of encapsulated pixels, so far
   std::map<Tag, std::string> m_Values; ///< the short ones outside sequences
@@ -614,9 +629,16 @@ private:
 std::optional<DicomHeader> ReadDicomHeader(const std::filesystem::path& path)
 {
   ElementWalker file(path);
-  if (file.SkipPreamble() || file.IsAtGroup(kMetaGroup) || file.IsAtGroup(kIdentificationGroup))
+  if (!file.SkipPreamble() && !file.IsAtGroup(kMetaGroup) && !file.IsAtGroup(kIdentificationGroup))
+    return std::nullopt;
+  try
+  {
     return file.Walk();
-  return std::nullopt;
+  }
+  catch (const std::runtime_error& error)
+  {
+    throw DamagedDicomFile(error.what(), file.HeaderSoFar());
+  }
 }
 
 } // namespace vesk

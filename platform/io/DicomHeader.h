@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vesk
 {
@@ -22,8 +24,23 @@ struct DicomHeader
   std::optional<double> frameStepMM = {};
 };
 
+/// A file whose walk met damage, with what its elements before it say: often enough to tell that it is none of the
+/// slices of a series. Where they came out of order, it says nothing.
+class DamagedDicomFile : public std::runtime_error
+{
+public:
+  DamagedDicomFile(const std::string& reason, DicomHeader before)
+    : std::runtime_error(reason), m_Before(std::move(before))
+  {}
+
+  const DicomHeader& Before() const { return m_Before; }
+
+private:
+  DicomHeader m_Before;
+};
+
 /// Walks the file's elements to its end, without decoding its pixels. Empty for a file of another format.
-/// Throws `std::runtime_error` when an element is malformed or cut short, or there are too few pixels. A data set that
+/// Throws `DamagedDicomFile` when an element is malformed or cut short, or there are too few pixels. A data set that
 /// is deflated as a whole is not looked into, and so has no pixels.
 std::optional<DicomHeader> ReadDicomHeader(const std::filesystem::path& path);
 

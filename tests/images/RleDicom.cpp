@@ -1,9 +1,11 @@
 #include "tests/images/RleDicom.h"
 
+#include <gdcmDICOMDIRGenerator.h>
 #include <gdcmImageChangeTransferSyntax.h>
 #include <gdcmImageReader.h>
 #include <gdcmImageWriter.h>
 #include <gdcmReader.h>
+#include <gdcmTrace.h>
 #include <gdcmWriter.h>
 
 #include <array>
@@ -195,6 +197,35 @@ std::string AsJpeg2000(const std::filesystem::path& path)
 std::string AsBigEndian(const std::filesystem::path& path)
 {
   return InSyntax(path, gdcm::TransferSyntax::ExplicitVRBigEndian, "explicit big-endian");
+}
+
+std::string AsExplicit(const std::filesystem::path& path)
+{
+  return InSyntax(path, gdcm::TransferSyntax::ExplicitVRLittleEndian, "explicit little-endian");
+}
+
+std::string DicomDirectory(const std::filesystem::path& folder, const std::vector<std::string>& names)
+{
+  // Its writer warns that a directory names no class of its own, which it keeps among the file's meta elements alone.
+  const bool warning = gdcm::Trace::GetWarningFlag();
+  gdcm::Trace::WarningOff();
+  gdcm::DICOMDIRGenerator generator;
+  gdcm::DICOMDIRGenerator::FilenamesType files;
+  for (const std::string& name : names)
+    files.push_back((folder / name).string());
+  generator.SetFilenames(files);
+  generator.SetRootDirectory(folder.string());
+  generator.SetDescriptor("SCANS");
+  std::ostringstream bytes;
+  gdcm::Writer writer;
+  writer.SetStream(bytes);
+  const bool generated = generator.Generate();
+  writer.SetFile(generator.GetFile());
+  const bool written = generated && writer.Write();
+  gdcm::Trace::SetWarning(warning);
+  if (!written)
+    throw std::runtime_error("GDCM cannot make a directory of " + folder.string());
+  return bytes.str();
 }
 
 std::string IconOfTwoRows(const char* representation, bool delimited)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vesk::test
 {
@@ -20,6 +21,13 @@ std::string AsJpeg2000(const std::filesystem::path& path);
 
 /// The same file with its pixels as they stand, and its elements explicit and big-endian.
 std::string AsBigEndian(const std::filesystem::path& path);
+
+/// The same file with its pixels as they stand, and its elements explicit and little-endian.
+std::string AsExplicit(const std::filesystem::path& path);
+
+/// A directory (DICOMDIR) of these files in `folder`, which must be explicit and little-endian, with names of no more
+/// than 8 capitals or digits, as GDCM makes it.
+std::string DicomDirectory(const std::filesystem::path& folder, const std::vector<std::string>& names);
 
 /// A CT slice of 12-bit values, as GDCM codes it in JPEG's extended process: its frame states samples of 16 bits, as
 /// GDCM writes them. `decoded` is the same slice as GDCM decodes it, uncompressed.

@@ -782,6 +782,7 @@ protected:
                                     {"0008|0008", VESK_TEXT("ORIGINAL\\PRIMARY\\" << imageType)},
                                     {"0028|0004", "MONOCHROME2"},
                                     {"0020|000d", "1.2.3"},
+                                    {"0010|0020", "4711"},
                                     {"0020|000e", VESK_TEXT("1.2.3." << series)}})
       itk::EncapsulateMetaData(format->GetMetaDataDictionary(), tag, text);
     WriteWithItk(slice, folder / name, compressed, format);
@@ -1370,6 +1371,67 @@ TEST_F(DicomFolders, ADoseGridIsReadWithTheStepBetweenItsFramesAndOneThatGdcmCan
     const Image::Pointer ct = ReadImageFile(folder.Path());
     ASSERT_THAT(ct->GetDimensions(), ElementsAre(kWidth, kHeight, 3));
     EXPECT_EQ(ct->GetPixelValue({{2, 1, 2}}), ValueAt(MakePoint(-9.5, 20.75, 7.5)));
+  }
+}
+
+/// A disc holds a directory (DICOMDIR) of its files, which some writers keep in records of stated lengths, and a folder
+/// may hold reports, structures and dose grids beside the slices. What a damaged file says before its damage may tell
+/// it apart from the slices; a damaged slice, or a file that may be one, is never passed over.
+TEST_F(DicomFolders, ADamagedFileThatIsNoneOfTheSlicesIsPassedOverAndOneThatMayBeOneIsNot)
+{
+  std::vector<std::string> slices;
+  for (const int z : {0, 1, 2})
+  {
+    slices.push_back(VESK_TEXT("CT" << z));
+    WriteSlice(slices.back(), 1, MakePoint(-10.5, 20, 2.5 + 2.5 * z));
+    // The directory's maker takes only explicit files.
+    WriteFile(folder / slices.back(), test::AsExplicit(folder / slices.back()));
+  }
+  const std::string directory = test::DicomDirectory(folder.Path(), slices);
+  std::string records = directory;
+  // Its first record states 10 bytes, fewer than its first element takes.
+  const std::size_t first =
+    records.find(std::string("\xFE\xFF\x00\xE0", 4), records.find(std::string("\x04\x00\x20\x12SQ", 6)));
+  ASSERT_NE(first, records.npos);
+  records.replace(first + 4, 4, std::string("\x0A\0\0\0", 4));
+  WriteSlice("other.dcm", 2, MakePoint(-10.5, 20, 2.5));
+  const std::string other = ReadFile(folder / "other.dcm");
+  fs::remove(folder / "other.dcm");
+  WriteSlice("CT3", 1, MakePoint(-10.5, 20, 10));
+  const std::string fourth = test::AsExplicit(folder / "CT3");
+  fs::remove(folder / "CT3");
+  const std::size_t series = fourth.find(std::string("\x20\x00\x0E\x00", 4));
+  ASSERT_NE(series, fourth.npos);
+
+  struct File
+  {
+    const char* name;
+    std::string bytes;
+    bool isSlice;
+  };
+  const File files[] = {{"DICOMDIR", directory, false},
+                        {"DICOMDIR", records, false},
+                        {"other.dcm", other.substr(0, other.size() - 10), false},
+                        {"dose.dcm", test::RtDose("0\\2.5\\5") + '\xFC', false},
+                        {"DICOMDIR", directory.substr(0, first + 40), false},
+                        {"CT3", fourth.substr(0, fourth.size() - 10), true},
+                        {"CT3", fourth.substr(0, series + 3), true},
+                        // Cut short before its class.
+                        {"IM9", fourth.substr(0, 150), true}};
+  for (const File& file : files)
+  {
+    SCOPED_TRACE(file.name);
+    WriteFile(folder / file.name, file.bytes);
+    if (file.isSlice)
+      EXPECT_THAT([&] { ReadImageFile(folder.Path()); },
+                  AllOf(ThrowsError((folder / file.name).string()), ThrowsError("it is damaged or cut short")));
+    else
+    {
+      const Image::Pointer ct = ReadImageFile(folder.Path());
+      ASSERT_THAT(ct->GetDimensions(), ElementsAre(kWidth, kHeight, 3));
+      EXPECT_EQ(ct->GetPixelValue({{2, 1, 2}}), ValueAt(MakePoint(-9.5, 20.75, 7.5)));
+    }
+    fs::remove(folder / file.name);
   }
 }
 
