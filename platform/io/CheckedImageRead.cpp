@@ -17,6 +17,7 @@
 #include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -239,8 +240,8 @@ void RequireUsableNrrdFields(const itk::NrrdImageIO& file)
       ThrowDamagedField("space units", fields["space units"]);
 }
 
-/// The lines of a legacy VTK image's header between its title and its voxels, as written and in small letters, where
-/// ITK finds the fields in any case.
+/// The lines of a legacy VTK image's header after its title, up to the one that starts its data, as written and in
+/// small letters, where ITK finds the fields in any case.
 std::vector<std::pair<std::string, std::string>> LegacyVtkFieldLines(const fs::path& path)
 {
   constexpr std::size_t kLinesBeforeFields = 2; // the version and the title
@@ -254,9 +255,11 @@ std::vector<std::pair<std::string, std::string>> LegacyVtkFieldLines(const fs::p
     if (lineNumber++ < kLinesBeforeFields)
       continue;
     std::string lowerCase = itksys::SystemTools::LowerCase(line);
-    if (lowerCase.find("point_data") != lowerCase.npos || lowerCase.find("cell_data") != lowerCase.npos)
-      break;
+    const bool startsData =
+      lowerCase.find("point_data") != lowerCase.npos || lowerCase.find("cell_data") != lowerCase.npos;
     lines.emplace_back(std::move(line), std::move(lowerCase));
+    if (startsData)
+      break;
   }
   return lines;
 }
@@ -279,7 +282,9 @@ std::optional<std::string_view> LegacyVtkField(const std::vector<std::pair<std::
 }
 
 /// VTK reads an extent of 0 as an image of no voxels, while ITK takes "4 3 0" for a slice of 4 × 3, and leaves a count
-/// that is missing or not a whole number to what its memory held. A slice is stated "4 3 1".
+/// that is missing or not a whole number to what its memory held. A slice is stated "4 3 1". ITK reads no count of
+/// values, and takes the values of cells, of which there are fewer, for those of points where they come first, as
+/// VTK's writer puts them.
 void RequireUsableVtkFields(const itk::VTKImageIO& file)
 {
   constexpr unsigned kAxes = 3;
@@ -289,13 +294,24 @@ void RequireUsableVtkFields(const itk::VTKImageIO& file)
   if (!stated)
     return;
   std::string_view counts = *stated;
+  std::uint64_t points = 1;
   for (unsigned axis = 0; axis < kAxes; ++axis)
   {
     const auto count = ConsumeNumber<unsigned>(counts);
     if (!count || *count == 0 || !(counts.empty() || std::isspace(static_cast<unsigned char>(counts.front()))))
       throw std::runtime_error(
         VESK_TEXT("its header field DIMENSIONS is " << *stated << ", not three extents of at least 1"));
+    if (__builtin_mul_overflow(points, *count, &points))
+      throw std::runtime_error(
+        VESK_TEXT("its header field DIMENSIONS is " << *stated << ", more points than a file can hold"));
   }
+
+  if (LegacyVtkField(lines, {"cell_data"}, /*last=*/false))
+    throw std::runtime_error("its voxels are given as CELL_DATA, the values of the cells between its points");
+  if (const auto values = LegacyVtkField(lines, {"point_data"}, /*last=*/false);
+      values && ParseNumber<std::uint64_t>(*values) != points)
+    throw std::runtime_error(VESK_TEXT("its header field POINT_DATA is " << *values << ", not the " << points
+                                                                         << " points of its DIMENSIONS " << *stated));
 }
 
 fs::path NiftiVoxelFile(const fs::path& opened)

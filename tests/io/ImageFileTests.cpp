@@ -680,12 +680,18 @@ TEST_F(ImageFiles, ALegacyVtkImageIsReadWithTheExtentsAndPlaceItsHeaderStatesOrR
     std::vector<unsigned> extents;
     Point3D lastVoxel; ///< by hand: the origin plus the last index times the spacing
   };
-  for (const Sound& sound : {Sound{file("DIMENSIONS 4 3 1"), {4, 3, 1}, MakePoint(-178.25, 97.05, 1240)},
-                             Sound{file("DIMENSIONS 4 3 1", "-310.5"), {4, 3, 1}, MakePoint(-178.25, 97.05, -310.5)},
-                             Sound{file("DIMENSIONS 4 3 1", "0"), {4, 3}, MakePoint(-178.25, 97.05, 0)},
-                             Sound{file("DIMENSIONS 2 3 2"), {2, 3, 2}, MakePoint(-179.65, 97.05, 1243)},
-                             Sound{file("dimensions  12 1 1"), {12, 1, 1}, MakePoint(-172.65, 95.45, 1240)},
-                             Sound{file("DIMENSIONS 1 1 12"), {1, 1, 12}, MakePoint(-180.35, 95.45, 1273)}})
+  for (const Sound& sound :
+       {Sound{file("DIMENSIONS 4 3 1"), {4, 3, 1}, MakePoint(-178.25, 97.05, 1240)},
+        Sound{file("DIMENSIONS 4 3 1", "-310.5"), {4, 3, 1}, MakePoint(-178.25, 97.05, -310.5)},
+        Sound{file("DIMENSIONS 4 3 1", "0"), {4, 3}, MakePoint(-178.25, 97.05, 0)},
+        Sound{file("DIMENSIONS 2 3 2"), {2, 3, 2}, MakePoint(-179.65, 97.05, 1243)},
+        Sound{file("dimensions  12 1 1"), {12, 1, 1}, MakePoint(-172.65, 95.45, 1240)},
+        Sound{file("DIMENSIONS 1 1 12"), {1, 1, 12}, MakePoint(-180.35, 95.45, 1273)},
+        // Values of cells after those of points, which ITK passes over.
+        Sound{file("DIMENSIONS 4 3 1") + "\nCELL_DATA 6\nSCALARS cells short 1\nLOOKUP_TABLE default\n" +
+                std::string(12, '\x7F'),
+              {4, 3, 1},
+              MakePoint(-178.25, 97.05, 1240)}})
   {
     SCOPED_TRACE(sound.header);
     WriteFile(folder / "a.vtk", sound.header);
@@ -702,13 +708,30 @@ TEST_F(ImageFiles, ALegacyVtkImageIsReadWithTheExtentsAndPlaceItsHeaderStatesOrR
       EXPECT_NEAR(lastVoxel[axis], sound.lastVoxel[axis], kFilePrecisionMM) << axis;
   }
 
-  // VTK reads an extent of 0 as an image of no voxels, while ITK took "4 3 0" for a slice of twelve, and a count that
-  // is missing or not a whole number for whatever its memory held.
-  for (const char* damaged : {"DIMENSIONS 4 3 0", "DIMENSIONS 4 0 3", "DIMENSIONS 0 0 0", "Dimensions 4 3 0",
-                              "DIMENSIONS 4 3", "DIMENSIONS 4.5 3 1", "DIMENSIONS 4 3 -1", "DIMENSIONS 4 3 x"})
+  // VTK reads an extent of 0 as an image of no voxels, while ITK took "4 3 0" for a slice of twelve, a count that is
+  // missing or not a whole number for whatever its memory held, and the values of cells for those of points.
+  const auto replaced = [&](const std::string& what, const std::string& with) {
+    std::string header = file("DIMENSIONS 4 3 1");
+    return header.replace(header.find(what), what.size(), with);
+  };
+  struct Damaged
   {
-    SCOPED_TRACE(damaged);
-    WriteFile(folder / "a.vtk", file(damaged));
+    std::string header;
+    const char* field;
+  };
+  std::vector<Damaged> damaged{{replaced("POINT_DATA 12", "POINT_DATA 24"), "POINT_DATA"},
+                               {replaced("POINT_DATA 12", "CELL_DATA 6"), "CELL_DATA"},
+                               // As VTK's writer lays out the values of cells and points.
+                               {replaced("POINT_DATA 12", "CELL_DATA 6\nSCALARS cells short 1\nLOOKUP_TABLE default\n" +
+                                                            std::string(12, '\x7F') + "\nPOINT_DATA 12"),
+                                "CELL_DATA"}};
+  for (const char* dimensions : {"DIMENSIONS 4 3 0", "DIMENSIONS 4 0 3", "DIMENSIONS 0 0 0", "Dimensions 4 3 0",
+                                 "DIMENSIONS 4 3", "DIMENSIONS 4.5 3 1", "DIMENSIONS 4 3 -1", "DIMENSIONS 4 3 x"})
+    damaged.push_back({file(dimensions), "DIMENSIONS"});
+  for (const auto& [header, field] : damaged)
+  {
+    SCOPED_TRACE(header);
+    WriteFile(folder / "a.vtk", header);
     try
     {
       ReadImageFile(folder / "a.vtk");
@@ -717,7 +740,7 @@ TEST_F(ImageFiles, ALegacyVtkImageIsReadWithTheExtentsAndPlaceItsHeaderStatesOrR
     catch (const itk::ExceptionObject& error)
     {
       const std::string message = MessageOf(error);
-      EXPECT_THAT(message, AllOf(HasSubstr("a.vtk"), HasSubstr("DIMENSIONS")));
+      EXPECT_THAT(message, AllOf(HasSubstr("a.vtk"), HasSubstr(field)));
       EXPECT_EQ(message.find('\n'), message.npos) << message;
     }
   }
