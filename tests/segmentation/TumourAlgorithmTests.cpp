@@ -309,6 +309,19 @@ TEST(DarkLesionInItsCube, IsMeasuredAtItsVolumeAndPlaceUnderCTNoise)
     {{"9 mm ball off the line's middle, 0.8×0.8×5, σ 30", 18, MakeVector(9, 9, 9), MakeVector(0.8, 0.8, 5),
       Matrix3D::GetIdentity(), 30, "", 0, 40, 0, 5, 7},
      0.12},
+    // On 2.5-3 mm slices a faint lesion's first and last slices hold it in part, and took the class's end 4 HU beyond
+    // half its contrast.
+    {{"9 mm ball of 40 HU contrast, 0.7×0.7×3, σ 30", 18, MakeVector(9, 9, 9), MakeVector(0.7, 0.7, 3),
+      Matrix3D::GetIdentity(), 30, "", 0, 70},
+     0.15},
+    {{"9 mm ball of 40 HU contrast, 0.7×0.7×2.5, flipped, σ 30", 18, MakeVector(9, 9, 9), MakeVector(0.7, 0.7, 2.5),
+      flipped, 30, "", 0, 70},
+     0.15},
+    // For this noise seed the centre's voxel lies above half the contrast: the search passed the lesion by, and the
+    // mask was empty.
+    {{"9 mm ball of 40 HU contrast, 0.7×0.7×1, σ 30, its centre pale", 18, MakeVector(9, 9, 9), MakeVector(0.7, 0.7, 1),
+      Matrix3D::GetIdentity(), 30, "", 0, 70, 0, 0, 16},
+     0.15},
     // Fluid 3 mm beyond the lesion, in the same class: the face that it fills shows the class's grey and is named.
     {{"9 mm ball with fluid beside it, 0.8×0.8×5, turned and mirrored, σ 30", 18, MakeVector(9, 9, 9),
       MakeVector(0.8, 0.8, 5), turned, 30, std::nullopt, 0, 40, 12},

@@ -67,11 +67,45 @@ struct IntensityClass
   float offsetThreshold; ///< Otsu's threshold and the offset, which `upper` may lie below
 };
 
-/// Midway between the mean grey of the lesion, the voxels at or below the threshold that the centre reaches through
-/// such voxels, and that of the voxels in the range above the threshold; the threshold itself where either is empty.
+/// Calls `visit(offset, next)` for the buffer offsets of each voxel of a grid of `size` and of its next voxel along
+/// each axis.
+template <typename TVisit>
+void ForEachFaceNeighbour(const Size<3>& size, TVisit&& visit)
+{
+  const std::array<std::size_t, 3> stride{1, size[0], size[0] * size[1]};
+  std::size_t offset = 0;
+  for (SizeValueType z = 0; z < size[2]; ++z)
+    for (SizeValueType y = 0; y < size[1]; ++y)
+      for (SizeValueType x = 0; x < size[0]; ++x, ++offset)
+      {
+        const std::array<SizeValueType, 3> position{x, y, z};
+        for (unsigned axis = 0; axis < 3; ++axis)
+          if (position[axis] + 1 < size[axis])
+            visit(offset, offset + stride[axis]);
+      }
+}
+
+/// The voxels of `set` whose face neighbours within the grid all belong to it.
+std::vector<unsigned char> InteriorOf(const std::vector<unsigned char>& set, const Size<3>& size)
+{
+  std::vector<unsigned char> interior = set;
+  ForEachFaceNeighbour(size, [&](std::size_t offset, std::size_t next) {
+    if (set[offset] != set[next])
+      interior[offset] = interior[next] = 0;
+  });
+  return interior;
+}
+
+/// Midway between the mean grey of the lesion and that of the voxels in the range above the threshold; the threshold
+/// itself where either is empty. The lesion is the voxels at or below the threshold that the centre reaches through
+/// such voxels, and its grey that of those whose face neighbours are all of it.
+///
 /// The darker voxels apart from the lesion are not of its grey: fluid 3 mm beside a lesion of 70 HU contrast, taken
 /// into the mean, put the class's end so far down that the lesion was measured a fifth too small on 5 mm slices, and
-/// the specks of the surroundings' noise took the end up, so that a lesion of 40 HU contrast grew.
+/// the specks of the surroundings' noise took the end up, so that a lesion of 40 HU contrast grew. Nor is its rim,
+/// which holds the lesion only in part, and on thick slices so do its first and last: with them, a 9 mm lesion of
+/// 40 HU in 110 HU on 5 mm slices under 30 HU of noise had a class that ended at 82 HU instead of 75, and a faint one
+/// of 70 HU at 94 instead of 90 on 2.5 mm slices, so that they were measured 2-13 % and 15-29 % too large.
 double HalfwayBetweenClasses(const FloatVolume& image, const ClassSearch& search, double threshold)
 {
   const ImageRegion<3> region = image.GetBufferedRegion();
@@ -85,9 +119,11 @@ double HalfwayBetweenClasses(const FloatVolume& image, const ClassSearch& search
   std::vector<unsigned char> lesion(region.GetNumberOfPixels(), 0);
   vesk::volumes::FloodFill(lesion, region.GetSize(), centre, 1, isDarker);
 
+  const std::vector<unsigned char> core = InteriorOf(lesion, region.GetSize());
+  const bool hasCore = std::ranges::any_of(core, [](unsigned char inCore) { return inCore != 0; });
   double lesionSum = 0, lesionCount = 0, brighterSum = 0, brighterCount = 0;
   for (std::size_t offset = 0; offset < lesion.size(); ++offset)
-    if (lesion[offset])
+    if (hasCore ? core[offset] : lesion[offset])
     {
       lesionSum += voxels[offset];
       ++lesionCount;
@@ -128,20 +164,22 @@ IntensityClass DarkestClass(const FloatVolume& image, const ClassSearch& search)
   return {threshold->GetOutput(), search.lowerIntensity, upper, offsetThreshold};
 }
 
-/// With a null mask when none of the darkest classes holds the centre.
+/// With a null mask when none of the darkest classes holds the centre. A class holds it as Otsu's threshold and the
+/// offset bound the class: under noise the centre's voxel may lie above the end at half contrast, and the search
+/// would then pass the lesion by for a brighter class, in which a faint lesion was lost.
 IntensityClass FindClassOfCentre(const FloatVolume& smoothed, const ClassSearch& search)
 {
   const auto remaining = CopyAs<float>(smoothed);
   for (int attempt = 0; attempt < kClassesToTry; ++attempt)
   {
     IntensityClass found = DarkestClass(*remaining, search);
-    const ByteVolume& mask = *found.mask;
-    if (mask.GetPixel(CentreOf(mask.GetBufferedRegion())) != 0)
+    const auto inClass = [&](float value) { return found.lower <= value && value <= found.offsetThreshold; };
+    if (inClass(remaining->GetPixel(CentreOf(remaining->GetBufferedRegion()))))
       return found;
 
     const float belowRange = search.lowerIntensity - 1;
-    std::ranges::transform(Voxels(*remaining), Voxels(mask), remaining->GetBufferPointer(),
-                           [&](float value, unsigned char inClass) { return inClass ? belowRange : value; });
+    std::ranges::transform(Voxels(*remaining), remaining->GetBufferPointer(),
+                           [&](float value) { return inClass(value) ? belowRange : value; });
   }
   return {nullptr, 0, 0, 0};
 }
@@ -294,21 +332,13 @@ float MedianOf(std::vector<float>& values)
 float NoiseStepVariance(const FloatVolume& smoothed, const ByteVolume& lesionClass)
 {
   constexpr double kMedianOfHalfNormal = 0.6745; ///< of |x| for x of a standard normal distribution
-  const Size<3> size = lesionClass.GetBufferedRegion().GetSize();
-  const std::array<std::size_t, 3> stride{1, size[0], size[0] * size[1]};
   const float* const values = smoothed.GetBufferPointer();
   const unsigned char* const inClass = lesionClass.GetBufferPointer();
   std::vector<float> steps;
-  std::size_t offset = 0;
-  for (SizeValueType z = 0; z < size[2]; ++z)
-    for (SizeValueType y = 0; y < size[1]; ++y)
-      for (SizeValueType x = 0; x < size[0]; ++x, ++offset)
-      {
-        const std::array<SizeValueType, 3> position{x, y, z};
-        for (unsigned axis = 0; axis < 3; ++axis)
-          if (position[axis] + 1 < size[axis] && inClass[offset] != 0 && inClass[offset + stride[axis]] != 0)
-            steps.push_back(std::abs(values[offset] - values[offset + stride[axis]]));
-      }
+  ForEachFaceNeighbour(lesionClass.GetBufferedRegion().GetSize(), [&](std::size_t offset, std::size_t next) {
+    if (inClass[offset] != 0 && inClass[next] != 0)
+      steps.push_back(std::abs(values[offset] - values[next]));
+  });
   if (steps.empty())
     return 0;
   const double deviation = MedianOf(steps) / kMedianOfHalfNormal;

@@ -47,8 +47,9 @@ public:
   itkGetConstMacro(UpperIntensity, float);
 
   /// How far a class reaches above Otsu's threshold; 10 by default. It ends no further than half way between the mean
-  /// grey of the voxels below that threshold that hang together with the centre and that of the voxels above it, where
-  /// a lesion's border lies at half its contrast.
+  /// grey of the voxels below that threshold that hang together with the centre, less their rim, and that of the
+  /// voxels above it, where a lesion's border lies at half its contrast; the centre is sought in the class that the
+  /// offset bounds.
   itkSetMacro(ThresholdOffset, float);
 
   /// Of the closing and the opening, in millimetres; 1.5 by default. It is rounded down to whole voxels on each axis.
