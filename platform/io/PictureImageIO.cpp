@@ -13,6 +13,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +25,8 @@
 #include <jpeglib.h>
 // Its messages, numbered as the library was built.
 #include <jerror.h>
+// The decoder of coded blocks, whose blocks are checked as they are decoded.
+#include <jpegint.h>
 
 namespace vesk
 {
@@ -264,6 +267,7 @@ struct JpegErrorManager
   const char* refusal = "its pixels cannot be decoded";
   char detail[JMSG_LENGTH_MAX] = {};
   char note[JMSG_LENGTH_MAX] = {};
+  boolean (*decodeBlocks)(j_decompress_ptr, JBLOCKROW*) = nullptr; // libjpeg's own, which the check calls
 };
 
 /// Where the coded data of a scan run out, the decoder makes up the rest of the picture, and after a code that no table
@@ -314,6 +318,32 @@ extern "C" void KeepJpegWarning(j_common_ptr info, int level)
   }
   if (errors.note[0] == '\0')
     errors.base.format_message(info, errors.note);
+}
+
+/// Where the coded data of an arithmetic-coded scan end, the decoder reads on as if zeros followed, as writers rely on,
+/// and a damaged file of a few hundred bytes decodes into a frame of 65000 × 65000 pixels of noise. There the running
+/// sum of its blocks' means soon leaves what 8-bit pixels can average: a block of them averages 0 to 255, so its DC
+/// coefficient, 8 times the mean's distance from grey 128, lies within ±1024, and rounded to its quantiser's steps
+/// within ±2048.
+extern "C" boolean DecodeBlocksOfPossibleMeans(j_decompress_ptr info, JBLOCKROW* blocks)
+{
+  constexpr int kMostCoefficient = 2048, kDcScale = 8, kMidGrey = 128;
+  auto& errors = *reinterpret_cast<JpegErrorManager*>(info->err);
+  if (!errors.decodeBlocks(info, blocks))
+    return FALSE;
+  for (int block = 0; block < info->blocks_in_MCU; ++block)
+  {
+    const jpeg_component_info& component = *info->cur_comp_info[info->MCU_membership[block]];
+    const int coefficient = blocks[block][0][0] * component.quant_table->quantval[0];
+    if (std::abs(coefficient) > kMostCoefficient)
+    {
+      errors.refusal = "its coded data are damaged, and the decoder would make up pixels";
+      std::snprintf(errors.detail, sizeof errors.detail, "a block averages grey %d, where pixels hold 0 to 255",
+                    coefficient / kDcScale + kMidGrey);
+      std::longjmp(errors.jump, 1);
+    }
+  }
+  return TRUE;
 }
 
 /// Huffman codes give each block of a frame a code of one bit at least, so a damaged frame that claims more blocks than
@@ -417,7 +447,14 @@ bool DecodeJpeg(std::string_view bytes, std::span<std::byte> pixels, std::uint64
   const std::size_t rowBytes = std::size_t{info.output_width} * static_cast<std::size_t>(info.output_components);
   if (pixels.size() != rowBytes * info.output_height)
     return refuse("it holds a picture of another size than its header states");
+  constexpr int kBitsPerSample = 8;
   jpeg_start_decompress(&info);
+  // A progressive decoder chooses its decoder of blocks anew for each scan; its blocks go unchecked.
+  if (!info.progressive_mode && info.data_precision == kBitsPerSample)
+  {
+    errors.decodeBlocks = info.entropy->decode_mcu;
+    info.entropy->decode_mcu = DecodeBlocksOfPossibleMeans;
+  }
   while (info.output_scanline < info.output_height)
   {
     JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels.data() + rowBytes * info.output_scanline);

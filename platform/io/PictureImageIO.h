@@ -29,9 +29,10 @@ protected:
 
 /// Throws `std::runtime_error` unless the markers lead from the start through a frame and its scans to the end, and
 /// libjpeg decodes every pixel as it was coded, which `Read` finds out, decoding the picture once: a file whose coded
-/// data are damaged or cut short is refused, since the decoder would make up what it cannot read. Zeros that pad the
-/// coded data are read, with a warning. A colour picture, and one that takes more memory to decode than the system has
-/// free, are refused at the header.
+/// data are damaged or cut short is refused, since the decoder would make up what it cannot read, and so is a
+/// sequential one in which a block averages a grey far outside 0 to 255. Zeros that pad the coded data are read, with a
+/// warning. A colour picture, and one that takes more memory to decode than the system has free, are refused at the
+/// header.
 class JpegImageIO : public itk::JPEGImageIO
 {
 public:

@@ -535,10 +535,13 @@ TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
   WriteFile(folder / "arithmetic.jpg", test::GreyJpeg(53, 41, {.arithmetic = true}));
   WriteFile(folder / "progressivearithmetic.jpg",
             test::GreyJpeg(53, 41, {.progressive = true, .arithmetic = true, .restartRows = 2}));
-  // One grey all over: in arithmetic codes, 2000 × 1500 pixels take the 128 bytes that 16 × 16 do.
-  WriteFile(folder / "flat.jpg", test::GreyJpeg(2000, 1500, {.arithmetic = true, .flat = 100}));
+  // One grey all over, black or white, whose blocks have the largest means there are: in arithmetic codes, 2000 ×
+  // 1500 pixels take the 128 bytes that 16 × 16 do.
+  WriteFile(folder / "black.jpg", test::GreyJpeg(2000, 1500, {.arithmetic = true, .restartRows = 3, .flat = 0}));
+  WriteFile(folder / "white.jpg", test::GreyJpeg(1500, 2000, {.arithmetic = true, .flat = 255}));
+  WriteFile(folder / "whitehuffman.jpg", test::GreyJpeg(300, 200, {.flat = 255}));
   WriteFile(folder / "flatprogressive.jpg",
-            test::GreyJpeg(1500, 2000, {.progressive = true, .arithmetic = true, .flat = 230}));
+            test::GreyJpeg(1500, 2000, {.progressive = true, .arithmetic = true, .flat = 100}));
   WriteFile(folder / "interlaced.png", GreyPng(true));
   WriteFile(folder / "filtered.png", GreyPng(false));
 
@@ -572,10 +575,11 @@ TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
     "ElementSize = 0.7 0.7 4\nDimSize = 2 3 4\nElementType = MET_SHORT\nElementDataFile = LOCAL\n" +
       CountingShorts(24));
 
-  for (const char* name :
-       {"itk.png", "itk.jpg", "spliced.jpg", "restarts.jpg", "progressive.jpg", "dpcm.jpg", "arithmetic.jpg",
-        "progressivearithmetic.jpg", "flat.jpg", "flatprogressive.jpg", "interlaced.png", "filtered.png", "qform.nii",
-        "sform.nii", "pair.hdr", "time.nrrd", "detached.nhdr", "placed.mha"})
+  for (const char* name : {"itk.png",         "itk.jpg",      "spliced.jpg",      "restarts.jpg",
+                           "progressive.jpg", "dpcm.jpg",     "arithmetic.jpg",   "progressivearithmetic.jpg",
+                           "black.jpg",       "white.jpg",    "whitehuffman.jpg", "flatprogressive.jpg",
+                           "interlaced.png",  "filtered.png", "qform.nii",        "sform.nii",
+                           "pair.hdr",        "time.nrrd",    "detached.nhdr",    "placed.mha"})
   {
     SCOPED_TRACE(name);
     const auto reader = itk::ImageFileReader<Doubles>::New();
@@ -963,6 +967,10 @@ TEST_F(ImageFiles, AJpegWhosePixelsTheDecoderWouldMakeUpIsRefusedInOneLine)
   // of pixels.
   std::string hugeColour = test::GreyJpeg(96, 80, {.progressive = true, .arithmetic = true, .colour = true});
   hugeColour.replace(hugeColour.find("\xFF\xCA") + 5, 4, "\xFD\xE8\xFD\xE8");
+  // Past the end of its coded data, the decoder reads on as if zeros followed: it took a minute to make up 4 GB of
+  // noise.
+  std::string noise = test::GreyJpeg(96, 80, {.arithmetic = true});
+  noise.replace(noise.find("\xFF\xC9") + 5, 4, "\xFD\xE8\xFD\xE8");
 
   struct Case
   {
@@ -980,6 +988,7 @@ TEST_F(ImageFiles, AJpegWhosePixelsTheDecoderWouldMakeUpIsRefusedInOneLine)
     {"scans.jpg", changed(progressive, test::ScanHeader(progressive, 1) + 4, 1, "\xCB"), "Bogus marker length"},
     {"huge.jpg", huge, "its frame claims more pixels than its data can code"},
     {"colour.jpg", hugeColour, "its voxels are colours or vectors, not grey values"},
+    {"noise.jpg", noise, "the decoder would make up pixels: a block averages grey "},
   };
   for (const Case& file : cases)
   {
