@@ -529,26 +529,33 @@ private:
   }
 
   /// The first item of encapsulated pixels is the table of the frames' offsets. In RLE, each item after it is a frame;
-  /// in JPEG, JPEG-LS and JPEG 2000, the first of them starts the first frame. The items of a sequence after the pixels
-  /// are none of these.
+  /// in JPEG, JPEG-LS and JPEG 2000, each starts a frame or goes on with the one before, and the first starts the
+  /// first. The items of a sequence after the pixels are none of these.
   bool IsCheckedFragment(Tag tag, std::uint32_t length)
   {
     if (!m_InPixels || m_Depth != 1 || tag != kItem || length == kUndefinedLength)
       return false;
     const unsigned item = m_PixelItems++;
-    return (item > 0 && Text(kTransferSyntax) == kRleSyntax) ||
-           (item == 1 &&
-            (IsJpegSyntax(Text(kTransferSyntax)) || std::ranges::count(kJpegLsSyntaxes, Text(kTransferSyntax)) ||
-             std::ranges::count(kJpeg2000Syntaxes, Text(kTransferSyntax))));
+    return item > 0 && (Text(kTransferSyntax) == kRleSyntax || IsJpegSyntax(Text(kTransferSyntax)) ||
+                        std::ranges::count(kJpegLsSyntaxes, Text(kTransferSyntax)) ||
+                        std::ranges::count(kJpeg2000Syntaxes, Text(kTransferSyntax)));
   }
 
+  /// GDCM decodes each frame as it decodes the first. A fragment that does not start a frame goes on with the frame
+  /// before it; JPEG's coded data never hold the marker that starts one.
   void RequireSoundFragment(std::string_view fragment)
   {
+    constexpr std::string_view kJpegStart = "\xFF\xD8";
     if (Text(kTransferSyntax) == kRleSyntax)
       RequireSoundRleFrame(fragment, SegmentsOfRleFrame(),
                            std::uint64_t{ToNumber(m_Values[kRows])} * ToNumber(m_Values[kColumns]));
     else if (IsJpegSyntax(Text(kTransferSyntax)))
-      RequireSoundJpegHeader(fragment, ToNumber(m_Values[kRows]), ToNumber(m_Values[kColumns]));
+    {
+      // After the table of offsets, the first fragment.
+      const bool isFirst = m_PixelItems == 2;
+      if (isFirst || fragment.starts_with(kJpegStart))
+        RequireSoundJpegHeader(fragment, ToNumber(m_Values[kRows]), ToNumber(m_Values[kColumns]));
+    }
     else
       RequireJpegLsOr2000FrameOfImageSize(fragment, std::ranges::count(kJpeg2000Syntaxes, Text(kTransferSyntax)) > 0,
                                           ToNumber(m_Values[kRows]), ToNumber(m_Values[kColumns]));

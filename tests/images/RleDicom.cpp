@@ -179,6 +179,33 @@ std::string RtDose(const std::string& offsets, bool counted, const std::array<do
   return bytes.str();
 }
 
+std::string GreyFrames()
+{
+  constexpr unsigned kColumns = 37, kRows = 21, kFrames = 3;
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise(0, 20);
+  std::vector<std::uint16_t> values(kColumns * kRows * kFrames);
+  for (unsigned pixel = 0; pixel < values.size(); ++pixel)
+  {
+    const unsigned frame = pixel / (kColumns * kRows), x = pixel % kColumns, y = pixel / kColumns % kRows;
+    const double distance = std::hypot(x - 18.3, y - 9.6) - 3.0 - 2.0 * frame;
+    values[pixel] = static_cast<std::uint16_t>(std::lround(1224 + 800 / (1 + std::exp(2 * distance)) + noise(random)));
+  }
+  gdcm::ImageWriter writer;
+  DescribeMonochrome(writer, {kColumns, kRows, kFrames}, gdcm::PixelFormat(1, 16, 12, 11, 0),
+                     gdcm::TransferSyntax::ExplicitVRLittleEndian, {0.7, 0.7, 1.5}, {-120.5, 80.25, 1402},
+                     std::string_view(reinterpret_cast<const char*>(values.data()), 2 * values.size()),
+                     {{gdcm::Tag(0x0008, 0x0016), gdcm::VR::UI, std::string("1.2.840.10008.5.1.4.1.1.7.3", 28)},
+                      {gdcm::Tag(0x0008, 0x0018), gdcm::VR::UI, std::string("1.2.3.4.5.8", 12)},
+                      {gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, std::string("MONOCHROME2 ")}});
+  return Written(writer);
+}
+
+std::string AsLosslessJpeg(const std::filesystem::path& path)
+{
+  return InSyntax(path, gdcm::TransferSyntax::JPEGLosslessProcess14_1, "lossless JPEG");
+}
+
 std::string AsRle(const std::filesystem::path& path)
 {
   return InSyntax(path, gdcm::TransferSyntax::RLELossless, "RLE");

@@ -19,6 +19,13 @@ std::string AsRle(const std::filesystem::path& path);
 std::string AsJpegLs(const std::filesystem::path& path);
 std::string AsJpeg2000(const std::filesystem::path& path);
 
+/// A secondary capture of 3 frames of 37 × 21 pixels of 12 bits, in which a soft-edged disc with noise grows from frame
+/// to frame; its pixels are uncompressed.
+std::string GreyFrames();
+
+/// The DICOM file at `path`, with its pixels coded in lossless JPEG.
+std::string AsLosslessJpeg(const std::filesystem::path& path);
+
 /// The same file with its pixels as they stand, and its elements explicit and big-endian.
 std::string AsBigEndian(const std::filesystem::path& path);
 

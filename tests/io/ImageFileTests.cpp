@@ -1344,6 +1344,55 @@ TEST_F(DicomFolders, AJpegLsOrJpeg2000SliceIsReadAsItsOriginalAndOneWhoseFrameIs
   }
 }
 
+/// GDCM decodes each frame as it decodes the first: a damaged table in the last JPEG frame made it abort, and so did
+/// a last JPEG 2000 frame of more rows than the image, which overran its buffer.
+TEST_F(DicomFolders, EachFrameOfAJpegJpegLsOrJpeg2000SliceIsReadAsItsOriginalAndADamagedOneIsRefusedInOneLine)
+{
+  WriteFile(folder / "plain.dcm", test::GreyFrames());
+  const Image::Pointer plain = ReadImageFile(folder / "plain.dcm");
+  ASSERT_THAT(plain->GetDimensions(), ElementsAre(37, 21, 3));
+  struct Coding
+  {
+    const char* name;
+    std::string (*code)(const fs::path&);
+    std::string frameStart, frameHeader;
+    std::size_t linesAt; ///< from the frame's start, big-endian
+  };
+  const Coding codings[] = {{"JPEG", test::AsLosslessJpeg, "\xFF\xD8", "\xFF\xC3", 5},
+                            {"JPEG-LS", test::AsJpegLs, "\xFF\xD8", "\xFF\xF7", 5},
+                            {"JPEG 2000", test::AsJpeg2000, "\xFF\x4F\xFF\x51", "\xFF\x51", 12}};
+  for (const Coding& coding : codings)
+  {
+    SCOPED_TRACE(coding.name);
+    const std::string coded = coding.code(folder / "plain.dcm");
+    WriteFile(folder / "coded.dcm", coded);
+    ExpectSameImage(*ReadImageFile(folder / "coded.dcm"), *plain, 0);
+
+    // Each frame is an item of its own, so the last one starts the last frame.
+    const std::size_t last = coded.find(coding.frameHeader, coded.rfind(coding.frameStart));
+    std::string taller = coded;
+    taller.replace(last + coding.linesAt, 2, std::string("\x00\x2A", 2)); // 42 rows
+    std::vector<std::pair<std::string, const char*>> damaged = {
+      {taller, "its JPEG frame is 37 × 42 pixels, where the image is 37 × 21"}};
+    if (const std::size_t tables = coded.find("\xFF\xC4", last); tables != coded.npos)
+      damaged.emplace_back(std::string(coded).replace(tables, 1, "\x7F"), "its JPEG frame header is damaged");
+    for (const auto& [bytes, reason] : damaged)
+    {
+      WriteFile(folder / "damaged.dcm", bytes);
+      try
+      {
+        ReadImageFile(folder / "damaged.dcm");
+        ADD_FAILURE() << "read";
+      }
+      catch (const itk::ExceptionObject& error)
+      {
+        EXPECT_THAT(MessageOf(error), HasSubstr(std::string("damaged.dcm: ") + reason));
+        EXPECT_EQ(MessageOf(error).find('\n'), std::string::npos) << MessageOf(error);
+      }
+    }
+  }
+}
+
 /// Treatment planning exports put the dose grid in the folder of the CT that it was planned on. The offsets of its
 /// frames along the normal of its rows and columns are their distances from the first or their patient's z, and may
 /// fall; GDCM takes the step between the first two for that between all.
