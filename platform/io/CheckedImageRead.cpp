@@ -282,9 +282,10 @@ std::optional<std::string_view> LegacyVtkField(const std::vector<std::pair<std::
 }
 
 /// VTK reads an extent of 0 as an image of no voxels, while ITK takes "4 3 0" for a slice of 4 × 3, and leaves a count
-/// that is missing or not a whole number to what its memory held. A slice is stated "4 3 1". ITK reads no count of
-/// values, and takes the values of cells, of which there are fewer, for those of points where they come first, as
-/// VTK's writer puts them.
+/// that is missing or not a whole number to what its memory held. A slice is stated "4 3 1". Of an ORIGIN or SPACING
+/// with fewer numbers, ITK keeps for the others those of the line it read before, where VTK refuses the file. ITK reads
+/// no count of values, and takes the values of cells, of which there are fewer, for those of points where they come
+/// first, as VTK's writer puts them.
 void RequireUsableVtkFields(const itk::VTKImageIO& file)
 {
   constexpr unsigned kAxes = 3;
@@ -305,6 +306,19 @@ void RequireUsableVtkFields(const itk::VTKImageIO& file)
       throw std::runtime_error(
         VESK_TEXT("its header field DIMENSIONS is " << *stated << ", more points than a file can hold"));
   }
+
+  const auto requirePlace = [&](std::string_view field, std::initializer_list<std::string_view> keywords) {
+    const auto stated = LegacyVtkField(lines, keywords, /*last=*/true);
+    if (!stated)
+      return; // ITK and VTK alike put such an image at 0, or make its voxels 1 mm wide
+    std::string_view numbers = *stated;
+    for (unsigned axis = 0; axis < kAxes; ++axis)
+      if (const auto number = ConsumeNumber<double>(numbers); !number || !std::isfinite(*number))
+        throw std::runtime_error(
+          VESK_TEXT("its header field " << field << " is " << *stated << ", not three finite numbers"));
+  };
+  requirePlace("ORIGIN", {"origin"});
+  requirePlace("SPACING", {"spacing", "aspect_ratio"});
 
   if (LegacyVtkField(lines, {"cell_data"}, /*last=*/false))
     throw std::runtime_error("its voxels are given as CELL_DATA, the values of the cells between its points");

@@ -713,22 +713,33 @@ TEST_F(ImageFiles, ALegacyVtkImageIsReadWithTheExtentsAndPlaceItsHeaderStatesOrR
   }
 
   // VTK reads an extent of 0 as an image of no voxels, while ITK took "4 3 0" for a slice of twelve, a count that is
-  // missing or not a whole number for whatever its memory held, and the values of cells for those of points.
-  const auto replaced = [&](const std::string& what, const std::string& with) {
-    std::string header = file("DIMENSIONS 4 3 1");
+  // missing or not a whole number for whatever its memory held, and the values of cells for those of points. Where
+  // ORIGIN or SPACING holds fewer than three numbers, ITK keeps for the rest those of the line before: the first image
+  // below came out at z = 3, the spacing's third number, and the second with slices 2.5 mm apart, the origin's.
+  const auto replaced = [&](const std::string& what, const std::string& with,
+                            const std::string& dimensions = "DIMENSIONS 4 3 1") {
+    std::string header = file(dimensions);
     return header.replace(header.find(what), what.size(), with);
   };
+  constexpr char kPlace[] = "SPACING 0.7 0.8 3\nORIGIN -180.35 95.45 1240";
   struct Damaged
   {
     std::string header;
     const char* field;
   };
-  std::vector<Damaged> damaged{{replaced("POINT_DATA 12", "POINT_DATA 24"), "POINT_DATA"},
-                               {replaced("POINT_DATA 12", "CELL_DATA 6"), "CELL_DATA"},
-                               // As VTK's writer lays out the values of cells and points.
-                               {replaced("POINT_DATA 12", "CELL_DATA 6\nSCALARS cells short 1\nLOOKUP_TABLE default\n" +
-                                                            std::string(12, '\x7F') + "\nPOINT_DATA 12"),
-                                "CELL_DATA"}};
+  std::vector<Damaged> damaged{
+    {replaced("POINT_DATA 12", "POINT_DATA 24"), "POINT_DATA"},
+    {replaced("POINT_DATA 12", "CELL_DATA 6"), "CELL_DATA"},
+    // As VTK's writer lays out the values of cells and points.
+    {replaced("POINT_DATA 12", "CELL_DATA 6\nSCALARS cells short 1\nLOOKUP_TABLE default\n" + std::string(12, '\x7F') +
+                                 "\nPOINT_DATA 12"),
+     "CELL_DATA"},
+    {replaced(kPlace, "SPACING 0.7 0.8 3\nORIGIN -180.35 95.45", "DIMENSIONS 2 3 2"), "ORIGIN"},
+    {replaced(kPlace, "ORIGIN -180.35 95.45 2.5\nSPACING 0.7 0.8", "DIMENSIONS 2 3 2"), "SPACING"},
+    {replaced(kPlace, "SPACING 0.7 0.8 3\nORIGIN -180.35 x 1240", "DIMENSIONS 2 3 2"), "ORIGIN"},
+    {replaced("95.45 1240", "95.45 nan"), "ORIGIN"},
+    {replaced("95.45 1240", "95.45"), "ORIGIN"},
+    {replaced("0.8 3", "0.8 inf"), "SPACING"}};
   for (const char* dimensions : {"DIMENSIONS 4 3 0", "DIMENSIONS 4 0 3", "DIMENSIONS 0 0 0", "Dimensions 4 3 0",
                                  "DIMENSIONS 4 3", "DIMENSIONS 4.5 3 1", "DIMENSIONS 4 3 -1", "DIMENSIONS 4 3 x"})
     damaged.push_back({file(dimensions), "DIMENSIONS"});
