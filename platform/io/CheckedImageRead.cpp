@@ -285,12 +285,22 @@ std::optional<std::string_view> LegacyVtkField(const std::vector<std::pair<std::
 /// that is missing or not a whole number to what its memory held. A slice is stated "4 3 1". Of an ORIGIN or SPACING
 /// with fewer numbers, ITK keeps for the others those of the line it read before, where VTK refuses the file. ITK reads
 /// no count of values, and takes the values of cells, of which there are fewer, for those of points where they come
-/// first, as VTK's writer puts them.
+/// first, as VTK's writer puts them. Nor does ITK pass over the arrays of the whole image that VTK's writer puts
+/// between DATASET and DIMENSIONS, and it says that there are no dimensions.
 void RequireUsableVtkFields(const itk::VTKImageIO& file)
 {
   constexpr unsigned kAxes = 3;
 
   const auto lines = LegacyVtkFieldLines(file.GetFileName());
+  const auto startsWith = [](const auto& line, std::string_view keyword) {
+    return Trim(line.second).starts_with(keyword);
+  };
+  const auto isBlank = [](const auto& line) { return Trim(line.second).empty(); };
+  if (const auto dataset = std::ranges::find_if(lines, [&](const auto& line) { return startsWith(line, "dataset"); });
+      dataset != lines.end())
+    if (const auto next = std::find_if_not(std::next(dataset), lines.end(), isBlank);
+        next != lines.end() && startsWith(*next, "field"))
+      throw std::runtime_error("its header gives FIELD data before DIMENSIONS, and such a file cannot be read");
   const auto stated = LegacyVtkField(lines, {"dimensions"}, /*last=*/false);
   if (!stated)
     return;

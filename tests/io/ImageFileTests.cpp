@@ -739,7 +739,9 @@ TEST_F(ImageFiles, ALegacyVtkImageIsReadWithTheExtentsAndPlaceItsHeaderStatesOrR
     {replaced(kPlace, "SPACING 0.7 0.8 3\nORIGIN -180.35 x 1240", "DIMENSIONS 2 3 2"), "ORIGIN"},
     {replaced("95.45 1240", "95.45 nan"), "ORIGIN"},
     {replaced("95.45 1240", "95.45"), "ORIGIN"},
-    {replaced("0.8 3", "0.8 inf"), "SPACING"}};
+    {replaced("0.8 3", "0.8 inf"), "SPACING"},
+    // VTK's writer puts the arrays of the whole image first, where ITK looks for DIMENSIONS, and says there are none.
+    {replaced("DIMENSIONS", "FIELD FieldData 1\nTimeValue 1 1 double\n2.5\n\nDIMENSIONS"), "FIELD"}};
   for (const char* dimensions : {"DIMENSIONS 4 3 0", "DIMENSIONS 4 0 3", "DIMENSIONS 0 0 0", "Dimensions 4 3 0",
                                  "DIMENSIONS 4 3", "DIMENSIONS 4.5 3 1", "DIMENSIONS 4 3 -1", "DIMENSIONS 4 3 x"})
     damaged.push_back({file(dimensions), "DIMENSIONS"});
