@@ -156,11 +156,12 @@ struct DarkEllipsoid
   Matrix3D direction;
   double noiseSigma;
   std::optional<std::string> cutAt; ///< the world's faces of the cube that the lesion goes on through, or some
-  double coreRadiusMM = 0;          ///< of a ball at its centre that is 20 HU darker than the lesion
+  double coreRadiusMM = 0;          ///< of a ball at its centre that is `coreDarkerBy` darker than the lesion
   short grey = 40;                  ///< in liver of 110 HU
   double fluidBeyondMM = 0;         ///< from the centre along the grid's first axis, beyond which fluid of 5 HU lies
   double lineAheadMM = 0;           ///< how far the line's middle lies ahead of the centre along the grid's first axis
   unsigned noiseSeed = 3;
+  short coreDarkerBy = 20; ///< HU; paler where negative
 };
 
 const Point3D kEllipsoidCentre = MakePoint(-140.3, 62.6, 318.4);
@@ -188,8 +189,8 @@ HypodenseTumorAlgorithm::Pointer ClickedOrDrawnAcross(const DarkEllipsoid& lesio
   {
     const auto core = phantoms::CoverOf(
       grid, [&](const Point3D& point) { return point.EuclideanDistanceTo(kEllipsoidCentre) <= lesion.coreRadiusMM; });
-    std::ranges::transform(Voxels(*painted), Voxels(*core), painted->GetBufferPointer(), [](short value, float cover) {
-      return static_cast<short>(std::lround(value - 20 * cover));
+    std::ranges::transform(Voxels(*painted), Voxels(*core), painted->GetBufferPointer(), [&](short value, float cover) {
+      return static_cast<short>(std::lround(value - lesion.coreDarkerBy * cover));
     });
   }
   if (lesion.fluidBeyondMM > 0)
@@ -322,6 +323,14 @@ TEST(DarkLesionInItsCube, IsMeasuredAtItsVolumeAndPlaceUnderCTNoise)
     {{"9 mm ball of 40 HU contrast, 0.7×0.7×1, σ 30, its centre pale", 18, MakeVector(9, 9, 9), MakeVector(0.7, 0.7, 1),
       Matrix3D::GetIdentity(), 30, "", 0, 70, 0, 0, 16},
      0.15},
+    // A target-like lesion, whose middle of 8 mm is 45 HU paler and fills the box of seeds: the class ended at half
+    // the contrast of the lesion's rim, below that middle, and the lesion came out empty, with no face named.
+    {{"12 mm ball with a paler middle, 0.7×0.7×1, flipped", 24, MakeVector(12, 12, 12), MakeVector(0.7, 0.7, 1),
+      flipped, 0, "", 8, 40, 0, 0, 3, -45},
+     0.05},
+    {{"12 mm ball with a paler middle, 0.7×0.7×1, σ 10", 24, MakeVector(12, 12, 12), MakeVector(0.7, 0.7, 1),
+      Matrix3D::GetIdentity(), 10, "", 8, 40, 0, 0, 3, -45},
+     0.05},
     // Fluid 3 mm beyond the lesion, in the same class: the face that it fills shows the class's grey and is named.
     {{"9 mm ball with fluid beside it, 0.8×0.8×5, turned and mirrored, σ 30", 18, MakeVector(9, 9, 9),
       MakeVector(0.8, 0.8, 5), turned, 30, std::nullopt, 0, 40, 12},

@@ -138,6 +138,18 @@ double HalfwayBetweenClasses(const FloatVolume& image, const ClassSearch& search
   return (lesionSum / lesionCount + brighterSum / brighterCount) / 2;
 }
 
+/// 1 where the grey lies in [lower, upper], 0 elsewhere.
+ByteVolume::Pointer VoxelsBetween(const FloatVolume& image, float lower, float upper)
+{
+  const auto threshold = BinaryThresholdImageFilter<FloatVolume, ByteVolume>::New();
+  threshold->SetInput(&image);
+  threshold->SetLowerThreshold(lower);
+  threshold->SetUpperThreshold(upper);
+  threshold->SetInsideValue(1);
+  threshold->Update();
+  return threshold->GetOutput();
+}
+
 /// The voxels up to Otsu's threshold and the offset, but no further than half way to the brighter class: under noise,
 /// Otsu's threshold already lies about half way, and the offset would take in the partial-volume rim and the darker
 /// specks of the surroundings, so that a lesion of 70 HU on 1.5 × 1.5 × 3 mm voxels grew by some 10 % and one of
@@ -152,21 +164,42 @@ IntensityClass DarkestClass(const FloatVolume& image, const ClassSearch& search)
   otsu->SetNumberOfHistogramBins(kHistogramBins);
   otsu->Compute();
 
-  const auto threshold = BinaryThresholdImageFilter<FloatVolume, ByteVolume>::New();
-  threshold->SetInput(&image);
-  threshold->SetLowerThreshold(search.lowerIntensity);
   const float offsetThreshold = std::trunc(otsu->GetThreshold() + search.thresholdOffset);
   const auto halfway = static_cast<float>(std::trunc(HalfwayBetweenClasses(image, search, otsu->GetThreshold())));
   const float upper = std::min(offsetThreshold, halfway);
-  threshold->SetUpperThreshold(upper);
-  threshold->SetInsideValue(1);
-  threshold->Update();
-  return {threshold->GetOutput(), search.lowerIntensity, upper, offsetThreshold};
+  return {VoxelsBetween(image, search.lowerIntensity, upper), search.lowerIntensity, upper, offsetThreshold};
+}
+
+/// The voxels within 4 mm of the centre along each axis, in which the seeds lie.
+ImageRegion<3> SeedBoxOf(const ImageBase<3>& grid)
+{
+  ImageRegion<3> box(CentreOf(grid.GetBufferedRegion()), Size<3>::Filled(1));
+  box.PadByRadius(WholeVoxelsIn(kSeedBoxHalfWidthMM, grid));
+  box.Crop(grid.GetBufferedRegion());
+  return box;
+}
+
+/// Whether the class's end at half contrast leaves out most of the voxels around the centre that Otsu's threshold and
+/// the offset take in: it then runs through the lesion's body rather than along its rim.
+bool EndsWithinTheBodyOfTheLesion(const FloatVolume& image, const IntensityClass& lesionClass)
+{
+  std::size_t belowEnd = 0, inClass = 0;
+  for (const Index<3>& index : ImageRegionIndexRange<3>(SeedBoxOf(image)))
+    if (const float value = image.GetPixel(index); lesionClass.lower <= value && value <= lesionClass.offsetThreshold)
+    {
+      ++inClass;
+      belowEnd += value <= lesionClass.upper ? 1 : 0;
+    }
+  return 2 * belowEnd < inClass;
 }
 
 /// With a null mask when none of the darkest classes holds the centre. A class holds it as Otsu's threshold and the
 /// offset bound the class: under noise the centre's voxel may lie above the end at half contrast, and the search
 /// would then pass the lesion by for a brighter class, in which a faint lesion was lost.
+///
+/// Where a paler part of the lesion fills the box of seeds, as the pale middle of a target-like lesion, the end at half
+/// contrast lies below it; the seeds were then none, or specks of noise that the opening took, and the lesion came out
+/// empty with no face named, as if found. The class then ends where Otsu's threshold and the offset end it.
 IntensityClass FindClassOfCentre(const FloatVolume& smoothed, const ClassSearch& search)
 {
   const auto remaining = CopyAs<float>(smoothed);
@@ -175,7 +208,14 @@ IntensityClass FindClassOfCentre(const FloatVolume& smoothed, const ClassSearch&
     IntensityClass found = DarkestClass(*remaining, search);
     const auto inClass = [&](float value) { return found.lower <= value && value <= found.offsetThreshold; };
     if (inClass(remaining->GetPixel(CentreOf(remaining->GetBufferedRegion()))))
+    {
+      if (EndsWithinTheBodyOfTheLesion(*remaining, found))
+      {
+        found.upper = found.offsetThreshold;
+        found.mask = VoxelsBetween(*remaining, found.lower, found.upper);
+      }
       return found;
+    }
 
     const float belowRange = search.lowerIntensity - 1;
     std::ranges::transform(Voxels(*remaining), remaining->GetBufferPointer(),
@@ -186,12 +226,8 @@ IntensityClass FindClassOfCentre(const FloatVolume& smoothed, const ClassSearch&
 
 FloatVolume::Pointer SeedsAroundCentre(const ByteVolume& lesionClass)
 {
-  ImageRegion<3> box(CentreOf(lesionClass.GetBufferedRegion()), Size<3>::Filled(1));
-  box.PadByRadius(WholeVoxelsIn(kSeedBoxHalfWidthMM, lesionClass));
-  box.Crop(lesionClass.GetBufferedRegion());
-
   const auto seeds = NewVolumeOn<float>(lesionClass);
-  for (const Index<3>& index : ImageRegionIndexRange<3>(box))
+  for (const Index<3>& index : ImageRegionIndexRange<3>(SeedBoxOf(lesionClass)))
     if (lesionClass.GetPixel(index) != 0)
       seeds->SetPixel(index, kObjectSeed<float>);
   return seeds;
