@@ -980,10 +980,11 @@ TEST_F(ImageFiles, AJpegWhosePixelsTheDecoderWouldMakeUpIsRefusedInOneLine)
   // of pixels.
   std::string hugeColour = test::GreyJpeg(96, 80, {.progressive = true, .arithmetic = true, .colour = true});
   hugeColour.replace(hugeColour.find("\xFF\xCA") + 5, 4, "\xFD\xE8\xFD\xE8");
-  // Past the end of its coded data, the decoder reads on as if zeros followed: it took a minute to make up 4 GB of
-  // noise.
+  // Past the end of its coded data, the decoder reads on as if zeros followed, and it made up 4 GB of noise in a
+  // minute for a frame of 65000 × 65000. The blocks of noise come in the same order at any width, so a frame of 16 MB
+  // shows it, also where less than 4 GB are free.
   std::string noise = test::GreyJpeg(96, 80, {.arithmetic = true});
-  noise.replace(noise.find("\xFF\xC9") + 5, 4, "\xFD\xE8\xFD\xE8");
+  noise.replace(noise.find("\xFF\xC9") + 5, 4, "\x0F\xA0\x0F\xA0"); // 4000 x 4000
 
   struct Case
   {
