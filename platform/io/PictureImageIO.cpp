@@ -322,9 +322,9 @@ extern "C" void KeepJpegWarning(j_common_ptr info, int level)
 
 /// Where the coded data of an arithmetic-coded scan end, the decoder reads on as if zeros followed, as writers rely on,
 /// and a damaged file of a few hundred bytes decodes into a frame of 65000 × 65000 pixels of noise. There the running
-/// sum of its blocks' means soon leaves what 8-bit pixels can average: a block of them averages 0 to 255, so its DC
-/// coefficient, 8 times the mean's distance from grey 128, lies within ±1024, and rounded to its quantiser's steps
-/// within ±2048.
+/// sum of its blocks' means often leaves what 8-bit pixels can average, though noise that stays within it passes: a
+/// block of them averages 0 to 255, so its DC coefficient, 8 times the mean's distance from grey 128, lies within
+/// ±1024, and rounded to its quantiser's steps within ±2048.
 extern "C" boolean DecodeBlocksOfPossibleMeans(j_decompress_ptr info, JBLOCKROW* blocks)
 {
   constexpr int kMostCoefficient = 2048, kDcScale = 8, kMidGrey = 128;
