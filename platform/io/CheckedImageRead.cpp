@@ -241,7 +241,8 @@ void RequireUsableNrrdFields(const itk::NrrdImageIO& file)
 }
 
 /// The lines of a legacy VTK image's header after its title, up to the one that starts its data, as written and in
-/// small letters, where ITK finds the fields in any case.
+/// small letters, where ITK finds the fields in any case. ITK passes over lines that it does not know, so a header
+/// whose data start later than a sound one's could is refused, lest its fields go unchecked.
 std::vector<std::pair<std::string, std::string>> LegacyVtkFieldLines(const fs::path& path)
 {
   constexpr std::size_t kLinesBeforeFields = 2; // the version and the title
@@ -250,13 +251,17 @@ std::vector<std::pair<std::string, std::string>> LegacyVtkFieldLines(const fs::p
   std::vector<std::pair<std::string, std::string>> lines;
   std::ifstream stream(path, std::ios::binary);
   std::size_t lineNumber = 0;
-  for (std::string line; lines.size() < kMostFieldLines && std::getline(stream, line);)
+  for (std::string line; std::getline(stream, line);)
   {
     if (lineNumber++ < kLinesBeforeFields)
       continue;
+    if (lines.size() == kMostFieldLines)
+      throw std::runtime_error(VESK_TEXT("its header has more than " << kMostFieldLines << " lines before its voxels"));
     std::string lowerCase = itksys::SystemTools::LowerCase(line);
-    const bool startsData =
-      lowerCase.find("point_data") != lowerCase.npos || lowerCase.find("cell_data") != lowerCase.npos;
+    // ITK also reads voxels that follow SCALARS without a POINT_DATA before them.
+    const bool startsData = lowerCase.find("point_data") != lowerCase.npos ||
+                            lowerCase.find("cell_data") != lowerCase.npos ||
+                            lowerCase.find("scalars") != lowerCase.npos;
     lines.emplace_back(std::move(line), std::move(lowerCase));
     if (startsData)
       break;

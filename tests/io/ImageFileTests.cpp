@@ -722,6 +722,9 @@ TEST_F(ImageFiles, ALegacyVtkImageIsReadWithTheExtentsAndPlaceItsHeaderStatesOrR
     return header.replace(header.find(what), what.size(), with);
   };
   constexpr char kPlace[] = "SPACING 0.7 0.8 3\nORIGIN -180.35 95.45 1240";
+  std::string notes;
+  for (int line = 0; line < 120; ++line)
+    notes += "# a note\n";
   struct Damaged
   {
     std::string header;
@@ -741,7 +744,9 @@ TEST_F(ImageFiles, ALegacyVtkImageIsReadWithTheExtentsAndPlaceItsHeaderStatesOrR
     {replaced("95.45 1240", "95.45"), "ORIGIN"},
     {replaced("0.8 3", "0.8 inf"), "SPACING"},
     // VTK's writer puts the arrays of the whole image first, where ITK looks for DIMENSIONS, and says there are none.
-    {replaced("DIMENSIONS", "FIELD FieldData 1\nTimeValue 1 1 double\n2.5\n\nDIMENSIONS"), "FIELD"}};
+    {replaced("DIMENSIONS", "FIELD FieldData 1\nTimeValue 1 1 double\n2.5\n\nDIMENSIONS"), "FIELD"},
+    // ITK passes over lines that it does not know, and this ORIGIN came after the lines that were checked.
+    {replaced(kPlace, notes + "SPACING 0.7 0.8 3\nORIGIN -180.35 95.45", "DIMENSIONS 2 3 2"), "more than 100 lines"}};
   for (const char* dimensions : {"DIMENSIONS 4 3 0", "DIMENSIONS 4 0 3", "DIMENSIONS 0 0 0", "Dimensions 4 3 0",
                                  "DIMENSIONS 4 3", "DIMENSIONS 4.5 3 1", "DIMENSIONS 4 3 -1", "DIMENSIONS 4 3 x"})
     damaged.push_back({file(dimensions), "DIMENSIONS"});
