@@ -374,14 +374,18 @@ DoseGrid ReadDoseGrid(const std::string& text, bool statesFrames, unsigned frame
   if (offsets.size() != frames)
     return {.unreadable = VESK_TEXT("its dose grid states " << offsets.size() << " offsets" << kField << " for "
                                                             << frames << " frames")};
-  // Between the first plane and the last, each lies as far from its place as the rounding of the three texts, and that
-  // of the numbers that they become, allow.
+  // Between the first plane and the last, each lies as far from its place as the rounding of the three texts allows,
+  // and a hundredth of a step more. Planning systems that keep the offsets in single precision write them a few
+  // millionths of their size off, more where they add up the steps, and those that give each a count of significant
+  // digits drop the zeros that end it, so that a whole number among decimals is rounded more than it shows. A plane
+  // missing or out of place lies a good part of a step off.
+  constexpr double kStepsOff = 0.01;
   const std::size_t last = offsets.size() - 1;
   const double step = (offsets[last] - offsets[0]) / static_cast<double>(last);
   const auto isOnStep = [&](std::size_t frame) {
     const double along = static_cast<double>(frame) / static_cast<double>(last);
-    const double allowed = rounding[frame] + (1 - along) * rounding[0] + along * rounding[last] +
-                           1e-9 * std::max(std::abs(offsets[0]), std::abs(offsets[last]));
+    const double allowed =
+      rounding[frame] + (1 - along) * rounding[0] + along * rounding[last] + kStepsOff * std::abs(step);
     return std::abs(offsets[frame] - offsets[0] - step * static_cast<double>(frame)) <= allowed;
   };
   if (step == 0 || !std::ranges::all_of(std::views::iota(std::size_t{0}, offsets.size()), isOnStep))

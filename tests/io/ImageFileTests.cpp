@@ -1431,7 +1431,10 @@ TEST_F(DicomFolders, ADoseGridIsReadWithTheStepBetweenItsFramesAndOneThatGdcmCan
                         // The normal points down, so the falling offsets climb.
                         {"0\\-3.3333333\\-6.6666667", kFlipped, {905, 908.3333333, 911.6666667}},
                         // Rounded to a tenth, the first step is 3.3 and the second 3.4.
-                        {"0\\3.3\\6.7", kAxial, {905, 908.35, 911.7}}};
+                        {"0\\3.3\\6.7", kAxial, {905, 908.35, 911.7}},
+                        // 3.1 mm apart, as single precision keeps them: each a few hundred-thousandths of a millimetre
+                        // off, far more than the nine digits round.
+                        {"905\\908.099976\\911.200012", kAxial, {905, 908.1, 911.2}}};
   for (const Grid& grid : grids)
   {
     SCOPED_TRACE(grid.offsets);
@@ -1442,7 +1445,7 @@ TEST_F(DicomFolders, ADoseGridIsReadWithTheStepBetweenItsFramesAndOneThatGdcmCan
     for (const long z : {0, 1, 2})
     {
       const Point3D pixel = MakePoint(first[0] + 2.5 * 3, first[1] + row * 3 * 2, grid.planesZ[z]);
-      EXPECT_LT(dose->GetGeometry()->VoxelToWorld({{3, 2, z}}).EuclideanDistanceTo(pixel), 1e-6) << z;
+      EXPECT_LT(dose->GetGeometry()->VoxelToWorld({{3, 2, z}}).EuclideanDistanceTo(pixel), 1e-4) << z;
       EXPECT_EQ(dose->GetPixelValue({{3, 2, z}}), 100 * z + 23);
     }
   }
