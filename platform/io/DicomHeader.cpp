@@ -447,8 +447,10 @@ public:
   }
 
   /// What the elements read so far say, where they came in the order of their tags, as the standard lays them out:
-  /// after a damaged length, the walk may take any bytes for elements.
-  DicomHeader HeaderSoFar() { return m_InOrder ? Identity() : DicomHeader{}; }
+  /// after a damaged length, the walk may take any bytes for elements. A value counts once the element after it has
+  /// been read whole, since a length that is a few bytes short or long gives a value that looks like another, and the
+  /// walk then meets the damage at once.
+  DicomHeader HeaderSoFar() { return m_InOrder ? m_Confirmed : DicomHeader{}; }
 
 private:
   DicomHeader Identity()
@@ -463,6 +465,8 @@ private:
   /// image's, whatever the lengths of its sequence and item.
   void ReadElement()
   {
+    if (m_Depth == 0)
+      m_Confirmed = std::exchange(m_ReadBefore, Identity());
     const std::uint32_t group = ToNumber(Read(2));
     const Tag tag = group << 16 | ToNumber(Read(2));
     m_StatedSequence = false;
@@ -630,6 +634,8 @@ private:
   bool m_StatesFrames = false;         ///< whether the data set holds a count of frames, even an empty one
   bool m_InOrder = true;               ///< of the elements of the data set so far
   Tag m_LastTag = 0;                   ///< of the data set
+  DicomHeader m_ReadBefore;            ///< as the elements before the one being read say, outside sequences
+  DicomHeader m_Confirmed;             ///< as those before the last one read whole say
   bool m_InPixels = false;             ///< within encapsulated pixels
   unsigned m_PixelItems = 0;           ///< of encapsulated pixels, so far
   std::map<Tag, std::string> m_Values; ///< the short ones outside sequences

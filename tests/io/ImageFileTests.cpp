@@ -1505,6 +1505,16 @@ TEST_F(DicomFolders, ADamagedFileThatIsNoneOfTheSlicesIsPassedOverAndOneThatMayB
   fs::remove(folder / "CT3");
   const std::size_t series = fourth.find(std::string("\x20\x00\x0E\x00", 4));
   ASSERT_NE(series, fourth.npos);
+  // The length of its class (0008,0016), one byte of damage away: the walk then reads on from the wrong byte, and a
+  // class cut short would seem to be another. The fourth slice is the last, so the other three would read as a whole.
+  const std::size_t classUid = fourth.find(std::string("\x08\x00\x16\x00", 4));
+  ASSERT_NE(classUid, fourth.npos);
+  const std::size_t classLength = classUid + (fourth.compare(classUid + 4, 2, "UI") == 0 ? 6 : 8);
+  const auto withClassLength = [&](int change) {
+    std::string bytes = fourth;
+    bytes[classLength] = static_cast<char>(bytes[classLength] + change);
+    return bytes;
+  };
 
   struct File
   {
@@ -1519,11 +1529,13 @@ TEST_F(DicomFolders, ADamagedFileThatIsNoneOfTheSlicesIsPassedOverAndOneThatMayB
                         {"DICOMDIR", directory.substr(0, first + 40), false},
                         {"CT3", fourth.substr(0, fourth.size() - 10), true},
                         {"CT3", fourth.substr(0, series + 3), true},
+                        {"CT3", withClassLength(1), true},
+                        {"CT3", withClassLength(-4), true},
                         // Cut short before its class.
                         {"IM9", fourth.substr(0, 150), true}};
   for (const File& file : files)
   {
-    SCOPED_TRACE(file.name);
+    SCOPED_TRACE(VESK_TEXT(file.name << ", row " << &file - files));
     WriteFile(folder / file.name, file.bytes);
     if (file.isSlice)
       EXPECT_THAT([&] { ReadImageFile(folder.Path()); },
