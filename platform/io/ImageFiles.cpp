@@ -401,9 +401,9 @@ void RequireSoundGrid(const ImageLayout& layout, const itk::ImageIOBase& file)
   {
     const ImageLayout::Axis& along = layout.axes[axis];
     if (!(along.spacing >= kSmallestSpacingMM && along.spacing <= kLargestSpacingMM))
-      throw std::runtime_error(VESK_TEXT("its " << fields.spacing << " make voxels " << FormatSignificant(along.spacing)
-                                                << " mm wide along axis " << axis + 1 << ", not " << kSmallestSpacingMM
-                                                << " to " << kLargestSpacingMM << " mm"));
+      throw std::runtime_error(VESK_TEXT(
+        "its voxels are " << FormatSignificant(along.spacing) << " mm wide along axis " << axis + 1 << " by its "
+                          << fields.spacing << ", not " << kSmallestSpacingMM << " to " << kLargestSpacingMM << " mm"));
     double squares = 0;
     for (const double component : along.direction | std::views::take(kTimeAxis))
       squares += component * component;
