@@ -324,12 +324,16 @@ TEST(DarkLesionInItsCube, IsMeasuredAtItsVolumeAndPlaceUnderCTNoise)
       Matrix3D::GetIdentity(), 30, "", 0, 70, 0, 0, 16},
      0.15},
     // A target-like lesion, whose middle of 8 mm is 45 HU paler and fills the box of seeds: the class ended at half
-    // the contrast of the lesion's rim, below that middle, and the lesion came out empty, with no face named.
+    // the contrast of the lesion's rim, below that middle, and the lesion came out empty, with no face named. Where
+    // the rim held the middle, the hole filling took it in, and the class up to the offset would grow the lesion.
     {{"12 mm ball with a paler middle, 0.7×0.7×1, flipped", 24, MakeVector(12, 12, 12), MakeVector(0.7, 0.7, 1),
       flipped, 0, "", 8, 40, 0, 0, 3, -45},
      0.05},
     {{"12 mm ball with a paler middle, 0.7×0.7×1, σ 10", 24, MakeVector(12, 12, 12), MakeVector(0.7, 0.7, 1),
       Matrix3D::GetIdentity(), 10, "", 8, 40, 0, 0, 3, -45},
+     0.05},
+    {{"12 mm ball with a paler middle, 0.7×0.7×2.5, flipped, σ 10", 24, MakeVector(12, 12, 12),
+      MakeVector(0.7, 0.7, 2.5), flipped, 10, "", 8, 40, 0, 0, 3, -45},
      0.05},
     // Fluid 3 mm beyond the lesion, in the same class: the face that it fills shows the class's grey and is named.
     {{"9 mm ball with fluid beside it, 0.8×0.8×5, turned and mirrored, σ 30", 18, MakeVector(9, 9, 9),

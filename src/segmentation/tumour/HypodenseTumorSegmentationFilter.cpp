@@ -64,7 +64,8 @@ struct IntensityClass
 {
   ByteVolume::Pointer mask;
   float lower, upper;
-  float offsetThreshold; ///< Otsu's threshold and the offset, which `upper` may lie below
+  float offsetThreshold;          ///< Otsu's threshold and the offset, which `upper` may lie below
+  ByteVolume::Pointer offsetMask; ///< the voxels in [lower, offsetThreshold]; `mask` where `upper` is no lower
 };
 
 /// Calls `visit(offset, next)` for the buffer offsets of each voxel of a grid of `size` and of its next voxel along
@@ -167,39 +168,14 @@ IntensityClass DarkestClass(const FloatVolume& image, const ClassSearch& search)
   const float offsetThreshold = std::trunc(otsu->GetThreshold() + search.thresholdOffset);
   const auto halfway = static_cast<float>(std::trunc(HalfwayBetweenClasses(image, search, otsu->GetThreshold())));
   const float upper = std::min(offsetThreshold, halfway);
-  return {VoxelsBetween(image, search.lowerIntensity, upper), search.lowerIntensity, upper, offsetThreshold};
-}
-
-/// The voxels within 4 mm of the centre along each axis, in which the seeds lie.
-ImageRegion<3> SeedBoxOf(const ImageBase<3>& grid)
-{
-  ImageRegion<3> box(CentreOf(grid.GetBufferedRegion()), Size<3>::Filled(1));
-  box.PadByRadius(WholeVoxelsIn(kSeedBoxHalfWidthMM, grid));
-  box.Crop(grid.GetBufferedRegion());
-  return box;
-}
-
-/// Whether the class's end at half contrast leaves out most of the voxels around the centre that Otsu's threshold and
-/// the offset take in: it then runs through the lesion's body rather than along its rim.
-bool EndsWithinTheBodyOfTheLesion(const FloatVolume& image, const IntensityClass& lesionClass)
-{
-  std::size_t belowEnd = 0, inClass = 0;
-  for (const Index<3>& index : ImageRegionIndexRange<3>(SeedBoxOf(image)))
-    if (const float value = image.GetPixel(index); lesionClass.lower <= value && value <= lesionClass.offsetThreshold)
-    {
-      ++inClass;
-      belowEnd += value <= lesionClass.upper ? 1 : 0;
-    }
-  return 2 * belowEnd < inClass;
+  const auto mask = VoxelsBetween(image, search.lowerIntensity, upper);
+  return {mask, search.lowerIntensity, upper, offsetThreshold,
+          upper < offsetThreshold ? VoxelsBetween(image, search.lowerIntensity, offsetThreshold) : mask};
 }
 
 /// With a null mask when none of the darkest classes holds the centre. A class holds it as Otsu's threshold and the
 /// offset bound the class: under noise the centre's voxel may lie above the end at half contrast, and the search
 /// would then pass the lesion by for a brighter class, in which a faint lesion was lost.
-///
-/// Where a paler part of the lesion fills the box of seeds, as the pale middle of a target-like lesion, the end at half
-/// contrast lies below it; the seeds were then none, or specks of noise that the opening took, and the lesion came out
-/// empty with no face named, as if found. The class then ends where Otsu's threshold and the offset end it.
 IntensityClass FindClassOfCentre(const FloatVolume& smoothed, const ClassSearch& search)
 {
   const auto remaining = CopyAs<float>(smoothed);
@@ -208,26 +184,23 @@ IntensityClass FindClassOfCentre(const FloatVolume& smoothed, const ClassSearch&
     IntensityClass found = DarkestClass(*remaining, search);
     const auto inClass = [&](float value) { return found.lower <= value && value <= found.offsetThreshold; };
     if (inClass(remaining->GetPixel(CentreOf(remaining->GetBufferedRegion()))))
-    {
-      if (EndsWithinTheBodyOfTheLesion(*remaining, found))
-      {
-        found.upper = found.offsetThreshold;
-        found.mask = VoxelsBetween(*remaining, found.lower, found.upper);
-      }
       return found;
-    }
 
     const float belowRange = search.lowerIntensity - 1;
     std::ranges::transform(Voxels(*remaining), remaining->GetBufferPointer(),
                            [&](float value) { return inClass(value) ? belowRange : value; });
   }
-  return {nullptr, 0, 0, 0};
+  return {nullptr, 0, 0, 0, nullptr};
 }
 
 FloatVolume::Pointer SeedsAroundCentre(const ByteVolume& lesionClass)
 {
+  ImageRegion<3> box(CentreOf(lesionClass.GetBufferedRegion()), Size<3>::Filled(1));
+  box.PadByRadius(WholeVoxelsIn(kSeedBoxHalfWidthMM, lesionClass));
+  box.Crop(lesionClass.GetBufferedRegion());
+
   const auto seeds = NewVolumeOn<float>(lesionClass);
-  for (const Index<3>& index : ImageRegionIndexRange<3>(SeedBoxOf(lesionClass)))
+  for (const Index<3>& index : ImageRegionIndexRange<3>(box))
     if (lesionClass.GetPixel(index) != 0)
       seeds->SetPixel(index, kObjectSeed<float>);
   return seeds;
@@ -467,27 +440,33 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
     VESK_THROW("The smoothed image holds values that are not finite.");
 
   const IntensityClass found = FindClassOfCentre(smoothed, {m_LowerIntensity, m_UpperIntensity, m_ThresholdOffset});
-  const ByteVolume* lesionClass = found.mask;
-  if (!lesionClass)
+  if (!found.mask)
   {
     VESK_PRINT << "No TUMOR FOUND!";
     this->GraftOutput(NewVolumeOn<OutputPixel>(smoothed));
     return;
   }
 
-  m_GraphCutFilter->SetConstraintImage(CopyAs<OutputPixel>(*lesionClass));
-  const auto seeds = SeedsAroundCentre(*lesionClass);
-  m_FacesReached = FacesReachedFrom(smoothed, *seeds, *lesionClass);
-  const std::array<bool, 6> likeTheLesion = FacesLikeTheLesion(smoothed, found);
-  for (std::size_t face = 0; face < m_FacesReached.size(); ++face)
-    m_FacesReached[face] = m_FacesReached[face] || likeTheLesion[face];
-  m_GraphCutFilter->SetNoiseStepVariance(NoiseStepVariance(smoothed, *lesionClass));
-  m_GraphCutFilter->SetSeedImage(seeds);
-  m_GraphCutFilter->SetUseBorderBand(true);
-  m_GraphCutFilter->SetRebuildGraph(true);
-  m_GraphCutFilter->UpdateLargestPossibleRegion();
-
-  const auto lesion = Regularise(*CopyAs<unsigned char>(*m_GraphCutFilter->GetOutput()), m_MorphologyRadius);
+  const auto cutWithin = [&](const ByteVolume& lesionClass) {
+    m_GraphCutFilter->SetConstraintImage(CopyAs<OutputPixel>(lesionClass));
+    const auto seeds = SeedsAroundCentre(lesionClass);
+    m_FacesReached = FacesReachedFrom(smoothed, *seeds, lesionClass);
+    const std::array<bool, 6> likeTheLesion = FacesLikeTheLesion(smoothed, found);
+    for (std::size_t face = 0; face < m_FacesReached.size(); ++face)
+      m_FacesReached[face] = m_FacesReached[face] || likeTheLesion[face];
+    m_GraphCutFilter->SetNoiseStepVariance(NoiseStepVariance(smoothed, lesionClass));
+    m_GraphCutFilter->SetSeedImage(seeds);
+    m_GraphCutFilter->SetUseBorderBand(true);
+    m_GraphCutFilter->SetRebuildGraph(true);
+    m_GraphCutFilter->UpdateLargestPossibleRegion();
+    return Regularise(*CopyAs<unsigned char>(*m_GraphCutFilter->GetOutput()), m_MorphologyRadius);
+  };
+  auto lesion = cutWithin(*found.mask);
+  // Where a paler part of the lesion fills the box of seeds, as the middle of a target-like lesion, the class's end at
+  // half contrast lies below that part: the seeds were then none, or specks of noise that the opening took, and the
+  // lesion came out empty with no face named, as if found. The cut is then made in the class that holds the centre.
+  if (lesion->GetPixel(CentreOf(lesion->GetBufferedRegion())) == 0 && found.offsetMask != found.mask)
+    lesion = cutWithin(*found.offsetMask);
   this->GraftOutput(CopyAs<OutputPixel>(*lesion));
 }
 

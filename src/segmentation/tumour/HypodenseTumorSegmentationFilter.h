@@ -48,9 +48,8 @@ public:
 
   /// How far a class reaches above Otsu's threshold; 10 by default. It ends no further than half way between the mean
   /// grey of the voxels below that threshold that hang together with the centre, less their rim, and that of the
-  /// voxels above it, where a lesion's border lies at half its contrast, unless that end would leave out most of the
-  /// class's voxels around the centre, as in a lesion with a paler middle; the centre is sought in the class that the
-  /// offset bounds.
+  /// voxels above it, where a lesion's border lies at half its contrast, unless the lesion cut out within that end
+  /// leaves out the centre, as one with a paler middle; the centre is sought in the class that the offset bounds.
   itkSetMacro(ThresholdOffset, float);
 
   /// Of the closing and the opening, in millimetres; 1.5 by default. It is rounded down to whole voxels on each axis.
