@@ -33,6 +33,8 @@ std::string GreyJpeg(unsigned width, unsigned height, JpegCoding coding)
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
+  // Its notes, such as that a DC step above 255 makes the file no baseline one, would go to standard error.
+  errors.trace_level = -1;
   jpeg_create_compress(&info);
   unsigned char* written = nullptr;
   unsigned long size = 0;
@@ -43,6 +45,8 @@ std::string GreyJpeg(unsigned width, unsigned height, JpegCoding coding)
   info.in_color_space = coding.colour ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, kQuality, TRUE);
+  if (coding.dcStep)
+    info.quant_tbl_ptrs[0]->quantval[0] = static_cast<UINT16>(*coding.dcStep);
   info.arith_code = coding.arithmetic ? TRUE : FALSE;
   info.restart_in_rows = static_cast<int>(coding.restartRows);
   if (coding.progressive)

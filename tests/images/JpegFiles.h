@@ -21,6 +21,8 @@ struct JpegCoding
   /// One grey all over in place of the disc and its noise. Arithmetic codes pack such a picture, whatever its size,
   /// into a few bytes.
   std::optional<unsigned char> flat = std::nullopt;
+  /// The quantiser's step of the DC coefficient, in place of quality 90's; one above 255 takes a table of 16 bits.
+  std::optional<unsigned> dcStep = std::nullopt;
 };
 
 /// A grey picture at quality 90: a disc of grey 180 with a soft edge on a ground of 60, and noise of ±10 on both, so

@@ -542,6 +542,10 @@ TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
   WriteFile(folder / "whitehuffman.jpg", test::GreyJpeg(300, 200, {.flat = 255}));
   WriteFile(folder / "flatprogressive.jpg",
             test::GreyJpeg(1500, 2000, {.progressive = true, .arithmetic = true, .flat = 100}));
+  // The coarsest steps of the DC coefficient at which black and white still code as one step: black at 2048 codes
+  // -2048, as far from grey as the DC of a sound block gets, and white at 2032 codes 2032.
+  WriteFile(folder / "blackcoarse.jpg", test::GreyJpeg(64, 48, {.flat = 0, .dcStep = 2048}));
+  WriteFile(folder / "whitecoarse.jpg", test::GreyJpeg(64, 48, {.arithmetic = true, .flat = 255, .dcStep = 2032}));
   WriteFile(folder / "interlaced.png", GreyPng(true));
   WriteFile(folder / "filtered.png", GreyPng(false));
 
@@ -575,11 +579,12 @@ TEST_F(ImageFiles, ASoundFileOfAnotherWriterIsReadAsItksOwnReaderReadsIt)
     "ElementSize = 0.7 0.7 4\nDimSize = 2 3 4\nElementType = MET_SHORT\nElementDataFile = LOCAL\n" +
       CountingShorts(24));
 
-  for (const char* name : {"itk.png",         "itk.jpg",      "spliced.jpg",      "restarts.jpg",
-                           "progressive.jpg", "dpcm.jpg",     "arithmetic.jpg",   "progressivearithmetic.jpg",
-                           "black.jpg",       "white.jpg",    "whitehuffman.jpg", "flatprogressive.jpg",
-                           "interlaced.png",  "filtered.png", "qform.nii",        "sform.nii",
-                           "pair.hdr",        "time.nrrd",    "detached.nhdr",    "placed.mha"})
+  for (const char* name : {"itk.png",         "itk.jpg",         "spliced.jpg",      "restarts.jpg",
+                           "progressive.jpg", "dpcm.jpg",        "arithmetic.jpg",   "progressivearithmetic.jpg",
+                           "black.jpg",       "white.jpg",       "whitehuffman.jpg", "flatprogressive.jpg",
+                           "blackcoarse.jpg", "whitecoarse.jpg", "interlaced.png",   "filtered.png",
+                           "qform.nii",       "sform.nii",       "pair.hdr",         "time.nrrd",
+                           "detached.nhdr",   "placed.mha"})
   {
     SCOPED_TRACE(name);
     const auto reader = itk::ImageFileReader<Doubles>::New();
