@@ -232,7 +232,7 @@ TEST(Skeletonizer, GivesEachVoxelOfABoxItsDistanceToTheNearestFaceOnEveryGrid)
   for (const auto& spacing : {std::array{0.8f, 0.8f, 5.0f}, std::array{1.5f, 1.5f, 3.0f}, std::array{0.7f, 0.7f, 1.0f},
                               std::array{5.0f, 0.8f, 0.8f}, std::array{0.7f, 2.5f, 0.7f}})
   {
-    SCOPED_TRACE(spacing[0] + spacing[1]);
+    SCOPED_TRACE(testing::PrintToString(spacing));
     const SkeletonVolume volume = MakeVolume({85, 72, 19}, inside);
     SelleSkeletonizer skeletonizer(volume.getPicture(), false, /*withoutDistancePicture=*/false);
     skeletonizer.setSpacingX(spacing[0]);
@@ -260,6 +260,43 @@ TEST(Skeletonizer, GivesEachVoxelOfABoxItsDistanceToTheNearestFaceOnEveryGrid)
     EXPECT_EQ(Components(ObjectsOf(volume), 3).size(), 2);
   }
   EXPECT_THAT(console.Text(), testing::Not(testing::HasSubstr("no neighbours")));
+}
+
+TEST(Skeletonizer, SaysWhenAWaitingVoxelHasNoBorderNeighbourAndKeepsItsDistance)
+{
+  // A block with a hole of one voxel. The two voxels beside the hole along the coarse axis are one coarse step from
+  // the background, nearer than the block's faces. In the first ring they wait while their other face neighbours are
+  // all still interior, so each of them says once that it has no neighbours. That ring, round the hole, exposes those
+  // neighbours, and no later one says it again.
+  const ShortVector hole{14, 15, 13};
+  const auto inside = [&](int x, int y, int z) {
+    return std::min({x, y, z}) >= 1 && std::max({x, y, z}) <= 28 && ShortVector(x, y, z) != hole;
+  };
+  for (const auto& [spacing, coarse] :
+       {std::pair{std::array{0.8f, 0.8f, 5.0f}, 2}, std::pair{std::array{5.0f, 0.8f, 0.8f}, 0},
+        std::pair{std::array{0.7f, 2.5f, 0.7f}, 1}})
+  {
+    SCOPED_TRACE(testing::PrintToString(spacing));
+    const SkeletonVolume volume = MakeVolume({30, 30, 30}, inside);
+    SelleSkeletonizer skeletonizer(volume.getPicture(), false, /*withoutDistancePicture=*/false);
+    skeletonizer.setSpacingX(spacing[0]);
+    skeletonizer.setSpacingY(spacing[1]);
+    skeletonizer.setSpacingZ(spacing[2]);
+    const StreamCapture console(std::cout);
+    skeletonizer.skeletonize();
+    const DistanceVolume distances(skeletonizer.getDistancePic(), 0, /*ownsPicture=*/true);
+
+    const std::string text = console.Text();
+    const std::string message = "Error in Selle Skeletonizer::getNextNeighbour(...): Point has no neighbours!\n";
+    int messages = 0;
+    for (std::size_t at = text.find(message); at != std::string::npos; at = text.find(message, at + 1))
+      ++messages;
+    EXPECT_EQ(messages, 2);
+    ShortVector step{0, 0, 0};
+    (coarse == 0 ? step.x : coarse == 1 ? step.y : step.z) = 1;
+    EXPECT_FLOAT_EQ(distances.getValue(hole - step), spacing[coarse]);
+    EXPECT_FLOAT_EQ(distances.getValue(hole + step), spacing[coarse]);
+  }
 }
 
 TEST(Skeletonizer, KeepsAThinLineAndThinsATwoVoxelBarOnEveryGrid)
