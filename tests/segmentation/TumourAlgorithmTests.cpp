@@ -302,6 +302,13 @@ TEST(DarkLesionInItsCube, IsMeasuredAtItsVolumeAndPlaceUnderCTNoise)
     {{"12 × 9 × 10 mm, 1.5×1.5×3, turned and mirrored, σ 20", 24, MakeVector(12, 9, 10), MakeVector(1.5, 1.5, 3),
       turned, 20, ""},
      0.08},
+    // A 12 mm lesion fills a small share of its cube, and under this noise Otsu's threshold lay at 96-100 HU, in the
+    // liver's own spread: the voxels that the centre reached at or below it took in the liver's darker specks, the
+    // class ended at 82-88 HU instead of 75, and the lesion was 11-39 % too large over twelve noise seeds, 39 % for
+    // this one. Some of them name a face through which the lesion does not go on.
+    {{"6 mm ball, 0.8×0.8×5, turned and mirrored, σ 30", 12, MakeVector(6, 6, 6), MakeVector(0.8, 0.8, 5), turned, 30,
+      std::nullopt},
+     0.22},
     // The line's middle 5 mm from the lesion's, which then lies 0.7 mm within the cube's face: the cut settled where
     // the class was thinnest, and for these noise seeds ran through the lesion, which lost 28 and 44 % in silence.
     {{"9 mm ball off the line's middle, 0.8×0.8×5, turned and mirrored, σ 30", 18, MakeVector(9, 9, 9),

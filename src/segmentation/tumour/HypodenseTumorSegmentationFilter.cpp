@@ -139,6 +139,26 @@ double HalfwayBetweenClasses(const FloatVolume& image, const ClassSearch& search
   return (lesionSum / lesionCount + brighterSum / brighterCount) / 2;
 }
 
+/// `HalfwayBetweenClasses` with the lesion bounded by the result itself: the end where the two agree, sought from
+/// Otsu's threshold downwards. Where a lesion fills a small share of its box, Otsu's threshold splits the noise of the
+/// surroundings rather than the two greys, and the voxels that the centre reaches at or below it take in the darker
+/// specks around the lesion: a 6 mm lesion of 70 HU contrast on 0.8 × 0.8 × 5 mm voxels under 30 HU of noise had a
+/// threshold of 96-100 HU, a class that ended at 82-88 HU instead of 75, and was measured 11-39 % too large.
+double HalfContrastEnd(const FloatVolume& image, const ClassSearch& search, double otsuThreshold)
+{
+  constexpr int kMostRounds = 20;
+  constexpr double kSettledHU = 0.1;
+  double end = HalfwayBetweenClasses(image, search, otsuThreshold);
+  for (int round = 1; round < kMostRounds && end < otsuThreshold; ++round)
+  {
+    const double next = HalfwayBetweenClasses(image, search, end);
+    if (std::abs(next - end) < kSettledHU)
+      break;
+    end = next;
+  }
+  return end;
+}
+
 /// 1 where the grey lies in [lower, upper], 0 elsewhere.
 ByteVolume::Pointer VoxelsBetween(const FloatVolume& image, float lower, float upper)
 {
@@ -166,7 +186,7 @@ IntensityClass DarkestClass(const FloatVolume& image, const ClassSearch& search)
   otsu->Compute();
 
   const float offsetThreshold = std::trunc(otsu->GetThreshold() + search.thresholdOffset);
-  const auto halfway = static_cast<float>(std::trunc(HalfwayBetweenClasses(image, search, otsu->GetThreshold())));
+  const auto halfway = static_cast<float>(std::trunc(HalfContrastEnd(image, search, otsu->GetThreshold())));
   const float upper = std::min(offsetThreshold, halfway);
   const auto mask = VoxelsBetween(image, search.lowerIntensity, upper);
   return {mask, search.lowerIntensity, upper, offsetThreshold,

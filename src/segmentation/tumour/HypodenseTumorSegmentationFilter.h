@@ -47,7 +47,7 @@ public:
   itkGetConstMacro(UpperIntensity, float);
 
   /// How far a class reaches above Otsu's threshold; 10 by default. It ends no further than half way between the mean
-  /// grey of the voxels below that threshold that hang together with the centre, less their rim, and that of the
+  /// grey of the voxels at or below that end that hang together with the centre, less their rim, and that of the
   /// voxels above it, where a lesion's border lies at half its contrast, unless the lesion cut out within that end
   /// leaves out the centre, as one with a paler middle; the centre is sought in the class that the offset bounds.
   itkSetMacro(ThresholdOffset, float);
