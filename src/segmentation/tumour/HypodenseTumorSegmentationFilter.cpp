@@ -102,11 +102,11 @@ std::vector<unsigned char> InteriorOf(const std::vector<unsigned char>& set, con
 /// such voxels, and its grey that of those whose face neighbours are all of it.
 ///
 /// The darker voxels apart from the lesion are not of its grey: fluid 3 mm beside a lesion of 70 HU contrast, taken
-/// into the mean, put the class's end so far down that the lesion was measured a fifth too small on 5 mm slices, and
-/// the specks of the surroundings' noise took the end up, so that a lesion of 40 HU contrast grew. Nor is its rim,
-/// which holds the lesion only in part, and on thick slices so do its first and last: with them, a 9 mm lesion of
-/// 40 HU in 110 HU on 5 mm slices under 30 HU of noise had a class that ended at 82 HU instead of 75, and a faint one
-/// of 70 HU at 94 instead of 90 on 2.5 mm slices, so that they were measured 2-13 % and 15-29 % too large.
+/// into the mean, puts the class's end so far down that the lesion reads a fifth too small on 5 mm slices, and the
+/// specks of the surroundings' noise take the end up, so that a lesion of 40 HU contrast grows. Nor is its rim, which
+/// holds the lesion only in part, and on thick slices neither are its first and last: with them, a 9 mm lesion of
+/// 40 HU in 110 HU on 5 mm slices under 30 HU of noise has a class that ends at 82 HU instead of 75, and a faint one
+/// of 70 HU in 110 one that ends at 94 instead of 90 on 2.5 mm slices, 2-13 % and 15-29 % too large.
 double HalfwayBetweenClasses(const FloatVolume& image, const ClassSearch& search, double threshold)
 {
   const ImageRegion<3> region = image.GetBufferedRegion();
@@ -142,8 +142,8 @@ double HalfwayBetweenClasses(const FloatVolume& image, const ClassSearch& search
 /// `HalfwayBetweenClasses` with the lesion bounded by the result itself: the end where the two agree, sought from
 /// Otsu's threshold downwards. Where a lesion fills a small share of its box, Otsu's threshold splits the noise of the
 /// surroundings rather than the two greys, and the voxels that the centre reaches at or below it take in the darker
-/// specks around the lesion: a 6 mm lesion of 70 HU contrast on 0.8 × 0.8 × 5 mm voxels under 30 HU of noise had a
-/// threshold of 96-100 HU, a class that ended at 82-88 HU instead of 75, and was measured 11-39 % too large.
+/// specks around the lesion: a 6 mm lesion of 70 HU contrast on 0.8 × 0.8 × 5 mm voxels under 30 HU of noise has a
+/// threshold of 96-100 HU, from which one step ends the class at 82-88 HU instead of 75, 11-39 % too large.
 double HalfContrastEnd(const FloatVolume& image, const ClassSearch& search, double otsuThreshold)
 {
   constexpr int kMostRounds = 20;
@@ -173,8 +173,8 @@ ByteVolume::Pointer VoxelsBetween(const FloatVolume& image, float lower, float u
 
 /// The voxels up to Otsu's threshold and the offset, but no further than half way to the brighter class: under noise,
 /// Otsu's threshold already lies about half way, and the offset would take in the partial-volume rim and the darker
-/// specks of the surroundings, so that a lesion of 70 HU on 1.5 × 1.5 × 3 mm voxels grew by some 10 % and one of
-/// 40 HU under 30 HU of noise by half. On an image of two clean greys, Otsu's threshold lies at the darker one and
+/// specks of the surroundings, so that a lesion of 70 HU on 1.5 × 1.5 × 3 mm voxels would grow by some 10 % and one
+/// of 40 HU under 30 HU of noise by half. On an image of two clean greys, Otsu's threshold lies at the darker one and
 /// the offset is what takes in its smoothed edge.
 IntensityClass DarkestClass(const FloatVolume& image, const ClassSearch& search)
 {
@@ -195,7 +195,7 @@ IntensityClass DarkestClass(const FloatVolume& image, const ClassSearch& search)
 
 /// With a null mask when none of the darkest classes holds the centre. A class holds it as Otsu's threshold and the
 /// offset bound the class: under noise the centre's voxel may lie above the end at half contrast, and the search
-/// would then pass the lesion by for a brighter class, in which a faint lesion was lost.
+/// would then pass the lesion by for a brighter class, in which a faint lesion is lost.
 IntensityClass FindClassOfCentre(const FloatVolume& smoothed, const ClassSearch& search)
 {
   const auto remaining = CopyAs<float>(smoothed);
@@ -483,8 +483,9 @@ void HypodenseTumorSegmentationFilter<TInputImage, TOutputImage>::GenerateData()
   };
   auto lesion = cutWithin(*found.mask);
   // Where a paler part of the lesion fills the box of seeds, as the middle of a target-like lesion, the class's end at
-  // half contrast lies below that part: the seeds were then none, or specks of noise that the opening took, and the
-  // lesion came out empty with no face named, as if found. The cut is then made in the class that holds the centre.
+  // half contrast lies below that part: the seeds are then none, or specks of noise that the opening removes, and the
+  // lesion would come out empty with no face named, as if found. The cut is then made in the class that holds the
+  // centre.
   if (lesion->GetPixel(CentreOf(lesion->GetBufferedRegion())) == 0 && found.offsetMask != found.mask)
     lesion = cutWithin(*found.offsetMask);
   this->GraftOutput(CopyAs<OutputPixel>(*lesion));
