@@ -44,6 +44,10 @@ constexpr Tag kRows = 0x0028'0010;
 constexpr Tag kColumns = 0x0028'0011;
 constexpr Tag kBitsAllocated = 0x0028'0100;
 constexpr Tag kGridFrameOffsets = 0x3004'000C;
+constexpr Tag kOrientation = 0x0020'0037;
+constexpr Tag kPlaneOrientations = 0x0020'9116;
+constexpr Tag kSharedGroups = 0x5200'9229;
+constexpr Tag kPerFrameGroups = 0x5200'9230;
 constexpr Tag kPixelData = 0x7FE0'0010;
 constexpr Tag kItem = 0xFFFE'E000;
 constexpr Tag kEndOfItem = 0xFFFE'E00D;
@@ -442,6 +446,9 @@ public:
 
     DicomHeader header = Identity();
     header.unreadable = grid.unreadable;
+    if (header.unreadable.empty() && m_WalkedSharedGroups && !m_StatesOrientation)
+      header.unreadable = "its functional groups state no orientation of its planes (0020,0037), for all its frames or "
+                          "for its first";
     header.frameStepMM = grid.step;
     return header;
   }
@@ -474,6 +481,7 @@ private:
     m_StatesFrames = m_StatesFrames || (m_Depth == 0 && tag == kNumberOfFrames);
     if (m_Depth == 0)
       m_InOrder = m_InOrder && std::exchange(m_LastTag, tag) < tag;
+    m_StatesOrientation = m_StatesOrientation || (tag == kOrientation && IsInFirstPlaneOrientation());
     if (m_Depth == 0 && tag == kPixelData)
     {
       Require(!m_Values.contains(kSamplesPerPixel) ||
@@ -491,19 +499,16 @@ private:
     else if (tag == kEndOfItem || tag == kEndOfSequence)
     {
       // GDCM makes room for the length of a delimiter, which holds nothing.
-      Require(--m_Depth >= 0 && m_Ends.back() == kNoEnd && length == 0);
-      m_Ends.pop_back();
+      Require(m_Depth > 0 && m_Ends.back() == kNoEnd && length == 0);
+      Close();
       m_InPixels = m_InPixels && m_Depth > 0;
     }
     else if (length == kUndefinedLength)
-    {
-      Require(++m_Depth <= kDeepestNesting);
-      m_Ends.push_back(kNoEnd);
-    }
+      Open(tag, kNoEnd);
     else if (m_StatedSequence || (tag == kItem && m_Depth > 0 && !m_InPixels))
     {
-      Require(length <= m_Left && ++m_Depth <= kDeepestNesting);
-      m_Ends.push_back(m_Left - length);
+      Require(length <= m_Left);
+      Open(tag, m_Left - length);
     }
     else if (m_Depth == 0 && (length <= kLongestKeptValue || tag == kGridFrameOffsets))
       m_Values[tag] = Read(length);
@@ -514,9 +519,33 @@ private:
     while (m_Depth > 0 && m_Ends.back() != kNoEnd && m_Left <= m_Ends.back())
     {
       Require(m_Left == m_Ends.back());
-      m_Ends.pop_back();
-      --m_Depth;
+      Close();
     }
+  }
+
+  /// A sequence or an item, which ends `end` bytes before the file's end, or with a delimiter where there is none.
+  void Open(Tag tag, std::uintmax_t end)
+  {
+    Require(++m_Depth <= kDeepestNesting);
+    m_PerFrameItems += tag == kItem && m_Opened == std::vector{kPerFrameGroups};
+    m_WalkedSharedGroups = m_WalkedSharedGroups || (m_Depth == 1 && tag == kSharedGroups);
+    m_Ends.push_back(end);
+    m_Opened.push_back(tag);
+  }
+
+  void Close()
+  {
+    m_Ends.pop_back();
+    m_Opened.pop_back();
+    --m_Depth;
+  }
+
+  /// GDCM takes the orientation of a multi-frame image's planes from its functional groups for all frames, or else
+  /// from those of its first frame, and aborts the process where neither states it.
+  bool IsInFirstPlaneOrientation() const
+  {
+    return m_Opened.size() == 4 && m_Opened[1] == kItem && m_Opened[2] == kPlaneOrientations && m_Opened[3] == kItem &&
+           (m_Opened[0] == kSharedGroups || (m_Opened[0] == kPerFrameGroups && m_PerFrameItems == 1));
   }
 
   std::uint32_t ReadLength(Tag tag)
@@ -629,7 +658,11 @@ private:
   int m_Depth = 0;
   /// Of each sequence and item that the walk is in, the bytes left after it, or none where a delimiter ends it.
   std::vector<std::uintmax_t> m_Ends;
-  bool m_StatedSequence = false; ///< of the element being read
+  std::vector<Tag> m_Opened; ///< each sequence and item that the walk is in
+  unsigned m_PerFrameItems = 0;
+  bool m_WalkedSharedGroups = false;
+  bool m_StatesOrientation = false; ///< of the planes, as GDCM looks for it
+  bool m_StatedSequence = false;    ///< of the element being read
   bool m_HasPixels = false;
   bool m_StatesFrames = false;         ///< whether the data set holds a count of frames, even an empty one
   bool m_InOrder = true;               ///< of the elements of the data set so far

@@ -46,12 +46,12 @@ std::string InSyntax(const std::filesystem::path& path, gdcm::TransferSyntax::TS
   return bytes.str();
 }
 
-std::string Written(gdcm::ImageWriter& writer)
+std::string Written(gdcm::Writer& writer)
 {
   std::ostringstream bytes;
   writer.SetStream(bytes);
   if (!writer.Write())
-    throw std::runtime_error("GDCM cannot write the slice");
+    throw std::runtime_error("GDCM cannot write the file");
   return bytes.str();
 }
 
@@ -170,13 +170,9 @@ std::string RtDose(const std::string& offsets, bool counted, const std::array<do
   elements.Replace(grid);
   if (!counted)
     elements.Remove(gdcm::Tag(0x0028, 0x0008));
-  std::ostringstream bytes;
   gdcm::Writer rewriter;
   rewriter.SetFile(reader.GetFile());
-  rewriter.SetStream(bytes);
-  if (!rewriter.Write())
-    throw std::runtime_error("GDCM cannot write the dose grid");
-  return bytes.str();
+  return Written(rewriter);
 }
 
 std::string GreyFrames()
@@ -198,6 +194,28 @@ std::string GreyFrames()
                      {{gdcm::Tag(0x0008, 0x0016), gdcm::VR::UI, std::string("1.2.840.10008.5.1.4.1.1.7.3", 28)},
                       {gdcm::Tag(0x0008, 0x0018), gdcm::VR::UI, std::string("1.2.3.4.5.8", 12)},
                       {gdcm::Tag(0x0028, 0x0004), gdcm::VR::CS, std::string("MONOCHROME2 ")}});
+  return Written(writer);
+}
+
+std::string WithPlaneOrientationPerFrame(const std::string& frames, unsigned without)
+{
+  std::istringstream in(frames);
+  gdcm::Reader reader;
+  reader.SetStream(in);
+  if (!reader.Read())
+    throw std::runtime_error("GDCM cannot read the frames");
+  gdcm::DataSet& elements = reader.GetFile().GetDataSet();
+  gdcm::DataSet& shared =
+    elements.GetDataElement(gdcm::Tag(0x5200, 0x9229)).GetValueAsSQ()->GetItem(1).GetNestedDataSet();
+  const gdcm::DataElement orientation = shared.GetDataElement(gdcm::Tag(0x0020, 0x9116));
+  shared.Remove(orientation.GetTag());
+  const gdcm::SmartPointer<gdcm::SequenceOfItems> perFrame =
+    elements.GetDataElement(gdcm::Tag(0x5200, 0x9230)).GetValueAsSQ();
+  for (unsigned frame = 1; frame <= perFrame->GetNumberOfItems(); ++frame)
+    if (frame != without)
+      perFrame->GetItem(frame).GetNestedDataSet().Insert(orientation);
+  gdcm::Writer writer;
+  writer.SetFile(reader.GetFile());
   return Written(writer);
 }
 

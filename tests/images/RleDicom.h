@@ -23,6 +23,10 @@ std::string AsJpeg2000(const std::filesystem::path& path);
 /// to frame; its pixels are uncompressed.
 std::string GreyFrames();
 
+/// These frames with the orientation of their planes (0020,0037) stated in the functional groups of each frame but
+/// frame `without` (counted from 1), rather than in those that they share.
+std::string WithPlaneOrientationPerFrame(const std::string& frames, unsigned without = 0);
+
 /// The DICOM file at `path`, with its pixels coded in lossless JPEG.
 std::string AsLosslessJpeg(const std::filesystem::path& path);
 

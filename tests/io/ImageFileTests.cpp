@@ -1417,6 +1417,34 @@ TEST_F(DicomFolders, EachFrameOfAJpegJpegLsOrJpeg2000SliceIsReadAsItsOriginalAnd
   }
 }
 
+/// Multi-frame images state the orientation of their planes in the functional groups that their frames share, or in
+/// each frame's own; GDCM looks in the first frame's, and aborts the process where it finds none.
+TEST_F(DicomFolders, AMultiFrameImageWhoseFunctionalGroupsStateNoOrientationOfItsPlanesIsRefusedInOneLine)
+{
+  WriteFile(folder / "plain.dcm", test::GreyFrames());
+  const Image::Pointer plain = ReadImageFile(folder / "plain.dcm");
+  const std::string frames = ReadFile(folder / "plain.dcm");
+  for (const unsigned without : {0u, 3u})
+  {
+    SCOPED_TRACE(without);
+    WriteFile(folder / "frames.dcm", test::WithPlaneOrientationPerFrame(frames, without));
+    ExpectSameImage(*ReadImageFile(folder / "frames.dcm"), *plain, 0);
+  }
+
+  // The tag of the shared orientation one bit away from its own, as a damaged file may have it.
+  const std::size_t shared = frames.find(std::string("\x20\x00\x37\x00", 4));
+  ASSERT_NE(shared, frames.npos);
+  for (const std::string& bytes : {test::WithPlaneOrientationPerFrame(frames, 1),
+                                   std::string(frames).replace(shared + 3, 1, std::string("\x40", 1))})
+  {
+    WriteFile(folder / "frames.dcm", bytes);
+    EXPECT_THAT([&] { ReadImageFile(folder / "frames.dcm"); },
+                ThrowsError((folder / "frames.dcm").string() +
+                            ": its functional groups state no orientation of its planes (0020,0037), for all its "
+                            "frames or for its first"));
+  }
+}
+
 /// Treatment planning exports put the dose grid in the folder of the CT that it was planned on. The offsets of its
 /// frames along the normal of its rows and columns are their distances from the first or their patient's z, and may
 /// fall; GDCM takes the step between the first two for that between all.
