@@ -276,10 +276,32 @@ std::uint32_t BigEndian(std::string_view bytes)
   return number;
 }
 
+/// GDCM writes a JPEG 2000 frame's components, each in as many bytes as its precision takes, into room for the image's
+/// samples of its bits allocated, and writes past it where they do not fit. The components follow the codestream's
+/// size.
+void RequireJpeg2000SamplesThatFit(std::string_view fragment, std::uint32_t samples, std::uint32_t bitsAllocated)
+{
+  constexpr std::size_t kComponentsAt = 40, kComponentBytes = 3;
+  constexpr unsigned kPrecisionBits = 0x7F;
+  const auto require = [](bool fits) {
+    if (!fits)
+      throw std::runtime_error("its JPEG 2000 frame's samples do not fit those of the image");
+  };
+  require(fragment.size() >= kComponentsAt + 2);
+  const std::uint32_t components = BigEndian(fragment.substr(kComponentsAt, 2));
+  require(components > 0 && components <= samples &&
+          fragment.size() >= kComponentsAt + 2 + kComponentBytes * components);
+  for (std::uint32_t component = 0; component < components; ++component)
+    require((static_cast<unsigned char>(fragment[kComponentsAt + 2 + kComponentBytes * component]) & kPrecisionBits) +
+              1u <=
+            bitsAllocated);
+}
+
 /// The size of a JPEG-LS frame, in its frame segment after the start and any other segments, and of a JPEG 2000 one, in
-/// the segment that follows the start of its codestream. A fragment in another wrapping is left to GDCM.
+/// the segment that follows the start of its codestream, with its samples. A fragment in another wrapping is left to
+/// GDCM.
 void RequireJpegLsOr2000FrameOfImageSize(std::string_view fragment, bool jpeg2000, std::uint32_t rows,
-                                         std::uint32_t columns)
+                                         std::uint32_t columns, std::uint32_t samples, std::uint32_t bitsAllocated)
 {
   constexpr std::string_view kCodestreamStart = "\xFF\x4F\xFF\x51", kJpegLsStart = "\xFF\xD8";
   constexpr unsigned char kMarker = 0xFF, kJpegLsFrame = 0xF7;
@@ -287,8 +309,11 @@ void RequireJpegLsOr2000FrameOfImageSize(std::string_view fragment, bool jpeg200
   if (jpeg2000)
   {
     if (fragment.size() >= kCodestreamHeader && fragment.starts_with(kCodestreamStart))
+    {
       RequireFrameOfImageSize(BigEndian(fragment.substr(8, 4)) - BigEndian(fragment.substr(16, 4)),
                               BigEndian(fragment.substr(12, 4)) - BigEndian(fragment.substr(20, 4)), rows, columns);
+      RequireJpeg2000SamplesThatFit(fragment, samples, bitsAllocated);
+    }
     return;
   }
   if (!fragment.starts_with(kJpegLsStart))
@@ -595,7 +620,9 @@ private:
     }
     else
       RequireJpegLsOr2000FrameOfImageSize(fragment, std::ranges::count(kJpeg2000Syntaxes, Text(kTransferSyntax)) > 0,
-                                          ToNumber(m_Values[kRows]), ToNumber(m_Values[kColumns]));
+                                          ToNumber(m_Values[kRows]), ToNumber(m_Values[kColumns]),
+                                          std::max(ToNumber(m_Values[kSamplesPerPixel]), 1u),
+                                          ToNumber(m_Values[kBitsAllocated]));
   }
 
   std::uint32_t SegmentsOfRleFrame()

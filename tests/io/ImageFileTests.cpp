@@ -1400,6 +1400,10 @@ TEST_F(DicomFolders, EachFrameOfAJpegJpegLsOrJpeg2000SliceIsReadAsItsOriginalAnd
       {taller, "its JPEG frame is 37 × 42 pixels, where the image is 37 × 21"}};
     if (const std::size_t tables = coded.find("\xFF\xC4", last); tables != coded.npos)
       damaged.emplace_back(std::string(coded).replace(tables, 1, "\x7F"), "its JPEG frame header is damaged");
+    // Signed samples of 23 bits, which GDCM wrote past the frame's room.
+    if (coding.frameHeader == "\xFF\x51")
+      damaged.emplace_back(std::string(coded).replace(last + 38, 1, "\x96"),
+                           "its JPEG 2000 frame's samples do not fit those of the image");
     for (const auto& [bytes, reason] : damaged)
     {
       WriteFile(folder / "damaged.dcm", bytes);
