@@ -706,10 +706,15 @@ private:
 std::optional<DicomHeader> ReadDicomHeader(const std::filesystem::path& path)
 {
   ElementWalker file(path);
-  if (!file.SkipPreamble() && !file.IsAtGroup(kMetaGroup) && !file.IsAtGroup(kIdentificationGroup))
+  const bool hasSignature = file.SkipPreamble();
+  const bool startsAsOne = file.IsAtGroup(kMetaGroup) || file.IsAtGroup(kIdentificationGroup);
+  if (!hasSignature && !startsAsOne)
     return std::nullopt;
   try
   {
+    // After its signature, GDCM reads a file whose first element is none of these in another way, and makes room for
+    // whatever lengths it finds there.
+    Require(startsAsOne);
     return file.Walk();
   }
   catch (const std::runtime_error& error)

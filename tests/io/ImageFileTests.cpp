@@ -1317,6 +1317,19 @@ TEST_F(DicomFolders, AnElementIsReadInARepresentationThatFitsItAndNamedWhereItsO
   }
 }
 
+/// After its signature, a file starts with its meta group, or, as some old writers leave that out, its data set; GDCM
+/// reads a file that starts otherwise in another way, making room for whatever lengths it meets, 900 MB in a file of 4
+/// KB.
+TEST_F(DicomFolders, AFileWhoseFirstElementAfterItsSignatureIsOfAnotherGroupIsRefused)
+{
+  WriteFile(folder / "a.dcm", test::GreyFrames());
+  std::string bytes = test::AsLosslessJpeg(folder / "a.dcm");
+  ASSERT_EQ(bytes.substr(128, 6), std::string("DICM\x02\x00", 6));
+  WriteFile(folder / "a.dcm", bytes.replace(132, 1, "\x5D"));
+  EXPECT_THAT([&] { ReadImageFile(folder / "a.dcm"); },
+              ThrowsError((folder / "a.dcm").string() + ": it is damaged or cut short"));
+}
+
 /// GDCM codes values of 12 bits in JPEG's extended process with frames of 16 bits, and decodes them so; it aborts on a
 /// progressive frame of 16 bits.
 TEST_F(DicomFolders, ALossyJpegSliceWhoseFramesStateSixteenBitsIsReadAsGdcmDecodesIt)
