@@ -43,6 +43,7 @@ constexpr Tag kNumberOfFrames = 0x0028'0008;
 constexpr Tag kRows = 0x0028'0010;
 constexpr Tag kColumns = 0x0028'0011;
 constexpr Tag kBitsAllocated = 0x0028'0100;
+constexpr Tag kBitsStored = 0x0028'0101;
 constexpr Tag kGridFrameOffsets = 0x3004'000C;
 constexpr Tag kOrientation = 0x0020'0037;
 constexpr Tag kPlaneOrientations = 0x0020'9116;
@@ -471,6 +472,14 @@ public:
 
     DicomHeader header = Identity();
     header.unreadable = grid.unreadable;
+    // GDCM clears what it takes for overlays from the bits above those stored, and aborts the process in samples of 32
+    // bits.
+    constexpr std::uint32_t kWideSample = 32;
+    if (m_Values.contains(kBitsStored) && ToNumber(m_Values[kBitsAllocated]) == kWideSample &&
+        ToNumber(m_Values[kBitsStored]) != kWideSample)
+      header.unreadable =
+        VESK_TEXT("its samples of 32 bits state " << ToNumber(m_Values[kBitsStored])
+                                                  << " bits stored (0028,0101), where GDCM reads only 32");
     if (header.unreadable.empty() && m_WalkedSharedGroups && !m_StatesOrientation)
       header.unreadable = "its functional groups state no orientation of its planes (0020,0037), for all its frames or "
                           "for its first";

@@ -1500,6 +1500,15 @@ TEST_F(DicomFolders, ADoseGridIsReadWithTheStepBetweenItsFramesAndOneThatGdcmCan
     }
   }
 
+  // Samples of 32 bits of which fewer hold the value, as the standard allows; GDCM aborts on them.
+  std::string stored = test::RtDose("0\\2.5\\5");
+  const std::size_t bitsStored = stored.find(std::string("\x28\x00\x01\x01US\x02\x00\x20\x00", 10));
+  ASSERT_NE(bitsStored, stored.npos);
+  WriteFile(folder / "dose.dcm", stored.replace(bitsStored + 8, 1, "\x18"));
+  EXPECT_THAT([&] { ReadImageFile(folder / "dose.dcm"); },
+              ThrowsError((folder / "dose.dcm").string() +
+                          ": its samples of 32 bits state 24 bits stored (0028,0101), where GDCM reads only 32"));
+
   constexpr const char* kField = " of its frames (3004,000C)";
   const std::pair<const char*, std::string> refused[] = {
     {"0", VESK_TEXT("its dose grid states one offset" << kField << ", where it needs two")},
