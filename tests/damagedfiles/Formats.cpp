@@ -277,6 +277,15 @@ std::string SmallRleSlice()
   return AsRle(directory / "file.dcm");
 }
 
+/// Three frames of a slice, each of which GDCM has coded in a fragment of its own.
+template <std::string (*Code)(const std::filesystem::path&)>
+std::string CodedFrames()
+{
+  const TemporaryDirectory directory;
+  WriteFile(directory / "file.dcm", GreyFrames());
+  return Code(directory / "file.dcm");
+}
+
 /// A NRRD image with many fields of its own, as programs keep their notes in them.
 std::string NrrdWithFields()
 {
@@ -526,6 +535,10 @@ std::vector<Format> Formats()
     {"Jpeg", "a.jpg", SmallPicture<".jpg">, Open},
     {"DicomJpeg", "a.dcm", SmallDicomSlice<itk::GDCMImageIOEnums::Compression::JPEG>, Open},
     {"DicomRle", "a.dcm", SmallRleSlice, Open},
+    {"DicomJpegFrames", "a.dcm", CodedFrames<AsLosslessJpeg>, Open},
+    {"DicomJpegLsFrames", "a.dcm", CodedFrames<AsJpegLs>, Open},
+    {"DicomJpeg2000Frames", "a.dcm", CodedFrames<AsJpeg2000>, Open},
+    {"DicomDose", "a.dcm", [] { return RtDose("0\\2.5\\5"); }, Open},
   };
 }
 
