@@ -298,9 +298,9 @@ void RequireJpeg2000SamplesThatFit(std::string_view fragment, std::uint32_t samp
             bitsAllocated);
 }
 
-/// The size of a JPEG-LS frame, in its frame segment after the start and any other segments, and of a JPEG 2000 one, in
-/// the segment that follows the start of its codestream, with its samples. A fragment in another wrapping is left to
-/// GDCM.
+/// The size of a JPEG-LS frame, in its frame segment after the start and any other segments, and its end, and the size
+/// of a JPEG 2000 one, in the segment that follows the start of its codestream, with its samples. A fragment in another
+/// wrapping is left to GDCM.
 void RequireJpegLsOr2000FrameOfImageSize(std::string_view fragment, bool jpeg2000, std::uint32_t rows,
                                          std::uint32_t columns, std::uint32_t samples, std::uint32_t bitsAllocated)
 {
@@ -319,6 +319,11 @@ void RequireJpegLsOr2000FrameOfImageSize(std::string_view fragment, bool jpeg200
   }
   if (!fragment.starts_with(kJpegLsStart))
     return;
+  // GDCM asserts that a frame ends with the marker that ends its coded data, but for the zero byte that may pad it to
+  // an even length.
+  constexpr std::string_view kJpegLsEnd = "\xFF\xD9";
+  if (!(fragment.ends_with('\0') ? fragment.substr(0, fragment.size() - 1) : fragment).ends_with(kJpegLsEnd))
+    throw std::runtime_error("its JPEG-LS frame does not end with the marker that ends one");
   for (std::size_t at = kJpegLsStart.size();
        at + kFrameHeader <= fragment.size() && static_cast<unsigned char>(fragment[at]) == kMarker;
        at += 2 + BigEndian(fragment.substr(at + 2, 2)))

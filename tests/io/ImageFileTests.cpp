@@ -1413,6 +1413,10 @@ TEST_F(DicomFolders, EachFrameOfAJpegJpegLsOrJpeg2000SliceIsReadAsItsOriginalAnd
       {taller, "its JPEG frame is 37 × 42 pixels, where the image is 37 × 21"}};
     if (const std::size_t tables = coded.find("\xFF\xC4", last); tables != coded.npos)
       damaged.emplace_back(std::string(coded).replace(tables, 1, "\x7F"), "its JPEG frame header is damaged");
+    // Coded data that run on past their end, on which GDCM asserts.
+    if (coding.frameHeader == "\xFF\xF7")
+      damaged.emplace_back(std::string(coded).replace(coded.rfind("\xFF\xD9") + 1, 1, "\xB5"),
+                           "its JPEG-LS frame does not end with the marker that ends one");
     // Signed samples of 23 bits, which GDCM wrote past the frame's room.
     if (coding.frameHeader == "\xFF\x51")
       damaged.emplace_back(std::string(coded).replace(last + 38, 1, "\x96"),
