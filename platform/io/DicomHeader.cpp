@@ -468,6 +468,10 @@ public:
     // The first item of encapsulated pixels is the table of the frames' offsets.
     if (Text(kTransferSyntax) == kRleSyntax && m_PixelItems > 0)
       Require(m_PixelItems - 1 == ParseNumber<unsigned>(Text(kNumberOfFrames)).value_or(1));
+    // GDCM aborts on more JPEG frames than the image has.
+    if (const unsigned frames = ParseNumber<unsigned>(Text(kNumberOfFrames)).value_or(1); m_JpegFrames > frames)
+      throw std::runtime_error(
+        VESK_TEXT("its pixels hold " << m_JpegFrames << " JPEG frames, where it has " << frames));
     // GDCM goes by the data set's class, or the stored one where the data set's is empty.
     const bool namesClass = m_Values.contains(kClassUid) && !Text(kClassUid).empty();
     const DoseGrid grid = Text(namesClass ? kClassUid : kStoredClassUid) == kRtDoseClass
@@ -630,7 +634,10 @@ private:
       // After the table of offsets, the first fragment.
       const bool isFirst = m_PixelItems == 2;
       if (isFirst || fragment.starts_with(kJpegStart))
+      {
         RequireSoundJpegHeader(fragment, ToNumber(m_Values[kRows]), ToNumber(m_Values[kColumns]));
+        ++m_JpegFrames;
+      }
     }
     else
       RequireJpegLsOr2000FrameOfImageSize(fragment, std::ranges::count(kJpeg2000Syntaxes, Text(kTransferSyntax)) > 0,
@@ -712,6 +719,7 @@ private:
   DicomHeader m_Confirmed;             ///< as those before the last one read whole say
   bool m_InPixels = false;             ///< within encapsulated pixels
   unsigned m_PixelItems = 0;           ///< of encapsulated pixels, so far
+  unsigned m_JpegFrames = 0;           ///< that start in them, so far
   std::map<Tag, std::string> m_Values; ///< the short ones outside sequences
 };
 

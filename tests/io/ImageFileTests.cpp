@@ -1413,6 +1413,10 @@ TEST_F(DicomFolders, EachFrameOfAJpegJpegLsOrJpeg2000SliceIsReadAsItsOriginalAnd
       {taller, "its JPEG frame is 37 × 42 pixels, where the image is 37 × 21"}};
     if (const std::size_t tables = coded.find("\xFF\xC4", last); tables != coded.npos)
       damaged.emplace_back(std::string(coded).replace(tables, 1, "\x7F"), "its JPEG frame header is damaged");
+    // Without its count of frames, the image has one.
+    if (coding.frameHeader == "\xFF\xC3")
+      damaged.emplace_back(std::string(coded).replace(coded.find(std::string("\x28\x00\x08\x00IS", 6)) + 2, 1, "\xD7"),
+                           "its pixels hold 3 JPEG frames, where it has 1");
     // Coded data that run on past their end, on which GDCM asserts.
     if (coding.frameHeader == "\xFF\xF7")
       damaged.emplace_back(std::string(coded).replace(coded.rfind("\xFF\xD9") + 1, 1, "\xB5"),
