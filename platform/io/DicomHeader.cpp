@@ -8,6 +8,7 @@
 #include <gdcmVR.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -278,8 +279,8 @@ std::uint32_t BigEndian(std::string_view bytes)
 }
 
 /// GDCM writes a JPEG 2000 frame's components, each in as many bytes as its precision takes, into room for the image's
-/// samples of its bits allocated, and writes past it where they do not fit. The components follow the codestream's
-/// size.
+/// samples of its bits allocated: it writes past it where they take more, and OpenJPEG crashes where they take less.
+/// The components follow the codestream's size.
 void RequireJpeg2000SamplesThatFit(std::string_view fragment, std::uint32_t samples, std::uint32_t bitsAllocated)
 {
   constexpr std::size_t kComponentsAt = 40, kComponentBytes = 3;
@@ -292,10 +293,13 @@ void RequireJpeg2000SamplesThatFit(std::string_view fragment, std::uint32_t samp
   const std::uint32_t components = BigEndian(fragment.substr(kComponentsAt, 2));
   require(components > 0 && components <= samples &&
           fragment.size() >= kComponentsAt + 2 + kComponentBytes * components);
+  constexpr unsigned kBitsPerByte = 8;
   for (std::uint32_t component = 0; component < components; ++component)
-    require((static_cast<unsigned char>(fragment[kComponentsAt + 2 + kComponentBytes * component]) & kPrecisionBits) +
-              1u <=
-            bitsAllocated);
+  {
+    const unsigned precision =
+      (static_cast<unsigned char>(fragment[kComponentsAt + 2 + kComponentBytes * component]) & kPrecisionBits) + 1;
+    require(std::bit_ceil((precision + kBitsPerByte - 1) / kBitsPerByte) * kBitsPerByte == bitsAllocated);
+  }
 }
 
 /// The size of a JPEG-LS frame, in its frame segment after the start and any other segments, and its end, and the size

@@ -1421,10 +1421,15 @@ TEST_F(DicomFolders, EachFrameOfAJpegJpegLsOrJpeg2000SliceIsReadAsItsOriginalAnd
     if (coding.frameHeader == "\xFF\xF7")
       damaged.emplace_back(std::string(coded).replace(coded.rfind("\xFF\xD9") + 1, 1, "\xB5"),
                            "its JPEG-LS frame does not end with the marker that ends one");
-    // Signed samples of 23 bits, which GDCM wrote past the frame's room.
+    // Signed samples of 23 bits, which GDCM wrote past the frame's room, and samples of 8 bits in an image of 16 in the
+    // second frame, on which OpenJPEG crashed.
     if (coding.frameHeader == "\xFF\x51")
-      damaged.emplace_back(std::string(coded).replace(last + 38, 1, "\x96"),
-                           "its JPEG 2000 frame's samples do not fit those of the image");
+    {
+      const std::size_t second = coded.find(coding.frameStart, coded.find(coding.frameStart) + 1) + 2;
+      for (const auto& [at, precision] : {std::pair{last, "\x96"}, std::pair{second, "\x07"}})
+        damaged.emplace_back(std::string(coded).replace(at + 38, 1, precision),
+                             "its JPEG 2000 frame's samples do not fit those of the image");
+    }
     for (const auto& [bytes, reason] : damaged)
     {
       WriteFile(folder / "damaged.dcm", bytes);
