@@ -32,6 +32,13 @@ SkeletonVolume MakeVolume(ShortVector size, const Solid& contains)
   return volume;
 }
 
+void SetSpacing(SelleSkeletonizer& skeletonizer, const std::array<float, 3>& spacing)
+{
+  skeletonizer.setSpacingX(spacing[0]);
+  skeletonizer.setSpacingY(spacing[1]);
+  skeletonizer.setSpacingZ(spacing[2]);
+}
+
 Voxels ObjectsOf(const SkeletonVolume& volume)
 {
   Voxels voxels;
@@ -203,9 +210,7 @@ TEST(Skeletonizer, TakesEachVoxelInTheRingOfItsDepth)
   };
   const SkeletonVolume volume = MakeVolume({150, 136, 60}, inside);
   SelleSkeletonizer skeletonizer(volume.getPicture(), false, /*withoutDistancePicture=*/true);
-  skeletonizer.setSpacingX(spacing[0]);
-  skeletonizer.setSpacingY(spacing[1]);
-  skeletonizer.setSpacingZ(spacing[2]);
+  SetSpacing(skeletonizer, spacing);
   auto checker = std::make_unique<RingChecker>(skeletonizer, spacing, std::array<std::int64_t, 3>{5, 5, 12});
   RingChecker& rings = *checker;
   skeletonizer.setBorderVoxelListProcessor(std::move(checker));
@@ -235,9 +240,7 @@ TEST(Skeletonizer, GivesEachVoxelOfABoxItsDistanceToTheNearestFaceOnEveryGrid)
     SCOPED_TRACE(testing::PrintToString(spacing));
     const SkeletonVolume volume = MakeVolume({85, 72, 19}, inside);
     SelleSkeletonizer skeletonizer(volume.getPicture(), false, /*withoutDistancePicture=*/false);
-    skeletonizer.setSpacingX(spacing[0]);
-    skeletonizer.setSpacingY(spacing[1]);
-    skeletonizer.setSpacingZ(spacing[2]);
+    SetSpacing(skeletonizer, spacing);
     skeletonizer.skeletonize();
     const DistanceVolume distances(skeletonizer.getDistancePic(), 0, /*ownsPicture=*/true);
 
@@ -279,9 +282,7 @@ TEST(Skeletonizer, SaysWhenAWaitingVoxelHasNoBorderNeighbourAndKeepsItsDistance)
     SCOPED_TRACE(testing::PrintToString(spacing));
     const SkeletonVolume volume = MakeVolume({30, 30, 30}, inside);
     SelleSkeletonizer skeletonizer(volume.getPicture(), false, /*withoutDistancePicture=*/false);
-    skeletonizer.setSpacingX(spacing[0]);
-    skeletonizer.setSpacingY(spacing[1]);
-    skeletonizer.setSpacingZ(spacing[2]);
+    SetSpacing(skeletonizer, spacing);
     const StreamCapture console(std::cout);
     skeletonizer.skeletonize();
     const DistanceVolume distances(skeletonizer.getDistancePic(), 0, /*ownsPicture=*/true);
@@ -312,9 +313,7 @@ TEST(Skeletonizer, KeepsAThinLineAndThinsATwoVoxelBarOnEveryGrid)
     const SkeletonVolume volume =
       MakeVolume({20, 20, 10}, [&](int x, int y, int z) { return line(x, y, z) || bar(x, y, z) || lone(x, y, z); });
     SelleSkeletonizer skeletonizer(volume.getPicture(), false, /*withoutDistancePicture=*/true);
-    skeletonizer.setSpacingX(spacing[0]);
-    skeletonizer.setSpacingY(spacing[1]);
-    skeletonizer.setSpacingZ(spacing[2]);
+    SetSpacing(skeletonizer, spacing);
     skeletonizer.skeletonize();
 
     const Voxels after = ObjectsOf(volume);

@@ -76,7 +76,7 @@ ModifiedTimeType SpecialConfidenceConnectedImageFilter<TInputImage, TOutputImage
 template <typename TInputImage, typename TOutputImage>
 void SpecialConfidenceConnectedImageFilter<TInputImage, TOutputImage>::GenerateData()
 {
-  // The first region is the set of its voxels above 0, so the first pass must mark it with a positive value.
+  // The closed first region is read as its voxels above 0, so the first growth must mark them with a positive value.
   if (m_ConfidenceConnectedFilter->GetReplaceValue() <= 0)
     VESK_THROW("The replace value must be positive.");
   const auto input = Detached(*this->GetInput());

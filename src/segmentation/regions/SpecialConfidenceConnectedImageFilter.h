@@ -8,13 +8,12 @@ namespace itk
 template <typename TInputImage, typename TOutputImage>
 class ConfidenceConnectedImageFilter;
 
-/// Grows a region from seeds in two passes, so that the grey range of the second takes in the small gaps of the first.
-///
-/// The first pass widens its grey range from the seeds' own mean and deviation. Its region is closed with a unit ball
-/// and measured, leaving out the reserved marker values below `kLowestIntensity`, which are no grey values. The second
-/// pass grows from the same seeds over the measured mean plus or minus the multiplier times the standard deviation. The
-/// output holds the replace value on the second region and 0 elsewhere, and is all 0 when the first region holds
-/// nothing to measure.
+/// Grows a region from seeds twice. The first growth takes its grey range from the seeds' neighbourhoods and widens it
+/// over its rounds. Its region, closed with a unit ball to take in its small gaps, gives the mean and deviation of the
+/// second growth, which keeps the voxels joined to the seeds within the mean plus or minus the multiplier times the
+/// deviation. Voxels that hold `kOutsideMarker` or `kPassThroughMarker` carry no intensity and are left out of the
+/// mean and deviation. The output is the replace value on the second region and 0 elsewhere, and all 0 when the first
+/// region holds no intensity.
 template <typename TInputImage, typename TOutputImage>
 class SpecialConfidenceConnectedImageFilter : public SingleInputFilter<TInputImage, TOutputImage>
 {
@@ -25,15 +24,14 @@ public:
   using IndexType = typename TInputImage::IndexType;
   using ConfidenceConnectedFilterType = ConfidenceConnectedImageFilter<TInputImage, TOutputImage>;
 
-  /// The first pass, which also holds the multiplier, the iterations, the initial radius and the replace value. The
-  /// update throws `ExceptionObject` when the replace value is not positive. A change to it makes this filter run
-  /// again.
+  /// The first growth. Its multiplier and replace value serve the second growth too. The update throws
+  /// `ExceptionObject` when the replace value is not positive. Changing this filter makes the whole one run again.
   ConfidenceConnectedFilterType* GetConfidenceConnectedFilter() const { return m_ConfidenceConnectedFilter; }
 
   void AddSeed(const IndexType& seed);
   void ClearSeeds();
 
-  /// Of the closed first region of the last run. The variance is the sample variance, and 0 for a single voxel.
+  /// The mean and the sample variance (0 for a single voxel) of the closed first region at the last update.
   itkGetConstReferenceMacro(Mean, double);
   itkGetConstReferenceMacro(Variance, double);
 
